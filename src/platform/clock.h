@@ -1,0 +1,9 @@
+// Time: the only place the program waits. Virtual in the headless backend.
+#pragma once
+
+namespace platform {
+
+// Waits ms milliseconds; the window stays responsive and typed keys stay queued.
+void delay_ms(int ms);
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// The 640 x 480 screen: one byte per pixel holding a palette index 0-15.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace platform {
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+
+// The default 16-colour palette, standard EGA/VGA order.
+extern const std::array<Rgb, 16> kDefaultPalette;
+
+struct Surface {
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
+  std::array<std::uint8_t, 16> palette{};  // index -> entry of kDefaultPalette (setpalette)
+  std::uint64_t generation = 0;            // bumped by every drawing call; backends present on change
+
+  std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * kScreenWidth + x)]; }
+  void set(int x, int y, std::uint8_t c) { pixels[static_cast<std::size_t>(y * kScreenWidth + x)] = c; }
+  Rgb rgb(int x, int y) const { return kDefaultPalette[palette[at(x, y) & 15] & 15]; }
+};
+
+// The one screen of the program.
+Surface& surface();
+
+}  // namespace platform
