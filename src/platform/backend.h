@@ -1,17 +1,21 @@
-// The interface between the platform services and a presenting backend.
+// The interface between the platform services and a presenting backend, and the current backend.
 #pragma once
 #include <memory>
 #include <string>
 
 namespace platform {
 
+// pump()'s wait_ms when the caller blocks until a key arrives (read_key).
+inline constexpr int kWaitForKey = -1;
+
 class Backend {
  public:
   virtual ~Backend() = default;
 
   // Delivers pending input into the key queue (push_key) and presents the
-  // surface if it changed. With wait_ms > 0 and nothing pending, waits up to
-  // that long for an event. A headless backend feeds its key script here.
+  // surface if it changed. With wait_ms > 0 and no key delivered, waits up to
+  // that long for an event; with kWaitForKey the caller will pump again until
+  // a key arrives. A headless backend feeds its key script here.
   virtual void pump(int wait_ms) = 0;
   // Waits ms milliseconds while staying responsive (headless: records it).
   virtual void delay(int ms) = 0;
@@ -19,7 +23,19 @@ class Backend {
   virtual void nosound() = 0;
 };
 
+// The current backend. Before any is set, an idle headless backend (no key
+// script, nothing written to disk) stands in.
 Backend& backend();
 void set_backend(std::unique_ptr<Backend> b);
+// Drops the current backend for the idle headless one; the registry's reset.
+void reset_backend();
+
+// Makes the SDL backend, or returns nullptr and the reason it could not open.
+using BackendFactory = std::unique_ptr<Backend> (*)(std::string& reason);
+
+// The SDL backend lives in its own library; an executable that wants it
+// installs its factory (platform::sdl::install()) before open_display().
+void set_sdl_factory(BackendFactory factory);
+BackendFactory sdl_factory();
 
 }  // namespace platform

@@ -4,7 +4,8 @@
 namespace platform {
 
 // Thrown by a backend when the program must end now: the window was closed
-// (status 0) or the headless key script is exhausted (status 3).
+// (status 0), the headless key script is exhausted (status 3), or a headless
+// shot could not be written (status 1, after saying why on standard error).
 struct ProgramExit {
   int status;
 };

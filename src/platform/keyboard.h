@@ -1,6 +1,10 @@
 // Keyboard: one queue of key presses, filled by the backend, read by the program.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -13,7 +17,9 @@ namespace platform {
 struct KeyPress {
   std::uint8_t ch = 0;
   std::uint8_t scan = 0;
-  char32_t text = 0;  // the character typed, as Unicode; 0 for keys without one
+  char32_t text = 0;  // the printable character typed, as Unicode; 0 for control and cursor keys
+
+  friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
 
 inline constexpr std::uint8_t kScanUp = 0x48;
@@ -21,9 +27,23 @@ inline constexpr std::uint8_t kScanLeft = 0x4B;
 inline constexpr std::uint8_t kScanRight = 0x4D;
 inline constexpr std::uint8_t kScanDown = 0x50;
 
+// The control keys both backends deliver, as BIOS pairs.
+inline constexpr KeyPress kKeyEnter{13, 0x1C, 0};
+inline constexpr KeyPress kKeyEsc{27, 0x01, 0};
+inline constexpr KeyPress kKeyBackspace{8, 0x0E, 0};
+inline constexpr KeyPress kKeyTab{9, 0x0F, 0};
+inline constexpr KeyPress kKeyUp{0, kScanUp, 0};
+inline constexpr KeyPress kKeyDown{0, kScanDown, 0};
+inline constexpr KeyPress kKeyLeft{0, kScanLeft, 0};
+inline constexpr KeyPress kKeyRight{0, kScanRight, 0};
+
+// How long key_waiting() lets the backend wait for an event when the queue is
+// empty, so that a polling loop sleeps instead of spinning.
+inline constexpr int kPollWaitMs = 10;
+
 // True when a key is waiting. Lets the backend deliver pending events first
 // (and, when none is waiting, wait briefly for one, so that polling loops do
-// not spin the CPU).
+// not spin the CPU). Does not take the key.
 bool key_waiting();
 
 // Takes the next key, waiting for one if none is queued.
@@ -31,6 +51,18 @@ KeyPress read_key();
 
 // Backends and tests put keys into the queue.
 void push_key(const KeyPress& key);
+// Empties the queue; the keyboard module's reset.
 void clear_keys();
+// Number of keys in the queue, without asking the backend for more.
+std::size_t keys_queued();
+
+// The key press that typing the character c produces: ASCII (and control
+// codes) as its own code, half-width katakana with its CP932 byte, anything
+// else with ch == 0; `text` is c for printable characters.
+KeyPress key_for_char(char32_t c);
+
+// One key press per character of the UTF-8 text; nothing when the text is not
+// well-formed UTF-8.
+std::optional<std::vector<KeyPress>> keys_for_text(std::string_view utf8);
 
 }  // namespace platform

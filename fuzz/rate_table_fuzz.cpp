@@ -1,0 +1,63 @@
+// Fuzz target: the rate table reader (parse_table) on any bytes, with its round trip through the file form.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ratetable/rate_table.h"
+
+namespace {
+
+using ratetable::kCategories;
+using ratetable::kOptions;
+using ratetable::kStages;
+
+constexpr double kSentinelRate = -12345.5;
+constexpr std::int16_t kSentinelYears = -12345;
+
+void fill_sentinel() {
+  for (int s = 0; s < kStages; ++s)
+    for (int k = 0; k < kOptions; ++k)
+      for (int c = 0; c < kCategories; ++c) {
+        ratetable::ritut[s][k][c] = kSentinelRate;
+        ratetable::ktrmt[s][k][c] = kSentinelYears;
+      }
+}
+
+// A property that failed: says which, and stops with a report of its own.
+void fail(const char* what) {
+  std::fprintf(stderr, "property failed: %s\n", what);
+  std::abort();
+}
+#define CHECK(cond) ((cond) ? (void)0 : fail(#cond))
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The reader works on text up to its terminator, as the file is read.
+  const std::string text(reinterpret_cast<const char*>(data), size);
+
+  fill_sentinel();
+  const int read = ratetable::parse_table(text);
+  CHECK(read >= 0 && read <= kStages * kOptions * kCategories);
+
+  // Entries after the first one that failed keep their values.
+  int index = 0;
+  for (int c = 0; c < kCategories; ++c)
+    for (int k = 0; k < kOptions; ++k)
+      for (int s = 0; s < kStages; ++s, ++index) {
+        if (index <= read) continue;
+        CHECK(std::memcmp(&ratetable::ritut[s][k][c], &kSentinelRate, sizeof(double)) == 0);
+        CHECK(ratetable::ktrmt[s][k][c] == kSentinelYears);
+      }
+
+  // Whatever was read, the table written out reads back whole and writes the same text.
+  const std::string once = ratetable::format_table();
+  ratetable::reset();
+  CHECK(ratetable::parse_table(once) == kStages * kOptions * kCategories);
+  CHECK(ratetable::format_table() == once);
+  return 0;
+}

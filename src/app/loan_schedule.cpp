@@ -1,0 +1,11 @@
+// loan-schedule: prints the schedules of a .LON plan file as CSV.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "calc/schedule_csv.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return calc::loan_schedule(args, std::cout, std::cerr);
+}

@@ -1,0 +1,68 @@
+// The graphics screen's view state: viewport, world window, the world-to-pixel mapping and small geometry helpers.
+#pragma once
+#include <cstdint>
+
+#include "platform/graphics.h"
+
+namespace display {
+
+// The viewport in absolute screen pixels (left, top, right, bottom).
+extern double VX1, VY1, VX2, VY2;
+// The world window: world coordinates shown at the viewport's edges.
+extern double WX1, WY1, WX2, WY2;
+// Pixels per world unit, recomputed by view() and gwindow().
+extern double FACTX, FACTY;
+// The last integer pixel coordinates computed.
+extern int16_t WKX1, WKY1, WKX2, WKY2;
+// The last world point drawn to.
+extern double LPX, LPY;
+// The drawing colour in force when a drawing routine was entered.
+extern int16_t CURCOLOR;
+// The line settings read on entry to iline, icircle and set_line_width.
+extern platform::gfx::LineSettings INFO;
+
+// Fixed views: the whole screen, and the graph view left of the menu column.
+inline constexpr double ovwx1 = 0, ovwy1 = 0, ovwx2 = 639, ovwy2 = 479;
+inline constexpr double gvwx1 = 0, gvwy1 = 0, gvwx2 = 530, gvwy2 = 479;
+
+// Program-start state of the view variables (the whole screen, factors 1).
+void reset();
+
+// Opens the display through the platform. On failure prints "ERROR : <reason>"
+// on stderr and ends the program with status 1. Then selects the graphics
+// mode again (screen cleared, settings at their defaults).
+void ginit();
+// Closes the display.
+void gterm();
+
+// Viewport and window to the whole screen (0, 0, 639, 479); FACTX = FACTY = 1.
+void screen();
+// Sets the viewport (pixels, truncated) with clipping on; the current
+// position moves to its origin. Recomputes FACTX and FACTY.
+void view(double vx1, double vy1, double vx2, double vy2);
+// Sets the world window; recomputes FACTX and FACTY.
+void gwindow(double wx1, double wy1, double wx2, double wy2);
+void orgvw();
+void grfvw(double wx1, double wy1, double wx2, double wy2);
+
+// World to pixel (relative to the viewport): trunc((x - WX1) * FACTX), toward zero.
+int16_t fnx(double x);
+int16_t fny(double y);
+// Pixel to world, and pixel lengths as world lengths.
+double fnxu(int16_t n);
+double fnyu(int16_t n);
+double fnxh(int16_t n);
+double fnyh(int16_t n);
+// Pixel length of a horizontal world length: fnx(x) - fnx(0).
+int16_t fnh(double x);
+
+double fncnt(double a, double b);
+double fncr(double f);
+double fnra(double degrees);
+double fndist(double x1, double y1, double x2, double y2);
+double fndist1(double x1, double y1, double x2, double y2);
+
+// Truncates toward zero into a 16-bit pixel coordinate (saturating).
+int16_t trunc16(double v);
+
+}  // namespace display

@@ -1,0 +1,141 @@
+// The plan-file commands of the lender table: save, load, clear a slot, delete files.
+#include "files/plan_commands.h"
+
+#include <cstdint>
+#include <string>
+
+#include "calc/driver.h"
+#include "calc/schedule.h"
+#include "entry/first_year_menu.h"
+#include "entry/lender_table.h"
+#include "files/chooser.h"
+#include "files/plan_format.h"
+#include "files/plan_load.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "shell/plan.h"
+#include "ui/field.h"
+#include "ui/menu.h"
+
+namespace files {
+
+namespace {
+
+constexpr std::int16_t kEnter = 13;
+constexpr std::size_t kSaveNameBuffer = 20;  // a name of 19 columns
+
+// The directory of path followed by the name and ".LON".
+std::string plan_file_name(const std::string& name) { return path_directory(shell::path) + name + ".LON"; }
+
+// The first-year menu was left with "." while loading: the slot keeps its
+// loaded fields and is computed with the level payment (choice 2), so that it
+// shows its own figures rather than another slot's.
+void take_level_payment() {
+  calc::set_first_year(calc::first_year_level(calc::first_year_range(shell::ni)));
+  shell::cancel = 0;
+  ui::guidmsg2(shell::tyus[shell::ni], "");
+  ui::errmsg("均等額で計算");
+}
+
+}  // namespace
+
+void asave() {
+  std::string name;
+  ui::input_char("ﾌｧｲﾙ名=", name, kSaveNameBuffer);
+  if (name.empty() || name[0] == ' ') return;
+  const std::string file = plan_file_name(name);
+  if (platform::file_exists(file)) {
+    ui::bell(3);
+    ui::guidmsg2("File exist", "Update (Y/N)");
+    for (;;) {
+      const std::int16_t key = ui::inkey();
+      if (key == 'y' || key == 'Y') break;
+      if (key == 'n' || key == 'N') return;
+    }
+  }
+  ui::bell(1);
+  ui::guidmsg2(name.c_str(), "    書込み中");
+  // Written to a temporary file and renamed over the old one; a failed write
+  // is reported and leaves the old file as it was.
+  switch (platform::replace_file(file, write_plan())) {
+    case platform::WriteResult::ok: break;
+    case platform::WriteResult::open_failed: ui::errmsg("File open err"); break;
+    case platform::WriteResult::write_failed: ui::errmsg("File write err"); break;
+  }
+}
+
+void aload() {
+  std::string name;
+  get_file_name(name, 0);
+  if (name.empty()) return;
+  std::string text;
+  if (!platform::read_file(plan_file_name(name), text)) {
+    ui::errmsg("File open err");
+    return;
+  }
+  ui::bell(1);
+  ui::guidmsg2(name.c_str(), "    読込み中");
+  // Values the calculation cannot take refuse the whole file; the plan stays.
+  if (read_plan_checked(text) == PlanLoad::refused) {
+    ui::errmsg("File format err");
+    return;
+  }
+  calc::tsm = calc::tsb = calc::tht = 0;
+  for (int i = 0; i < shell::kSlots; ++i) calc::sm[i] = calc::sb[i] = calc::ht[i] = 0;
+  entry::hdr1();
+  entry::hyoprt();
+  std::int16_t last = 0;
+  for (shell::ni = 0; shell::ni < shell::kSlots; ++shell::ni) {
+    if (shell::iexist[shell::ni] == 0) continue;
+    last = shell::ni;
+    calc::ntabl();
+    if (shell::mthod1[shell::ni] == 3) {
+      entry::grin();
+      if (shell::cancel == 1) take_level_payment();
+    }
+    calc::calc();
+  }
+  shell::ni = last;
+}
+
+void adelete() {
+  ui::guidmsg("融資先Ｎｏ? ");
+  std::int16_t key = 0;
+  for (;;) {
+    key = ui::inkey();
+    if (key == kEnter) return;
+    if (key >= '1' && key <= '5') break;
+  }
+  const int k = key - '1';
+  shell::iexist[k] = 0;
+  shell::nam[k] = 0;
+  shell::rentl[k] = shell::rentm[k] = shell::rentb[k] = 0;
+  shell::kterm[k] = 0;
+  shell::mthod1[k] = shell::mthod2[k] = 0;
+  for (int j = 0; j < shell::kStages; ++j) {
+    shell::ktrm[j][k] = 0;
+    shell::ritu[j][k] = 0;
+  }
+}
+
+void file_delete() {
+  for (;;) {
+    std::string name;
+    get_file_name(name, 1);
+    if (name.empty()) return;
+    const std::string file = plan_file_name(name);
+    ui::bell(1);
+    ui::guidmsg2(name.c_str(), "削除ok (y/n)");
+    const platform::KeyPress key = platform::read_key();
+    if (key.ch != 'y' && key.ch != 'Y') continue;
+    if (!platform::remove_file(file)) {
+      ui::errmsg("ﾌｧｲﾙ削除error");
+      continue;
+    }
+    ui::bell(1);
+    ui::guidmsg2(name.c_str(), " 削除中");
+    if (file_menu_get() != 0) ui::errmsg("ﾒﾆｭgeterror");
+  }
+}
+
+}  // namespace files

@@ -1,0 +1,31 @@
+// The current backend and the hook through which the SDL backend is made.
+#include "platform/backend.h"
+
+#include "platform/headless_backend.h"
+
+namespace platform {
+
+namespace {
+
+std::unique_ptr<Backend> current;
+BackendFactory sdl_maker = nullptr;
+
+}  // namespace
+
+Backend& backend() {
+  if (!current) current = headless::make_idle_backend();
+  return *current;
+}
+
+void set_backend(std::unique_ptr<Backend> b) { current = std::move(b); }
+
+void reset_backend() {
+  current.reset();
+  current = headless::make_idle_backend();
+}
+
+void set_sdl_factory(BackendFactory factory) { sdl_maker = factory; }
+
+BackendFactory sdl_factory() { return sdl_maker; }
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+// Choosing and opening the backend from the environment (LOAN_VIDEO, LOAN_KEYS, LOAN_SHOTS).
+#include "platform/display_open.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/headless_backend.h"
+
+namespace platform {
+
+namespace {
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr ? std::string(v) : std::string();
+}
+
+// The headless backend with the key script of LOAN_KEYS (none: the run ends at
+// its first wait for a key) and the shots written into LOAN_SHOTS.
+std::string open_headless() {
+  headless::Options options;
+  const std::string keys_file = env("LOAN_KEYS");
+  if (!keys_file.empty()) {
+    std::ifstream in(keys_file, std::ios::binary);
+    if (!in) return "cannot read the key script " + keys_file;
+    std::ostringstream text;
+    text << in.rdbuf();
+    options.keys = text.str();
+  }
+  options.shots_dir = env("LOAN_SHOTS");
+  if (options.shots_dir.empty()) options.shots_dir = ".";
+  options.end_at_script_end = true;
+  return headless::start(options);
+}
+
+}  // namespace
+
+std::string open_display() {
+  const std::string video = env("LOAN_VIDEO");
+  if (video == "headless") return open_headless();
+  if (!video.empty() && video != "sdl") return "unknown LOAN_VIDEO \"" + video + "\" (sdl or headless)";
+  const BackendFactory make = sdl_factory();
+  if (make == nullptr) return "no display (this program was built without the SDL backend)";
+  std::string reason;
+  std::unique_ptr<Backend> b = make(reason);
+  if (!b) return reason.empty() ? std::string("no display") : reason;
+  set_backend(std::move(b));
+  return "";
+}
+
+void close_display() { reset_backend(); }
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// The headless key script: the keys to type and the shots to take, parsed from its text.
+//
+// Characters are typed as they stand (UTF-8). Braces name other keys:
+//   {Enter} {Esc} {BS} {Up} {Down} {Left} {Right} {Tab}, {Ctrl+A} ... {Ctrl+Z},
+//   {{ types a "{", and {Shot NAME} takes a shot named NAME.
+// Line breaks (LF, CR) are not keys and are skipped, so a script may be laid
+// out over lines; Enter is always written {Enter}.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace platform::headless {
+
+struct ScriptItem {
+  KeyPress key;      // the key to type, when shot is empty
+  std::string shot;  // the name of a shot to take; empty for a key
+
+  friend bool operator==(const ScriptItem&, const ScriptItem&) = default;
+};
+
+struct Script {
+  std::vector<ScriptItem> items;
+  std::string error;  // "" when the whole text was understood
+};
+
+Script parse_script(std::string_view text);
+
+}  // namespace platform::headless

@@ -1,0 +1,18 @@
+# Keyboard, clock, speaker, backend registry, headless backend and shots; the SDL backend target.
+list(APPEND PLATFORM_IO_SOURCES
+  keyboard.cpp
+  clock.cpp
+  speaker.cpp
+  backend.cpp
+  display_open.cpp
+  headless_script.cpp
+  headless_backend.cpp
+  shot.cpp)
+list(APPEND PLATFORM_LINK_LIBS PNG::PNG)
+
+# The SDL backend is linked only by executables that want a window (loan);
+# they call platform::sdl::install() before platform::open_display().
+macro(platform_after_library)
+  add_library(platform_sdl STATIC sdl_backend.cpp sdl_keys.cpp sdl_audio.cpp)
+  target_link_libraries(platform_sdl PUBLIC platform PkgConfig::SDL2)
+endmacro()

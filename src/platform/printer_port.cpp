@@ -1,0 +1,472 @@
+// The printer port: device, pipe, file, PDF document and memory sinks, and the job they serve.
+#include "platform/printer_port.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+struct PortState {
+  std::unique_ptr<PrinterSink> sink;
+  bool job_open = false;
+  bool failed = false;   // a byte of the open job was not taken
+  bool refused = false;  // bytes were sent with no job open and the sink would not open
+  std::vector<std::uint8_t> recorded;
+  int jobs_recorded = 0;
+  std::string last_document;
+  PrinterDocumentRenderer renderer;
+  int timeout_ms = kPrinterTimeoutMs;
+};
+
+PortState& port() {
+  static PortState s;
+  return s;
+}
+
+double monotonic_seconds() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double elapsed_ms(double since) { return (monotonic_seconds() - since) * 1000.0; }
+
+// Writes all bytes to a non-blocking descriptor, waiting while the reader is
+// busy, but failing once it has taken nothing for the time-out.
+// SIGPIPE is held back so that a reader that went away gives EPIPE instead of
+// ending the program.
+bool write_with_timeout(int fd, const std::uint8_t* data, std::size_t n) {
+  sigset_t pipe_set, old_set;
+  sigemptyset(&pipe_set);
+  sigaddset(&pipe_set, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_set, &old_set);
+  bool ok = true;
+  double last_progress = monotonic_seconds();
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t w = ::write(fd, data + done, n - done);
+    if (w > 0) {
+      done += static_cast<std::size_t>(w);
+      last_progress = monotonic_seconds();
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      if (errno == EPIPE) {
+        const timespec zero{};
+        sigtimedwait(&pipe_set, nullptr, &zero);  // take the held-back SIGPIPE
+      }
+      ok = false;
+      break;
+    }
+    if (elapsed_ms(last_progress) > port().timeout_ms) {
+      ok = false;
+      break;
+    }
+    pollfd p{fd, POLLOUT, 0};
+    const int r = ::poll(&p, 1, 100);
+    // Some printer drivers report ready without taking bytes: do not spin.
+    if (r > 0 && (p.revents & POLLOUT) != 0) {
+      const timespec pause{0, 10'000'000};
+      ::nanosleep(&pause, nullptr);
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old_set, nullptr);
+  return ok;
+}
+
+// A printer device (parallel or USB printer class) or a FIFO.
+class DeviceSink final : public PrinterSink {
+ public:
+  explicit DeviceSink(std::string path) : path_(std::move(path)) {}
+  ~DeviceSink() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool open() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return fd_ >= 0;
+  }
+  std::uint8_t status() override {
+    if (fd_ < 0) return kPrinterFailed;
+    int lp = 0;
+    if (::ioctl(fd_, LPGETSTATUS, &lp) != 0) return kPrinterReady;  // not a printer port: it takes bytes
+    struct stat st{};
+    const bool usb = ::fstat(fd_, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) == 180;
+    return bios_status(static_cast<std::uint8_t>(lp), usb);
+  }
+  bool write(const std::uint8_t* data, std::size_t n) override {
+    return fd_ >= 0 && write_with_timeout(fd_, data, n);
+  }
+  bool close() override {
+    if (fd_ < 0) return true;
+    const bool ok = ::close(fd_) == 0;
+    fd_ = -1;
+    return ok;
+  }
+
+ private:
+  // The parallel port's status register has busy inverted (bit 7 set = not
+  // busy), select and paper-out active high and error active low; the BIOS
+  // byte has all of them active high.
+  static std::uint8_t bios_status(std::uint8_t lp, bool usb) {
+    std::uint8_t s = static_cast<std::uint8_t>(lp & (kPrinterNotBusy | kPrinterAck | kPrinterOutOfPaper | kPrinterSelected));
+    if ((lp & LP_PERRORP) == 0) s |= kPrinterIoError;
+    // The USB printer class has no busy line; a USB printer that answers is
+    // not busy, else it would always count as not ready.
+    if (usb) s |= kPrinterNotBusy;
+    return s;
+  }
+  std::string path_;
+  int fd_ = -1;
+};
+
+// Bytes appended to a file.
+class FileSink final : public PrinterSink {
+ public:
+  explicit FileSink(std::string path) : path_(std::move(path)) {}
+  ~FileSink() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool open() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    return fd_ >= 0;
+  }
+  std::uint8_t status() override { return fd_ >= 0 ? kPrinterReady : kPrinterFailed; }
+  bool write(const std::uint8_t* data, std::size_t n) override {
+    if (fd_ < 0) return false;
+    std::size_t done = 0;
+    while (done < n) {
+      const ssize_t w = ::write(fd_, data + done, n - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += static_cast<std::size_t>(w);
+    }
+    return true;
+  }
+  bool close() override {
+    if (fd_ < 0) return true;
+    const bool ok = ::close(fd_) == 0;
+    fd_ = -1;
+    return ok;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// True when the first word of a shell command names a program that can be run,
+// or when the command is too shell-like to tell (then sh will say).
+bool command_can_start(const std::string& command) {
+  const auto begin = command.find_first_not_of(" \t");
+  if (begin == std::string::npos) return false;
+  const auto end = command.find_first_of(" \t", begin);
+  const std::string word = command.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+  if (word.find_first_of("=$`'\"\\(){}<>;|&*?[]~!") != std::string::npos) return true;
+  static const char* const kShellWords[] = {"exec", "command", "eval", "if", "for", "while", "case", "until", ".", ":"};
+  for (const char* w : kShellWords) {
+    if (word == w) return true;
+  }
+  auto runnable = [](const std::string& p) {
+    struct stat st{};
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
+  };
+  if (word.find('/') != std::string::npos) return runnable(word);
+  const char* env_path = std::getenv("PATH");
+  const std::string dirs = env_path != nullptr ? env_path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t pos = 0;
+  for (;;) {
+    const auto colon = dirs.find(':', pos);
+    std::string dir = dirs.substr(pos, colon == std::string::npos ? std::string::npos : colon - pos);
+    if (dir.empty()) dir = ".";
+    if (runnable(dir + "/" + word)) return true;
+    if (colon == std::string::npos) return false;
+    pos = colon + 1;
+  }
+}
+
+// A pipe into `sh -c command`, one command run per job.
+class PipeSink final : public PrinterSink {
+ public:
+  explicit PipeSink(std::string command) : command_(std::move(command)) {}
+  ~PipeSink() override {
+    if (fd_ >= 0) ::close(fd_);
+    if (child_ > 0) ::waitpid(child_, nullptr, WNOHANG);
+  }
+  bool open() override {
+    if (fd_ >= 0 || child_ > 0) close();
+    exit_ok_ = true;
+    if (!command_can_start(command_)) return false;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // the command gets stdin, stdout and stderr only
+#endif
+    const char* argv[] = {"sh", "-c", command_.c_str(), nullptr};
+    pid_t pid = 0;
+    const int err = posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[0]);
+    if (err != 0) {
+      ::close(fds[1]);
+      return false;
+    }
+    ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+    fd_ = fds[1];
+    child_ = pid;
+    return true;
+  }
+  std::uint8_t status() override {
+    if (fd_ < 0 || child_ <= 0) return kPrinterFailed;
+    int st = 0;
+    if (::waitpid(child_, &st, WNOHANG) == child_) {  // the command has already ended
+      child_ = 0;
+      exit_ok_ = WIFEXITED(st) && WEXITSTATUS(st) == 0;
+      return kPrinterFailed;
+    }
+    return kPrinterReady;
+  }
+  bool write(const std::uint8_t* data, std::size_t n) override {
+    return fd_ >= 0 && write_with_timeout(fd_, data, n);
+  }
+  // Closes the pipe and waits (bounded) for the command; its failure is the job's.
+  bool close() override {
+    bool ok = true;
+    if (fd_ >= 0) {
+      ok = ::close(fd_) == 0;
+      fd_ = -1;
+    }
+    if (child_ > 0) {
+      const double start = monotonic_seconds();
+      for (;;) {
+        int st = 0;
+        const pid_t r = ::waitpid(child_, &st, WNOHANG);
+        if (r == child_) {
+          exit_ok_ = WIFEXITED(st) && WEXITSTATUS(st) == 0;
+          break;
+        }
+        if (r < 0) break;
+        // Still working after the time-out: all bytes were taken, let it finish.
+        if (elapsed_ms(start) > port().timeout_ms) {
+          exit_ok_ = true;
+          break;
+        }
+        const timespec pause{0, 10'000'000};
+        ::nanosleep(&pause, nullptr);
+      }
+      child_ = 0;
+    }
+    return ok && exit_ok_;
+  }
+
+ private:
+  std::string command_;
+  int fd_ = -1;
+  pid_t child_ = 0;
+  bool exit_ok_ = true;
+};
+
+std::string directory_of(const std::string& path) {
+  const auto slash = path.find_last_of(kPathSeparator);
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// One document per job, rendered from the job's stream when the job ends.
+class DocumentSink final : public PrinterSink {
+ public:
+  explicit DocumentSink(std::string pattern) : pattern_(std::move(pattern)) {}
+  bool open() override {
+    stream_.clear();
+    if (!port().renderer || pattern_.empty()) return false;
+    return ::access(directory_of(pattern_).c_str(), W_OK | X_OK) == 0;
+  }
+  std::uint8_t status() override { return kPrinterReady; }
+  bool write(const std::uint8_t* data, std::size_t n) override {
+    stream_.insert(stream_.end(), data, data + n);
+    return true;
+  }
+  bool close() override {
+    if (stream_.empty()) return true;  // nothing was printed: no document
+    const std::string document = port().renderer ? port().renderer(stream_) : std::string();
+    stream_.clear();
+    if (document.empty()) return false;
+    const std::string path = resolve();
+    if (replace_file(path, document) != WriteResult::ok) return false;
+    port().last_document = path;
+    return true;
+  }
+
+ private:
+  // The pattern with %n replaced by the first number whose file does not exist.
+  std::string resolve() const {
+    const auto at = pattern_.find("%n");
+    if (at == std::string::npos) return pattern_;
+    for (long n = 1;; ++n) {
+      std::string p = pattern_;
+      p.replace(at, 2, std::to_string(n));
+      if (!file_exists(p)) return p;
+    }
+  }
+  std::string pattern_;
+  std::vector<std::uint8_t> stream_;
+};
+
+class MemorySink final : public PrinterSink {
+ public:
+  explicit MemorySink(const MemoryPrinter& settings) : settings_(settings) {}
+  bool open() override {
+    taken_ = 0;
+    open_ = settings_.can_open;
+    return open_;
+  }
+  std::uint8_t status() override { return open_ ? settings_.status : kPrinterFailed; }
+  bool write(const std::uint8_t* data, std::size_t n) override {
+    if (!open_) return false;
+    const std::size_t room = settings_.accept_bytes - taken_;
+    const std::size_t take = n < room ? n : room;
+    port().recorded.insert(port().recorded.end(), data, data + take);
+    taken_ += take;
+    return take == n;
+  }
+  bool close() override {
+    if (open_) ++port().jobs_recorded;
+    open_ = false;
+    return true;
+  }
+
+ private:
+  MemoryPrinter settings_;
+  bool open_ = false;
+  std::size_t taken_ = 0;  // bytes taken in this job
+};
+
+PrinterSink* current_sink() {
+  PortState& s = port();
+  if (!s.sink) {
+    const char* setting = std::getenv("LOAN_PRINTER");
+    s.sink = make_printer_sink(setting != nullptr && *setting != '\0' ? setting : kDefaultPrinter);
+  }
+  return s.sink.get();
+}
+
+}  // namespace
+
+std::unique_ptr<PrinterSink> make_printer_sink(const std::string& setting) {
+  if (setting.rfind("pdf:", 0) == 0) return std::make_unique<DocumentSink>(setting.substr(4));
+  if (!setting.empty() && setting[0] == '|') return std::make_unique<PipeSink>(setting.substr(1));
+  // A path under /dev is a device even while it is missing (a printer
+  // unplugged): it is never created as a file.
+  struct stat st{};
+  const bool exists = ::stat(setting.c_str(), &st) == 0;
+  if (setting.rfind("/dev/", 0) == 0 || (exists && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)))) {
+    return std::make_unique<DeviceSink>(setting);
+  }
+  return std::make_unique<FileSink>(setting);
+}
+
+void set_printer_document_renderer(PrinterDocumentRenderer renderer) { port().renderer = std::move(renderer); }
+
+void printer_use_memory(const MemoryPrinter& settings) { set_printer_sink(std::make_unique<MemorySink>(settings)); }
+
+const std::vector<std::uint8_t>& printer_recorded() { return port().recorded; }
+
+int printer_jobs_recorded() { return port().jobs_recorded; }
+
+void set_printer_sink(std::unique_ptr<PrinterSink> sink) {
+  PortState& s = port();
+  s.job_open = false;  // an open job is abandoned with its sink
+  s.failed = false;
+  s.refused = false;
+  s.sink = std::move(sink);
+}
+
+bool printer_begin() {
+  PortState& s = port();
+  if (s.job_open) return true;
+  s.failed = false;
+  s.job_open = current_sink()->open();
+  if (s.job_open) s.refused = false;
+  return s.job_open;
+}
+
+bool printer_job_open() { return port().job_open; }
+
+std::uint8_t printer_status() {
+  if (!printer_begin()) return kPrinterFailed;
+  return port().sink->status();
+}
+
+std::uint8_t printer_put(std::uint8_t byte) {
+  if (!printer_write(&byte, 1)) return kPrinterFailed;
+  return port().sink->status();
+}
+
+bool printer_write(const void* data, std::size_t n) {
+  PortState& s = port();
+  if (!s.job_open && !printer_begin()) {
+    s.refused = true;
+    return false;
+  }
+  if (s.failed) return false;
+  if (n == 0) return true;
+  if (!s.sink->write(static_cast<const std::uint8_t*>(data), n)) s.failed = true;
+  return !s.failed;
+}
+
+bool printer_failed() { return port().failed || port().refused; }
+
+bool printer_end() {
+  PortState& s = port();
+  if (!s.job_open) {
+    const bool ok = !s.refused;
+    s.refused = false;
+    return ok;
+  }
+  s.job_open = false;
+  const bool closed = s.sink->close();
+  const bool ok = closed && !s.failed;
+  s.failed = false;
+  return ok;
+}
+
+const std::string& printer_last_document() { return port().last_document; }
+
+void printer_reset() {
+  PortState& s = port();
+  s.sink.reset();  // an open job is abandoned: its descriptors close with the sink
+  s.job_open = false;
+  s.failed = false;
+  s.refused = false;
+  s.recorded.clear();
+  s.jobs_recorded = 0;
+  s.last_document.clear();
+  s.timeout_ms = kPrinterTimeoutMs;
+}
+
+void set_printer_timeout_ms(int ms) { port().timeout_ms = ms; }
+
+}  // namespace platform

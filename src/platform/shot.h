@@ -1,0 +1,16 @@
+// Shots: the screen written as a PNG picture and as the text read back from its pixels.
+#pragma once
+#include <string>
+
+#include "platform/surface.h"
+
+namespace platform {
+
+// Writes the screen as a 640 x 480 RGB PNG, palette applied. "" or the reason.
+std::string write_png(const std::string& path, const Surface& screen);
+
+// Writes DIR/NAME.png and DIR/NAME.txt (25 lines of 80 cells, UTF-8), creating
+// DIR when it is missing. "" or the reason.
+std::string write_shot(const std::string& dir, const std::string& name, const Surface& screen);
+
+}  // namespace platform

@@ -1,0 +1,12 @@
+// The speaker: tone on and off through the current backend.
+#include "platform/speaker.h"
+
+#include "platform/backend.h"
+
+namespace platform {
+
+void sound(int hz) { backend().sound(hz); }
+
+void nosound() { backend().nosound(); }
+
+}  // namespace platform

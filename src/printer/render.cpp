@@ -1,0 +1,198 @@
+// The stream interpreter: text, kanji, feeds, positions and 8-dot bit images onto pages of dots.
+#include "printer/render.h"
+
+#include <algorithm>
+
+#include "printer/glyphs.h"
+
+namespace printer {
+
+Page::Page() = default;
+
+bool Page::dot(int x, int y) const {
+  if (bits_.empty() || x < 0 || y < 0 || x >= kPageWidthDots || y >= kPageHeightDots) return false;
+  const std::size_t i = static_cast<std::size_t>(y) * stride() + static_cast<std::size_t>(x / 8);
+  return (bits_[i] & (0x80 >> (x % 8))) != 0;
+}
+
+void Page::set(int x, int y) { fill(x, y, 1, 1); }
+
+void Page::fill(int x, int y, int w, int h) {
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + w, kPageWidthDots), y1 = std::min(y + h, kPageHeightDots);
+  if (x0 >= x1 || y0 >= y1) return;
+  if (bits_.empty()) bits_.assign(static_cast<std::size_t>(stride()) * kPageHeightDots, 0);
+  for (int yy = y0; yy < y1; ++yy) {
+    std::uint8_t* row = &bits_[static_cast<std::size_t>(yy) * stride()];
+    for (int xx = x0; xx < x1; ++xx) row[xx / 8] = static_cast<std::uint8_t>(row[xx / 8] | (0x80 >> (xx % 8)));
+  }
+}
+
+namespace {
+
+constexpr std::uint8_t ESC = 0x1B;
+// Vertical positions are kept in 1/1080 inch, which holds 1/216 (feeds),
+// 1/72 (pins) and 1/360 (dots) exactly.
+constexpr int kVUnitsPerInch = 1080;
+constexpr int kVUnitsPerDot = kVUnitsPerInch / kDotsPerInch;
+constexpr int kVUnitsPer216 = kVUnitsPerInch / 216;
+constexpr int kTopV = kVUnitsPerInch / 2;
+constexpr int kBottomV = 11 * kVUnitsPerInch - kVUnitsPerInch / 2;
+constexpr int kDotsPer60 = kDotsPerInch / 60;
+// A glyph pixel of the screen font becomes a block of 4 x 3 dots: an 8 x 16
+// character fills 32 x 48 dots of its 36-dot column, inside a 60-dot line.
+constexpr int kGlyphDotsX = 4;
+constexpr int kGlyphDotsY = 3;
+
+class Interpreter {
+ public:
+  explicit Interpreter(const RenderOptions& options) : options_(options) {}
+
+  std::vector<Page> run(const std::uint8_t* p, std::size_t n) {
+    std::size_t i = 0;
+    // True while the stream holds k more bytes; a command cut short ends it.
+    auto need = [&](std::size_t k) { return i + k <= n; };
+    while (i < n) {
+      const std::uint8_t b = p[i];
+      if (b == ESC) {
+        if (!need(2)) break;
+        const std::uint8_t c = p[i + 1];
+        i += 2;
+        switch (c) {
+          case 'K': kanji_ = true; pending_ = -1; break;
+          case 'H': kanji_ = false; pending_ = -1; break;
+          case '3':
+            if (!need(1)) return finish();
+            line_v_ = p[i++] * kVUnitsPer216;
+            break;
+          case 'J':
+            if (!need(1)) return finish();
+            feed(p[i++] * kVUnitsPer216);
+            break;
+          case '$': {
+            if (!need(2)) return finish();
+            const int pos = kMarginDots + (p[i] + 256 * p[i + 1]) * kDotsPer60;
+            i += 2;
+            if (pos < kPageWidthDots) h_ = pos;  // a position off the paper is ignored
+            break;
+          }
+          case '*': {
+            if (!need(3)) return finish();
+            const int mode = p[i];
+            const std::size_t columns = static_cast<std::size_t>(p[i + 1] + 256 * p[i + 2]);
+            i += 3;
+            const std::size_t per_column = mode < 32 ? 1 : mode < 64 ? 3 : 6;
+            const std::size_t bytes = columns * per_column;
+            if (mode == 1) bit_image(p + i, std::min(bytes, n - i));
+            if (!need(bytes)) return finish();
+            i += bytes;  // other densities are not ours: their data is passed over
+            break;
+          }
+          default:
+            break;  // an unknown command: skipped
+        }
+        continue;
+      }
+      ++i;
+      // In kanji mode every byte but ESC and the line controls is half of a
+      // code pair (the channel sends an invalid code as two zero bytes).
+      const bool line_control = b == 0x0D || b == 0x0A || b == 0x0C;
+      if (kanji_ && !line_control) {
+        if (pending_ < 0) {
+          pending_ = b;
+        } else {
+          kanji(static_cast<std::uint8_t>(pending_), b);
+          pending_ = -1;
+        }
+        continue;
+      }
+      pending_ = -1;
+      switch (b) {
+        case 0x0D: h_ = kMarginDots; break;
+        case 0x0A: h_ = kMarginDots; feed(line_v_); break;
+        case 0x0C: eject(); break;
+        default:
+          if ((b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF)) single(b);
+          break;  // other control codes and bytes: skipped
+      }
+    }
+    return finish();
+  }
+
+ private:
+  int top_dot() const { return v_ / kVUnitsPerDot; }
+
+  void feed(int units) {
+    v_ += units;
+    if (v_ >= kBottomV) next_page();  // the bottom margin reached: on to the next sheet
+  }
+
+  void next_page() {
+    pages_.push_back(std::move(page_));
+    page_ = Page();
+    v_ = kTopV;
+    h_ = kMarginDots;
+  }
+
+  void eject() { next_page(); }
+
+  std::vector<Page> finish() {
+    if (!page_.blank() || pages_.empty()) pages_.push_back(std::move(page_));
+    return std::move(pages_);
+  }
+
+  void draw_glyph(const platform::font::Glyph& g, int cell_width) {
+    if (g.bits == nullptr) return;  // no such character: the cell stays blank
+    const int sx = std::min(kGlyphDotsX, std::max(1, cell_width / g.width));
+    const int left = h_ + (cell_width - g.width * sx) / 2;
+    const int top = top_dot();
+    for (int y = 0; y < platform::font::kGlyphHeight; ++y) {
+      for (int x = 0; x < g.width; ++x) {
+        if (g.ink(x, y)) page_.fill(left + x * sx, top + y * kGlyphDotsY, sx, kGlyphDotsY);
+      }
+    }
+  }
+
+  void single(std::uint8_t b) {
+    draw_glyph(single_byte_glyph(b), kColumnDots);
+    h_ += kColumnDots;
+  }
+
+  void kanji(std::uint8_t j1, std::uint8_t j2) {
+    draw_glyph(jis_glyph(j1, j2), options_.kanji_width_dots);
+    h_ += options_.kanji_width_dots;
+  }
+
+  // Mode 1: one byte a column, bit 7 the top pin.
+  void bit_image(const std::uint8_t* data, std::size_t columns) {
+    const int top = top_dot();
+    for (std::size_t c = 0; c < columns; ++c) {
+      const int x = h_ + static_cast<int>(c) * kImageColumnDots;
+      for (int pin = 0; pin < 8; ++pin) {
+        if ((data[c] & (0x80 >> pin)) != 0) page_.fill(x, top + pin * kPinRowDots, kImageColumnDots, kPinRowDots);
+      }
+    }
+    h_ += static_cast<int>(columns) * kImageColumnDots;
+  }
+
+  RenderOptions options_;
+  std::vector<Page> pages_;
+  Page page_;
+  int v_ = kTopV;        // 1/1080 inch from the top of the sheet
+  int h_ = kMarginDots;  // dots from the left edge of the sheet
+  int line_v_ = kVUnitsPerInch / 6;
+  bool kanji_ = false;
+  int pending_ = -1;     // first byte of a kanji code pair
+};
+
+}  // namespace
+
+std::vector<Page> render(const std::uint8_t* data, std::size_t n, const RenderOptions& options) {
+  return Interpreter(options).run(data, n);
+}
+
+std::vector<Page> render(const std::vector<std::uint8_t>& stream, const RenderOptions& options) {
+  return render(stream.data(), stream.size(), options);
+}
+
+}  // namespace printer

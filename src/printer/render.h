@@ -1,0 +1,65 @@
+// The printer as the program's stream sees it: ESC/P text, kanji frames and bit images onto pages of dots.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace printer {
+
+// The page's dot grid: 360 dots per inch both ways. It holds 10 cpi text
+// (36 dots a column), 1/60-inch positions (6 dots), 120-dpi bit-image columns
+// (3 dots) and 1/72-inch pin rows (5 dots) exactly; feeds in 1/216 inch are
+// kept exactly and placed on the nearest dot row above.
+inline constexpr int kDotsPerInch = 360;
+// Continuous form paper, 8 x 11 inches, half-inch margins all round.
+inline constexpr int kPageWidthDots = 8 * kDotsPerInch;
+inline constexpr int kPageHeightDots = 11 * kDotsPerInch;
+inline constexpr int kMarginDots = kDotsPerInch / 2;
+// One column of 10 cpi text.
+inline constexpr int kColumnDots = kDotsPerInch / 10;
+// One bit-image column (120 dpi) and one pin row (72 dpi).
+inline constexpr int kImageColumnDots = kDotsPerInch / 120;
+inline constexpr int kPinRowDots = kDotsPerInch / 72;
+// Default line spacing, 1/6 inch.
+inline constexpr int kDefaultLineDots = kDotsPerInch / 6;
+
+// One sheet of paper: a dot is where the printer struck.
+class Page {
+ public:
+  Page();
+  bool dot(int x, int y) const;
+  void set(int x, int y);
+  // Sets the dots of the rectangle, clipped to the sheet.
+  void fill(int x, int y, int w, int h);
+  bool blank() const { return bits_.empty(); }
+  // Rows of stride() bytes, the leftmost dot in bit 7 of the first byte; empty when blank.
+  const std::vector<std::uint8_t>& bits() const { return bits_; }
+  static constexpr int stride() { return (kPageWidthDots + 7) / 8; }
+
+ private:
+  std::vector<std::uint8_t> bits_;
+};
+
+struct RenderOptions {
+  // Width of a kanji: two columns of 10 cpi.
+  int kanji_width_dots = 2 * kColumnDots;
+};
+
+// Interprets a printer stream. Known: printable bytes (ASCII and half-width
+// katakana) at 10 cpi; ESC K ... ESC H kanji mode (JIS code pairs); CR; LF;
+// FF; ESC 3 n; ESC $ nL nH; ESC * 1 nL nH with its column bytes; ESC J n.
+// Other bytes and commands are skipped; a command cut short ends the stream.
+// Every page ejected by FF or by running past the bottom margin is returned,
+// and the last one when something is printed on it; at least one page.
+std::vector<Page> render(const std::uint8_t* data, std::size_t n, const RenderOptions& options = {});
+std::vector<Page> render(const std::vector<std::uint8_t>& stream, const RenderOptions& options = {});
+
+// The pages as a PDF document: each page's dots as a 1-bit image at 360 dpi.
+// Empty when cairo failed.
+std::string write_pdf(const std::vector<Page>& pages);
+
+// render() then write_pdf(): the document sink's renderer.
+std::string render_pdf(const std::vector<std::uint8_t>& stream);
+
+}  // namespace printer

@@ -1,0 +1,96 @@
+// The program's entry and its working cycle: title, rate table, main menu.
+#include "shell/main_loop.h"
+
+#include <cstring>
+
+#include "display/draw.h"
+#include "display/text.h"
+#include "display/view.h"
+#include "platform/files.h"
+#include "ratetable/rate_table.h"
+#include "shell/actions.h"
+#include "shell/plan.h"
+#include "ui/menu.h"
+
+namespace shell {
+
+namespace {
+
+const char* const kMainMenu[] = {
+    "［メニュ］", " ", "1: デ－タ入力", "2: 一覧表出力", "3: グラフ", "4: 金利表更新", "R: 再開始", "H: ﾊｰﾄﾞｺﾋﾟｰ", "E: 終了",
+};
+
+const char* const kTitle = "（ ホ　ミ　ナ　　ケ　ト　ラ 　Ver2.0 94/5/21）";
+
+}  // namespace
+
+void read_switches(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "-8") == 0 || std::strcmp(a, "/8") == 0) no_color = 8;
+    if (std::strcmp(a, "-nm") == 0 || std::strcmp(a, "/nm") == 0) prt_type = 512;
+  }
+}
+
+std::string directory_pattern(const std::string& dir) {
+  // The root plays the drive root: its separator is already there.
+  if (dir.empty()) return "*.*";
+  if (dir.back() == platform::kPathSeparator) return dir + "*.*";
+  return dir + platform::kPathSeparator + "*.*";
+}
+
+void set_path() {
+  // Any length of directory is held; only a directory that cannot be read fails.
+  const auto cwd = platform::current_directory();
+  if (!cwd) {
+    ui::errmsg("ｶﾚﾝﾄ･ﾊﾟｽerr");
+    path = "*.*";
+    return;
+  }
+  path = directory_pattern(*cwd);
+}
+
+void mdashi() {
+  display::cls(3);
+  display::locate(10, 8);
+  display::dsptext(kTitle);
+}
+
+std::int16_t menusel() {
+  for (;;) {
+    ui::menu_disp(9, kMainMenu);
+    switch (ui::inmenu()) {
+      case '1': actions::data_entry(); break;
+      case '2': actions::listing(); break;
+      case '3': actions::graphs(); break;
+      case '4': actions::rate_editor(); break;
+      case 'H': actions::hard_copy(); break;
+      case 'R': return -1;
+      case 'E': return 1;
+      default: break;
+    }
+  }
+}
+
+void run_cycles() {
+  for (;;) {
+    linit();
+    mdashi();
+    ratetable::dskin();
+    if (menusel() != -1) return;
+  }
+}
+
+int main(int argc, char** argv) {
+  read_switches(argc, argv);
+  display::ginit();
+  display::screen();
+  display::cls(2);
+  set_path();
+  run_cycles();
+  display::cls(3);
+  display::gterm();
+  return 0;
+}
+
+}  // namespace shell

@@ -1,0 +1,210 @@
+// Menus of the menu column, the guide line, messages, beeps and key reading.
+#include "ui/menu.h"
+
+#include "display/draw.h"
+#include "display/text.h"
+#include "display/view.h"
+#include "platform/clock.h"
+#include "platform/encoding.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+
+namespace ui {
+
+std::uint8_t hnum = 0;
+const char* hmenu[kMaxMenuEntries] = {};
+std::int8_t onoffsv = 0;
+std::int16_t cy = 2;
+std::int16_t cy_sv = -999;
+std::uint8_t svnum = 0;
+const char* svmenu[kMaxMenuEntries] = {};
+std::int16_t beepflg = 1;
+std::int16_t graph_sw = 0;
+
+namespace {
+
+constexpr int kColumnX = 536;      // menu entries and guide text start here
+constexpr int kRowDots = 19;
+constexpr int kGuideUpperY = 437;  // text row 23
+constexpr int kGuideLowerY = 456;  // text row 24
+
+bool selectable(const char* entry) { return entry != nullptr && entry[0] != '\0' && entry[1] == ':'; }
+
+// Writes s with its top-left corner at pixel (x, y) over a cleared background.
+void write_at(int x, int y, const char* s) {
+  display::locate(static_cast<std::int16_t>(x / 8), static_cast<std::int16_t>(y / kRowDots));
+  display::dsptext(s);
+}
+
+// Guide-line text that would run past the right edge of the screen starts
+// further left, so that the whole message can be read (the column holds 13).
+void write_guide(int y, const char* s) {
+  const int width = 8 * platform::display_columns(s);
+  const int x = kColumnX + width > 640 ? 640 - width : kColumnX;
+  write_at(x, y, s);
+}
+
+void fill_black(int x1, int y1, int x2, int y2) {
+  display::orgvw();
+  display::iline(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1), static_cast<std::int16_t>(x2),
+                 static_cast<std::int16_t>(y2), 0, 2, 0);
+}
+
+int ascii_upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+int ascii_lower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+}  // namespace
+
+std::int16_t inkey() {
+  if (!platform::key_waiting()) return 0;
+  const platform::KeyPress k = platform::read_key();
+  if (k.ch != 0) return k.ch;
+  switch (k.scan) {
+    case platform::kScanUp: return 11;
+    case platform::kScanLeft: return 8;
+    case platform::kScanRight: return 12;
+    case platform::kScanDown: return 10;
+    default: return 0;
+  }
+}
+
+void menu_disp(std::uint8_t n, const char* const* entries) {
+  onoffsv = 2;
+  hnum = n > kMaxMenuEntries ? kMaxMenuEntries : n;
+  for (int k = 0; k < hnum; ++k) hmenu[k] = entries[k];
+  mnclr();
+  for (int k = 0; k < hnum; ++k) {
+    display::color(k == 0 ? 14 : 15);
+    write_at(kColumnX, kRowDots * k, hmenu[k]);
+  }
+}
+
+std::uint8_t menu_val(std::int16_t row, std::uint8_t on) {
+  if (row < 1 || row - 1 >= hnum || !selectable(hmenu[row - 1])) return 0;
+  if (static_cast<int>(on) != onoffsv) {
+    display::color(on == 1 ? 3 : 15);
+    write_at(kColumnX, kRowDots * (row - 1), hmenu[row - 1]);
+    onoffsv = static_cast<std::int8_t>(on);
+  }
+  display::color(15);
+  return static_cast<std::uint8_t>(hmenu[row - 1][0]);
+}
+
+std::uint8_t menu_mv(std::int16_t y) {
+  if (cy_sv != -999) {
+    cy = static_cast<std::int16_t>((y + 18) / kRowDots);
+    if (cy != cy_sv) menu_val(cy_sv, 0);
+  }
+  const std::uint8_t key = menu_val(cy, 1);
+  cy_sv = cy;
+  return key;
+}
+
+std::uint8_t inmenu() {
+  guidmsg("ﾒﾆｭ選択?");
+  if (cy < 3) cy = 3;
+  if (cy > hnum) cy = hnum;
+  menu_mv(static_cast<std::int16_t>(kRowDots * cy));
+  for (;;) {
+    const std::int16_t code = inkey();
+    if (code == 0) continue;
+    if (code == 5 || code == 11) {
+      if (cy > 3) --cy;
+      menu_mv(static_cast<std::int16_t>(kRowDots * cy));
+    } else if (code == 24 || code == 10) {
+      if (cy < hnum) ++cy;
+      menu_mv(static_cast<std::int16_t>(kRowDots * cy));
+    } else if (code == 13) {
+      return menu_mv(static_cast<std::int16_t>(kRowDots * cy));
+    } else {
+      for (int k = 1; k < hnum; ++k) {
+        if (!selectable(hmenu[k])) continue;
+        const int key = static_cast<unsigned char>(hmenu[k][0]);
+        if (key == ascii_upper(code) || key == ascii_lower(code)) {
+          cy = static_cast<std::int16_t>(k + 1);
+          return menu_mv(static_cast<std::int16_t>(kRowDots * cy));
+        }
+      }
+    }
+  }
+}
+
+void mnclr() {
+  if (graph_sw == 1) {
+    mnclrg();
+    return;
+  }
+  display::cls(1);
+}
+
+void mnclrg() { fill_black(531, 0, 639, 189); }
+
+void guidclr() {
+  if (graph_sw == 1) {
+    guidclr2();
+    return;
+  }
+  fill_black(kColumnX, 361, 640, 480);
+}
+
+void guidclr2() { fill_black(kColumnX, kGuideUpperY, 640, 480); }
+
+void guidmsg(const char* s) {
+  guidclr();
+  bell(1);
+  display::color(2);
+  write_guide(kGuideLowerY, s);
+  display::color(15);
+}
+
+void guidmsg2(const char* s1, const char* s2) {
+  guidclr();
+  display::color(2);
+  write_guide(kGuideUpperY, s1);
+  write_guide(kGuideLowerY, s2);
+  display::color(15);
+}
+
+void errmsg(const char* s) {
+  write_at(kColumnX, kGuideLowerY, "                 ");
+  display::color(4);
+  write_guide(kGuideLowerY, s);
+  bell(5);
+  platform::delay_ms(1000);
+  display::color(15);
+}
+
+void bell(std::int16_t n) {
+  if (beepflg != 1) return;
+  for (int i = 0; i < n; ++i) {
+    platform::sound(2000);
+    platform::delay_ms(30);
+    platform::nosound();
+  }
+}
+
+void save_menu() {
+  svnum = hnum;
+  for (int k = 0; k < hnum; ++k) svmenu[k] = hmenu[k];
+}
+
+void load_menu() {
+  mnclrg();
+  hnum = svnum;
+  for (int k = 0; k < svnum; ++k) hmenu[k] = svmenu[k];
+  menu_disp(hnum, hmenu);
+}
+
+void reset() {
+  hnum = 0;
+  for (auto& e : hmenu) e = nullptr;
+  onoffsv = 0;
+  cy = 2;
+  cy_sv = -999;
+  svnum = 0;
+  for (auto& e : svmenu) e = nullptr;
+  beepflg = 1;
+  graph_sw = 0;
+}
+
+}  // namespace ui

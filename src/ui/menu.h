@@ -1,0 +1,45 @@
+// Menus of the menu column, the guide line, messages, beeps and key reading.
+#pragma once
+#include <cstdint>
+
+namespace ui {
+
+inline constexpr int kMaxMenuEntries = 25;
+
+// Menu state. One menu is current at a time; the cursor row is shared by all.
+extern std::uint8_t hnum;                      // entries of the current menu
+extern const char* hmenu[kMaxMenuEntries];     // the entries (UTF-8; owned by the caller)
+extern std::int8_t onoffsv;                    // highlight last drawn: 1 on, 0 off, 2 none yet
+extern std::int16_t cy;                        // cursor row, 1-based: row r is entry r - 1
+extern std::int16_t cy_sv;                     // row last updated; -999 = none yet
+extern std::uint8_t svnum;
+extern const char* svmenu[kMaxMenuEntries];
+extern std::int16_t beepflg;                   // the bell sounds only while this is 1
+extern std::int16_t graph_sw;                  // 1 while the graph screen is shown
+
+// Key code of the next waiting key, 0 at once when none is waiting. Cursor keys
+// give 11 (up), 10 (down), 8 (left), 12 (right); other keys without a character 0.
+std::int16_t inkey();
+
+void menu_disp(std::uint8_t n, const char* const* entries);
+// Lets the user choose from the current menu; the chosen entry's key byte, or 0.
+std::uint8_t inmenu();
+std::uint8_t menu_mv(std::int16_t y);
+std::uint8_t menu_val(std::int16_t row, std::uint8_t on);
+
+void mnclr();
+void mnclrg();
+void guidclr();
+void guidclr2();
+void guidmsg(const char* s);
+void guidmsg2(const char* s1, const char* s2);
+void errmsg(const char* s);
+void bell(std::int16_t n);
+
+void save_menu();
+void load_menu();
+
+// Program-start state, for the test harness.
+void reset();
+
+}  // namespace ui

@@ -1,0 +1,126 @@
+// Tests of the loan executable's start: headless runs with shots and exit status, and refusing to run without a display.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/encoding.h"
+#include "support/harness.h"
+
+namespace {
+
+// Width and height from a PNG file's IHDR chunk, after checking the signature.
+struct PngHeader {
+  bool is_png = false;
+  std::uint32_t width = 0, height = 0;
+  int bit_depth = 0, colour_type = 0;
+};
+
+PngHeader png_header(const std::string& bytes) {
+  PngHeader h;
+  if (bytes.size() < 33 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+    return h;
+  const auto u32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  h.is_png = true;
+  h.width = u32(16);
+  h.height = u32(20);
+  h.bit_depth = static_cast<unsigned char>(bytes[24]);
+  h.colour_type = static_cast<unsigned char>(bytes[25]);
+  return h;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(LoanProgram, HeadlessRunEndsWhenTheScriptIsExhaustedWithAFinalShot) {
+  support::TempDir dir;
+  const auto run = support::run_loan("", dir.path());
+  EXPECT_EQ(run.status, 3) << run.err;
+  const PngHeader png = png_header(support::read_bytes(dir / "final.png"));
+  EXPECT_TRUE(png.is_png);
+  EXPECT_EQ(png.width, 640u);
+  EXPECT_EQ(png.height, 480u);
+  EXPECT_EQ(png.bit_depth, 8);
+  EXPECT_EQ(png.colour_type, 2) << "RGB";
+  const std::string text = support::read_bytes(dir / "final.txt");
+  const auto lines = lines_of(text);
+  ASSERT_EQ(lines.size(), 25u);
+  for (const auto& line : lines) EXPECT_EQ(platform::display_columns(line), 80) << line;
+  EXPECT_NE(lines[8].find("Ver2.0 94/5/21"), std::string::npos) << "the title screen: " << lines[8];
+  EXPECT_EQ(text.back(), '\n');
+}
+
+TEST(LoanProgram, AShotMidScriptIsTakenWhenTheProgramWaits) {
+  support::TempDir dir;
+  const auto run = support::run_loan("{Shot waiting}E", dir.path());
+  EXPECT_EQ(run.status, 0) << "E: 終了 ends the program normally; " << run.err;
+  EXPECT_TRUE(png_header(support::read_bytes(dir / "waiting.png")).is_png);
+  EXPECT_EQ(lines_of(support::read_bytes(dir / "waiting.txt")).size(), 25u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "final.png")) << "the script was not exhausted";
+}
+
+TEST(LoanProgram, ShotsGoIntoLoanShots) {
+  support::TempDir dir;
+  support::Command command;
+  command.env["LOAN_SHOTS"] = (dir / "pictures").string();
+  const auto run = support::run_loan("", dir.path(), command);
+  EXPECT_EQ(run.status, 3) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "pictures" / "final.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "final.png"));
+}
+
+TEST(LoanProgram, RefusesToStartAndSaysWhy) {
+  support::TempDir dir;
+  support::write_bytes(dir / "file", "");
+  struct Case {
+    const char* name;
+    std::map<std::string, std::optional<std::string>> env;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"bad key script",
+       {{"LOAN_VIDEO", "headless"}, {"LOAN_KEYS", (dir / "bad.txt").string()}},
+       "ERROR : key script: unknown key {Nope}\n"},
+      {"missing key script",
+       {{"LOAN_VIDEO", "headless"}, {"LOAN_KEYS", (dir / "missing.txt").string()}},
+       "ERROR : cannot read the key script " + (dir / "missing.txt").string() + "\n"},
+      {"unknown backend", {{"LOAN_VIDEO", "vga"}}, "ERROR : unknown LOAN_VIDEO \"vga\" (sdl or headless)\n"},
+      // No display at all: SDL would fall back to its offscreen driver and run unseen.
+      {"no display",
+       {{"LOAN_VIDEO", std::nullopt},
+        {"SDL_VIDEODRIVER", std::nullopt},
+        {"DISPLAY", std::nullopt},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"XDG_RUNTIME_DIR", dir.path().string()}},  // a runtime directory without a Wayland socket
+       "ERROR : no display\n"},
+  };
+  support::write_bytes(dir / "bad.txt", "1{Nope}");
+  for (const Case& c : cases) {
+    support::Command command;
+    command.env = c.env;
+    command.cwd = dir.path();
+    const auto run = support::run_process(support::loan_executable(), command);
+    EXPECT_EQ(run.status, 1) << "case=" << c.name;
+    EXPECT_EQ(run.err, c.err) << "case=" << c.name;
+    EXPECT_EQ(run.out, "") << "case=" << c.name;
+  }
+}
+
+TEST(LoanProgram, AShotThatCannotBeWrittenFailsTheRun) {
+  support::TempDir dir;
+  support::write_bytes(dir / "file", "");
+  support::Command command;
+  command.env["LOAN_SHOTS"] = (dir / "file").string();
+  const auto run = support::run_loan("", dir.path(), command);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("ERROR : cannot write " + (dir / "file" / "final.png").string(), 0), 0u) << run.err;
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// Tests of the printer port's sinks: files, pipes, devices and FIFOs, PDF documents, failures.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/printer_port.h"
+#include "printer/channel.h"
+#include "support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Port : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    support::reset_platform();
+    platform::printer_reset();
+    printer::connect_port();
+  }
+  void TearDown() override { platform::printer_reset(); }
+
+  // One job on the sink: the bytes written, then the job's end.
+  static bool print_job(const std::string& setting, std::string_view bytes, bool* began = nullptr) {
+    platform::set_printer_sink(platform::make_printer_sink(setting));
+    const bool ok_begin = platform::printer_begin();
+    if (began != nullptr) *began = ok_begin;
+    if (!ok_begin) return false;
+    const bool written = platform::printer_write(bytes.data(), bytes.size());
+    return platform::printer_end() && written;
+  }
+};
+
+TEST_F(Port, AFileSinkAppendsEveryJob) {
+  support::TempDir dir;
+  support::write_bytes(dir / "LOAN.PRN", "old\r\n");
+  EXPECT_TRUE(print_job((dir / "LOAN.PRN").string(), "AB\x1b\x4b"));
+  EXPECT_TRUE(print_job((dir / "LOAN.PRN").string(), std::string_view("\0CD", 3)));
+  EXPECT_EQ(support::read_bytes(dir / "LOAN.PRN"), std::string("old\r\nAB\x1b\x4b\0CD", 12));
+}
+
+TEST_F(Port, ASinkThatCannotBeOpenedIsNotReady) {
+  support::TempDir dir;
+  struct Case {
+    const char* name;
+    std::string setting;
+  };
+  const Case cases[] = {
+      {"file in a missing directory", (dir / "none" / "LOAN.PRN").string()},
+      {"command that does not exist", "|loan-no-such-printer-command -d x"},
+      {"command path that is not a program", "|" + (dir / "nothing").string()},
+      {"PDF in a missing directory", "pdf:" + (dir / "none" / "LOAN-%n.pdf").string()},
+      {"device that is not there", "/dev/loan-no-such-printer"},
+  };
+  for (const Case& c : cases) {
+    bool began = true;
+    EXPECT_FALSE(print_job(c.setting, "X", &began)) << "case=" << c.name;
+    EXPECT_FALSE(began) << "case=" << c.name;
+    platform::set_printer_sink(platform::make_printer_sink(c.setting));
+    EXPECT_FALSE(printer::pr_ready(printer::pr_status())) << "case=" << c.name;
+    platform::printer_end();
+  }
+  EXPECT_FALSE(fs::exists(dir / "none"));
+  EXPECT_FALSE(fs::exists("/dev/loan-no-such-printer")) << "a missing device is not created";
+}
+
+TEST_F(Port, APipeSinkFeedsTheCommandAndReportsItsFailure) {
+  support::TempDir dir;
+  const std::string out = (dir / "piped.prn").string();
+  EXPECT_TRUE(print_job("|cat > '" + out + "'", std::string("\x1b*\x01\x02\x00\xff\x81\r\n", 9)));
+  EXPECT_EQ(support::read_bytes(out), std::string("\x1b*\x01\x02\x00\xff\x81\r\n", 9));
+  // A command that ends badly, before or after reading: the job failed, and
+  // the program is not killed by a broken pipe.
+  EXPECT_FALSE(print_job("|sh -c 'exit 3'", std::string(200000, 'x')));
+  EXPECT_FALSE(print_job("|cat >/dev/null; exit 4", "x"));
+}
+
+TEST_F(Port, APipeThatStopsTakingBytesFailsAfterTheTimeOut) {
+  platform::set_printer_timeout_ms(200);
+  bool began = false;
+  EXPECT_FALSE(print_job("|exec sleep 2 >/dev/null 2>&1", std::string(1 << 20, 'x'), &began));
+  EXPECT_TRUE(began);
+}
+
+TEST_F(Port, DevicesAndFifos) {
+  EXPECT_TRUE(print_job("/dev/null", "ABC"));
+  platform::set_printer_sink(platform::make_printer_sink("/dev/null"));
+  EXPECT_TRUE(printer::pr_ready(printer::pr_status()));
+  platform::printer_end();
+  EXPECT_FALSE(print_job("/dev/full", "ABC"));
+  // A FIFO nobody reads is a printer that is not there.
+  support::TempDir dir;
+  const std::string fifo = (dir / "lp").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  bool began = true;
+  EXPECT_FALSE(print_job(fifo, "X", &began));
+  EXPECT_FALSE(began);
+}
+
+TEST_F(Port, BytesAfterAFailedWriteAreRefusedAtOnce) {
+  platform::printer_use_memory({true, platform::kPrinterReady, 4});
+  ASSERT_TRUE(platform::printer_begin());
+  EXPECT_TRUE(platform::printer_write("ABCD", 4));
+  EXPECT_FALSE(platform::printer_write("E", 1));
+  EXPECT_TRUE(platform::printer_failed());
+  EXPECT_EQ(platform::printer_put('F'), platform::kPrinterFailed);
+  EXPECT_FALSE(platform::printer_end());
+  EXPECT_FALSE(platform::printer_failed()) << "the next job starts clean";
+  EXPECT_EQ(std::string(platform::printer_recorded().begin(), platform::printer_recorded().end()), "ABCD");
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The rate table file ｷﾝﾘﾋｮｳ: its bytes, reading it back, and missing, short and odd files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "display/view.h"
+#include "ratetable/rate_table.h"
+#include "support/harness.h"
+#include "ui/menu.h"
+
+namespace {
+
+class RateTableFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_cwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    support::reset_platform();
+    display::reset();
+    display::screen();
+    ui::reset();
+    ratetable::reset();
+  }
+  void TearDown() override { std::filesystem::current_path(old_cwd_); }
+
+  std::filesystem::path file() const { return dir_ / "ｷﾝﾘﾋｮｳ"; }
+
+  support::TempDir dir_;
+  std::filesystem::path old_cwd_;
+};
+
+std::string lines_of_file(int count, const char* line) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += line;
+  return s;
+}
+
+TEST_F(RateTableFile, WritesNinetySixLinesInFileOrder) {
+  support::run_headless(ratetable::kinri_dskout, "");
+  const std::string bytes = support::read_bytes(file());
+  std::string expected;
+  // 公庫 option 1, then option 2's first stage: rate right-aligned in 5, CR LF.
+  EXPECT_EQ(bytes.substr(0, 40), " 4.10 5\r\n 4.10 5\r\n 4.50 -1\r\n 4.20 5\r\n 4.20");
+  int lines = 0;
+  for (char c : bytes) lines += c == '\n';
+  EXPECT_EQ(lines, 96);
+  EXPECT_EQ(bytes.find("\n\n"), std::string::npos);
+  // 年金 (category 2) option 1 is the 13th entry; 住宅融資 option 1 the 61st.
+  const auto line = [&](int n) {
+    std::size_t at = 0;
+    for (int i = 1; i < n; ++i) at = bytes.find('\n', at) + 1;
+    return bytes.substr(at, bytes.find('\n', at) - at + 1);
+  };
+  EXPECT_EQ(line(13), " 4.48 5\r\n");
+  EXPECT_EQ(line(14), " 4.48 -1\r\n");
+  EXPECT_EQ(line(15), " 0.00 0\r\n");
+  EXPECT_EQ(line(61), " 7.08 5\r\n");
+  EXPECT_EQ(line(62), " 7.44 -1\r\n");
+  EXPECT_EQ(line(85), " 8.00 -1\r\n");
+  EXPECT_EQ(line(96), " 0.00 0\r\n");
+  EXPECT_EQ(support::screen_cells(67, 24, 12, 1), "金利表更新中");
+}
+
+TEST_F(RateTableFile, ReadsBackWhatItWrote) {
+  ratetable::ritut[1][2][3] = 3.14159;
+  ratetable::ktrmt[1][2][3] = 7;
+  support::run_headless(ratetable::kinri_dskout, "");
+  ratetable::reset();
+  support::run_headless(ratetable::dskin, "");
+  EXPECT_DOUBLE_EQ(ratetable::ritut[1][2][3], 3.14) << "two decimals are stored";
+  EXPECT_EQ(ratetable::ktrmt[1][2][3], 7);
+  EXPECT_DOUBLE_EQ(ratetable::ritut[2][0][0], 4.50);
+  EXPECT_EQ(ratetable::ktrmt[2][0][0], -1);
+  EXPECT_TRUE(support::tones().size() == 0) << "no message when the file is there";
+}
+
+TEST_F(RateTableFile, MissingFileIsReportedAndTheTableKept) {
+  support::run_headless(ratetable::dskin, "");
+  EXPECT_EQ(support::screen_cells(66, 24, 14, 1), "File not exist");
+  EXPECT_EQ(support::cell_colour(67, 24), 4);
+  EXPECT_EQ(support::tones().size(), 3u + 5u) << "three beeps, then the message's own";
+  EXPECT_DOUBLE_EQ(ratetable::ritut[0][0][0], 4.10);
+  EXPECT_DOUBLE_EQ(ratetable::ritut[0][0][5], 7.08);
+}
+
+TEST_F(RateTableFile, ShortOneLineAndMalformedFiles) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int entries_read;
+  };
+  const Case cases[] = {
+      {"ten entries", lines_of_file(10, " 1.25 2\r\n"), 10},
+      {"all on one line", lines_of_file(96, "1.25 2 "), 96},
+      {"tabs and LF only", lines_of_file(96, "1.25\t2\n"), 96},
+      {"a word stops reading", lines_of_file(4, "1.25 2\n") + "abc 3\n" + lines_of_file(10, "1.25 2\n"), 4},
+      {"years missing at the end", lines_of_file(3, "1.25 2\n") + "1.25", 3},
+      {"more decimals", lines_of_file(96, "1.2567 2\n"), 96},
+      {"empty", "", 0},
+  };
+  for (const Case& c : cases) {
+    ratetable::reset();
+    support::write_bytes(file(), c.text);
+    support::run_headless(ratetable::dskin, "");
+    int changed = 0;
+    for (int cat = 0; cat < ratetable::kCategories; ++cat)
+      for (int k = 0; k < ratetable::kOptions; ++k)
+        for (int s = 0; s < ratetable::kStages; ++s) {
+          const bool is_new = ratetable::ktrmt[s][k][cat] == 2;
+          const int index = (cat * ratetable::kOptions + k) * ratetable::kStages + s;
+          EXPECT_EQ(is_new, index < c.entries_read) << c.name << ": entry " << index;
+          changed += is_new;
+        }
+    EXPECT_EQ(changed, c.entries_read) << c.name;
+  }
+  // The tenth entry is the first stage of 公庫's fourth option; the eleventh kept its default.
+  ratetable::reset();
+  support::write_bytes(file(), lines_of_file(10, " 1.25 2\r\n"));
+  support::run_headless(ratetable::dskin, "");
+  EXPECT_DOUBLE_EQ(ratetable::ritut[0][3][0], 1.25);
+  EXPECT_DOUBLE_EQ(ratetable::ritut[1][3][0], 5.50);
+}
+
+TEST_F(RateTableFile, AFailedWriteKeepsTheOldFileAndSaysSo) {
+  // A directory where the file should be: the new table cannot replace it.
+  std::filesystem::create_directory(file());
+  support::write_bytes(file() / "inside", "old");
+  support::run_headless(ratetable::kinri_dskout, "");
+  EXPECT_EQ(support::screen_cells(66, 24, 14, 1), "File write err");
+  EXPECT_EQ(support::cell_colour(67, 24), 4);
+  EXPECT_EQ(support::read_bytes(file() / "inside"), "old");
+  int leftovers = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) leftovers += e.path() != file();
+  EXPECT_EQ(leftovers, 0) << "no temporary file is left behind";
+}
+
+}  // namespace
