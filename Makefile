@@ -1,10 +1,12 @@
 # Front door: `make run` and `make test` set up, build and go.
 BUILD       ?= build
 BUILD_CHECK ?= build-check
+BUILD_FUZZ  ?= build-fuzz
+FUZZ_SECONDS ?= 30
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build run test bench check clean
+.PHONY: all setup build run test bench check clean fuzz
 
 all: build
 
@@ -26,10 +28,17 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
-check: setup
+check: setup fuzz
 	cmake -S . -B $(BUILD_CHECK) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOAN_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD_CHECK) -j $(JOBS)
 	cd $(BUILD_CHECK) && ctest --output-on-failure -j $(JOBS)
+	fuzz/run $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
+# libFuzzer targets (clang) for the plan-file and rate-table readers; fuzz/run runs them.
+fuzz: setup
+	@fuzz/setup
+	cmake -S fuzz -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
+	cmake --build $(BUILD_FUZZ) -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_CHECK)

@@ -23,7 +23,7 @@ namespace {
 
 constexpr char kSep = platform::kPathSeparator;
 constexpr std::uint8_t kSearchMask = 0x16;  // hidden, system and directories besides files
-constexpr std::size_t kNameBuffer = 22;     // "K: Keyin": 21 columns
+constexpr std::size_t kNameBuffer = 22;     // "K: Keyin": longer names are refused at the editor
 // A directory typed at "D: ﾄﾞﾗｲﾌﾞ" on a host without drive letters; as long as a DOS path.
 constexpr std::size_t kDriveBuffer = 65;
 

@@ -22,7 +22,7 @@ namespace files {
 namespace {
 
 constexpr std::int16_t kEnter = 13;
-constexpr std::size_t kSaveNameBuffer = 20;  // a name of 19 columns
+constexpr std::size_t kSaveNameBuffer = 20;  // 19 columns; longer names are refused at the editor
 
 // The directory of path followed by the name and ".LON".
 std::string plan_file_name(const std::string& name) { return path_directory(shell::path) + name + ".LON"; }

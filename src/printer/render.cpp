@@ -39,8 +39,10 @@ constexpr int kVUnitsPer216 = kVUnitsPerInch / 216;
 constexpr int kTopV = kVUnitsPerInch / 2;
 constexpr int kBottomV = 11 * kVUnitsPerInch - kVUnitsPerInch / 2;
 constexpr int kDotsPer60 = kDotsPerInch / 60;
-// A glyph pixel of the screen font becomes a block of 4 x 3 dots: an 8 x 16
-// character fills 32 x 48 dots of its 36-dot column, inside a 60-dot line.
+// A glyph pixel of the screen font becomes a block of at most 4 dots across
+// (as many as the cell holds) and 3 down: an 8 x 16 character fills 32 x 48
+// dots of its 36-dot column, a 16 x 16 kanji 48 x 48 dots of its 54-dot cell,
+// centred across, inside a 60-dot line.
 constexpr int kGlyphDotsX = 4;
 constexpr int kGlyphDotsY = 3;
 

@@ -8,9 +8,10 @@
 namespace printer {
 
 // The page's dot grid: 360 dots per inch both ways. It holds 10 cpi text
-// (36 dots a column), 1/60-inch positions (6 dots), 120-dpi bit-image columns
-// (3 dots) and 1/72-inch pin rows (5 dots) exactly; feeds in 1/216 inch are
-// kept exactly and placed on the nearest dot row above.
+// (36 dots a column), 0.15-inch kanji (54 dots), 1/60-inch positions
+// (6 dots), 120-dpi bit-image columns (3 dots) and 1/72-inch pin rows
+// (5 dots) exactly; feeds in 1/216 inch are kept exactly and placed on the
+// nearest dot row above.
 inline constexpr int kDotsPerInch = 360;
 // Continuous form paper, 8 x 11 inches, half-inch margins all round.
 inline constexpr int kPageWidthDots = 8 * kDotsPerInch;
@@ -18,6 +19,10 @@ inline constexpr int kPageHeightDots = 11 * kDotsPerInch;
 inline constexpr int kMarginDots = kDotsPerInch / 2;
 // One column of 10 cpi text.
 inline constexpr int kColumnDots = kDotsPerInch / 10;
+// The pitch of a full-width kanji, 0.15 inch: the 24-dot character and its
+// 3 dots of spacing of a 180-dpi kanji printer. A kanji advances one and a
+// half columns, so the listings' kanji headings stand over their figures.
+inline constexpr int kKanjiDots = kDotsPerInch * 15 / 100;
 // One bit-image column (120 dpi) and one pin row (72 dpi).
 inline constexpr int kImageColumnDots = kDotsPerInch / 120;
 inline constexpr int kPinRowDots = kDotsPerInch / 72;
@@ -42,13 +47,16 @@ class Page {
 };
 
 struct RenderOptions {
-  // Width of a kanji: two columns of 10 cpi.
-  int kanji_width_dots = 2 * kColumnDots;
+  // Pitch of a kanji: 0.15 inch (54 dots). The 16-dot glyph is drawn 3 dots a
+  // pixel across (48 dots, centred) and 3 dots a pixel down, as tall as the
+  // single-byte characters.
+  int kanji_width_dots = kKanjiDots;
 };
 
 // Interprets a printer stream. Known: printable bytes (ASCII and half-width
-// katakana) at 10 cpi; ESC K ... ESC H kanji mode (JIS code pairs); CR; LF;
-// FF; ESC 3 n; ESC $ nL nH; ESC * 1 nL nH with its column bytes; ESC J n.
+// katakana) at 10 cpi; ESC K ... ESC H kanji mode (JIS code pairs, each one
+// kanji_width_dots wide); CR; LF; FF; ESC 3 n; ESC $ nL nH; ESC * 1 nL nH
+// with its column bytes; ESC J n.
 // Other bytes and commands are skipped; a command cut short ends the stream.
 // Every page ejected by FF or by running past the bottom margin is returned,
 // and the last one when something is printed on it; at least one page.

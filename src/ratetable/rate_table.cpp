@@ -86,6 +86,11 @@ void reset() {
   }
 }
 
+namespace {
+// The table holds the built-in defaults from the start of the program.
+[[maybe_unused]] const bool defaults_in_force = (reset(), true);
+}  // namespace
+
 std::string format_table() {
   std::string out;
   char line[64];

@@ -1,9 +1,10 @@
-// The functions the main menu hands control to; those not built yet return at once.
+// The functions the main menu hands control to.
 #include "shell/actions.h"
 
 #include "entry/lender_table.h"
 #include "graph/graph.h"
 #include "listing/listing.h"
+#include "printer/hardcopy.h"
 #include "ratetable/editor.h"
 
 namespace shell::actions {
@@ -12,6 +13,6 @@ void data_entry() { ::entry::adatain(); }
 void listing() { ::listing::aprt(); }
 void graphs() { ::graph::agraph(); }
 void rate_editor() { ::ratetable::akinri(); }
-void hard_copy() {}
+void hard_copy() { ::printer::hard_copy(); }
 
 }  // namespace shell::actions

@@ -36,18 +36,29 @@ void write_at(int x, int y, const char* s) {
   display::dsptext(s);
 }
 
-// Guide-line text that would run past the right edge of the screen starts
-// further left, so that the whole message can be read (the column holds 13).
-void write_guide(int y, const char* s) {
-  const int width = 8 * platform::display_columns(s);
-  const int x = kColumnX + width > 640 ? 640 - width : kColumnX;
-  write_at(x, y, s);
-}
-
 void fill_black(int x1, int y1, int x2, int y2) {
   display::orgvw();
   display::iline(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1), static_cast<std::int16_t>(x2),
                  static_cast<std::int16_t>(y2), 0, 2, 0);
+}
+
+// Leftmost pixel column a guide text has been drawn at since the guide rows
+// were last erased.
+int guide_left = kColumnX;
+
+// Guide-line text that would run past the right edge of the screen starts
+// further left, so that the whole message can be read (the column holds 13);
+// erasing the guide rows then takes that overhang away too.
+void write_guide(int y, const char* s) {
+  const int width = 8 * platform::display_columns(s);
+  const int x = kColumnX + width > 640 ? 640 - width : kColumnX;
+  if (x < guide_left) guide_left = x;
+  write_at(x, y, s);
+}
+
+void erase_guide_overhang() {
+  if (guide_left < kColumnX) fill_black(guide_left, kGuideUpperY, kColumnX - 1, 479);
+  guide_left = kColumnX;
 }
 
 int ascii_upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
@@ -145,9 +156,13 @@ void guidclr() {
     return;
   }
   fill_black(kColumnX, 361, 640, 480);
+  erase_guide_overhang();
 }
 
-void guidclr2() { fill_black(kColumnX, kGuideUpperY, 640, 480); }
+void guidclr2() {
+  fill_black(kColumnX, kGuideUpperY, 640, 480);
+  erase_guide_overhang();
+}
 
 void guidmsg(const char* s) {
   guidclr();
@@ -167,6 +182,7 @@ void guidmsg2(const char* s1, const char* s2) {
 
 void errmsg(const char* s) {
   write_at(kColumnX, kGuideLowerY, "                 ");
+  erase_guide_overhang();
   display::color(4);
   write_guide(kGuideLowerY, s);
   bell(5);
@@ -205,6 +221,7 @@ void reset() {
   for (auto& e : svmenu) e = nullptr;
   beepflg = 1;
   graph_sw = 0;
+  guide_left = kColumnX;
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/encoding.h"
@@ -20,9 +21,11 @@ using Bytes = std::vector<std::uint8_t>;
 using printer::kDotsPerInch;
 using printer::Page;
 
-// Paper geometry in dots: half-inch margins, 10 cpi columns, 1/6-inch lines.
+// Paper geometry in dots: half-inch margins, 10 cpi columns, kanji at a
+// pitch of 0.15 inch, 1/6-inch lines.
 constexpr int kMargin = kDotsPerInch / 2;
 constexpr int kColumn = kDotsPerInch / 10;
+constexpr int kKanji = kDotsPerInch * 15 / 100;
 constexpr int kLine = kDotsPerInch / 6;
 
 class Render : public ::testing::Test {
@@ -102,40 +105,37 @@ TEST_F(Render, HardCopyPrintsEveryPairOfScreenRowsAsOneDotRow) {
   EXPECT_EQ(extra, 0) << "first difference at dot " << first;
 }
 
-// Reads back the character printed at (row, column) of a page: the screen
-// font's glyph scaled to 4 x 3 dots a pixel, centred in its cell of one
-// column (36 dots) or two, the cell's top on the line.
-bool printed_at(const Page& page, int row, int col, char32_t cp) {
+// The width a character takes on the line: a column of 10 cpi, or a kanji's
+// 0.15 inch, one and a half columns.
+int pitch(char32_t cp) { return platform::char_columns(cp) == 2 ? kKanji : kColumn; }
+
+// Reads back the character printed at dot x (counted from the left margin) of
+// a row: the screen font's glyph, 4 x 3 dots a pixel in a 36-dot column or,
+// for a kanji, 3 x 3 dots a pixel in its 54-dot cell, centred across, the
+// cell's top on the line. Every dot of the cell, and of a pixel row above and
+// below it, must be as the glyph has it.
+bool printed_at(const Page& page, int row, int x, char32_t cp) {
   const platform::font::Glyph g = platform::font::glyph(cp);
   if (g.bits == nullptr) return false;
-  const int cell_w = platform::char_columns(cp) * kColumn;
-  const int x0 = kMargin + col * kColumn + (cell_w - g.width * 4) / 2;
-  const int y0 = kMargin + row * kLine;
-  for (int y = -1; y < 17; ++y) {  // a row above and below the glyph must stay blank too
-    for (int x = -1; x <= g.width; ++x) {
-      const bool ink = x >= 0 && x < g.width && y >= 0 && y < 16 && g.ink(x, y);
-      for (int dy = 0; dy < 3; ++dy)
-        for (int dx = 0; dx < 4; ++dx) {
-          const int px = x0 + 4 * x + dx, py = y0 + 3 * y + dy;
-          if (x < 0 || x >= g.width || y < 0 || y >= 16) {
-            if (px < x0 - (cell_w - g.width * 4) / 2 || px >= x0 - (cell_w - g.width * 4) / 2 + cell_w) continue;
-          }
-          if (page.dot(px, py) != ink) return false;
-        }
+  const bool wide = platform::char_columns(cp) == 2;
+  const int cell_w = wide ? kKanji : kColumn;
+  const int sx = wide ? 3 : 4, sy = 3;
+  const int cell_x = kMargin + x;
+  const int left = cell_x + (cell_w - g.width * sx) / 2;
+  const int top = kMargin + row * kLine;
+  for (int py = top - sy; py < top + (16 + 1) * sy; ++py) {
+    for (int px = cell_x; px < cell_x + cell_w; ++px) {
+      const int gx = px - left, gy = py - top;
+      const bool ink = gx >= 0 && gx < g.width * sx && gy >= 0 && gy < 16 * sy && g.ink(gx / sx, gy / sy);
+      if (page.dot(px, py) != ink) return false;
     }
   }
   return true;
 }
 
-TEST_F(Render, TextStandsAtItsRowsAndColumns) {
-  const std::vector<std::string> lines = {
-      "",
-      "",
-      "",
-      "　　　　借入先名:  公    庫   　返済方法: 元利均等",
-      "       1 1,066,180 1,000,000    66,180         0",
-      "ﾌﾟﾘﾝﾀ ok 年",
-  };
+// The lines go through the kanji channel as the listings send them, each
+// ended by CR LF, and a form feed ends the page.
+std::vector<Page> print_lines(const std::vector<std::string>& lines) {
   support::run_headless(
       [&] {
         for (const auto& l : lines) {
@@ -145,22 +145,126 @@ TEST_F(Render, TextStandsAtItsRowsAndColumns) {
         printer::pr_text("\x0c");
       },
       "");
-  ASSERT_TRUE(platform::printer_end());
-  const std::vector<Page> pages = printer::render(platform::printer_recorded());
+  EXPECT_TRUE(platform::printer_end());
+  return printer::render(platform::printer_recorded());
+}
+
+// The top of the yearly listing of a one-year level loan of 100万 at 12 %:
+// three empty lines, the loan header, the two heading lines, the row of year 1.
+const std::vector<std::string> kYearlyListing = {
+    "",
+    "",
+    "",
+    "　　　　借入先名:  都市銀行   　返済方法: 元利均等   　返済期間:  1年",
+    "　　　　借入額　（月）    100万  　　年　利:  12.00%",
+    "　　　　　　　　（ボ）      0万",
+    "　　　年数　　　年間　　　　年間元金　　　年間利息　　　年末元金　　　支払利息",
+    "　　　　　　　　支払額　　　償還額　　　　支払額　　　　の残高　　　　累計額",
+    "       1 1,066,180 1,000,000    66,180          0     66,180",
+};
+constexpr int kHeadingRow = 6, kFigureRow = 8;
+
+// Left and right edges (dots from the margin, right exclusive) of the inked
+// runs of a text row; ink less than a column apart is one run, so a run is a
+// word or a figure.
+std::vector<std::pair<int, int>> ink_runs(const Page& page, int row) {
+  std::vector<std::pair<int, int>> runs;
+  const int top = kMargin + row * kLine;
+  for (int x = 0; x < printer::kPageWidthDots; ++x) {
+    bool inked = false;
+    for (int y = top; y < top + kLine && !inked; ++y) inked = page.dot(x, y);
+    if (!inked) continue;
+    const int at = x - kMargin;
+    if (runs.empty() || at - runs.back().second >= kColumn) {
+      runs.push_back({at, at + 1});
+    } else {
+      runs.back().second = at + 1;
+    }
+  }
+  return runs;
+}
+
+TEST_F(Render, TextStandsAtItsRowsAndDots) {
+  std::vector<std::string> lines = kYearlyListing;
+  lines.push_back("ﾌﾟﾘﾝﾀ ok 年");
+  const std::vector<Page> pages = print_lines(lines);
   ASSERT_EQ(pages.size(), 1u) << "the form feed ends the only page";
   int checked = 0;
   for (std::size_t row = 0; row < lines.size(); ++row) {
-    int col = 0;
+    int x = 0;
     for (char32_t cp : platform::Utf8Chars(lines[row])) {
       if (cp != U' ' && cp != U'　') {
-        EXPECT_TRUE(printed_at(pages[0], static_cast<int>(row), col, cp))
-            << "row " << row << " column " << col << " U+" << std::hex << static_cast<int>(cp);
+        EXPECT_TRUE(printed_at(pages[0], static_cast<int>(row), x, cp))
+            << "row " << row << " dot " << x << " U+" << std::hex << static_cast<int>(cp);
         ++checked;
       }
-      col += platform::char_columns(cp);
+      x += pitch(cp);
     }
   }
-  EXPECT_GE(checked, 40);
+  EXPECT_GE(checked, 150);
+  // A few places worked out by hand: a kanji takes 54 dots, a column 36, so
+  // single-byte text after an odd number of kanji starts half a column off.
+  struct Case {
+    int row, x;
+    char32_t cp;
+  };
+  const Case cases[] = {
+      {3, 4 * 54, U'借'},           // after four wide blanks
+      {3, 8 * 54, U':'},            // after 借入先名
+      {3, 8 * 54 + 3 * 36, U'都'},  // after ":" and two blanks
+      {3, 13 * 54 + 6 * 36, U'返'},
+      {5, 9 * 54, U'ボ'},
+      {6, 3 * 54, U'年'},
+      {6, 38 * 54, U'息'},          // the 39th kanji: the heading ends 2106 dots in
+      {8, 7 * 36, U'1'},
+      {8, 59 * 36, U'0'},
+      {9, 5 * 36 + 4 * 36, U'年'},  // ﾌﾟﾘﾝﾀ is five half-width bytes
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(printed_at(pages[0], c.row, c.x, c.cp)) << "row " << c.row << " dot " << c.x;
+  }
+}
+
+TEST_F(Render, YearlyHeadingsStandOverTheirFiguresInsideTheMargin) {
+  const std::vector<Page> pages = print_lines(kYearlyListing);
+  ASSERT_EQ(pages.size(), 1u);
+  const Page& page = pages[0];
+  // The fields of a year row: "    %4d", then figures 10, 10, 10, 11 and 11
+  // columns wide, each right-aligned: its last digit in the field's last column.
+  const int field_end[] = {8, 18, 28, 38, 49, 60};
+  const std::vector<std::pair<int, int>> figures = ink_runs(page, kFigureRow);
+  ASSERT_EQ(figures.size(), 6u);
+  for (int f = 0; f < 6; ++f) {
+    const int last_col = field_end[f] - 1;
+    EXPECT_TRUE(printed_at(page, kFigureRow, last_col * kColumn, f == 0 ? U'1' : U'0'))
+        << "figure " << f << " ends in column " << last_col;
+    EXPECT_GT(figures[f].second, last_col * kColumn) << "figure " << f;
+    EXPECT_LE(figures[f].second, field_end[f] * kColumn) << "figure " << f;
+  }
+  // Every word of the two heading lines stands wholly over the field of its
+  // figure: "年数" over the year, "支払利息" and "累計額" over the interest paid
+  // to date. The first heading line has a word for each field, the second
+  // for each figure.
+  struct Case {
+    int row;
+    std::size_t first_field;
+  };
+  for (const Case& c : {Case{kHeadingRow, 0}, Case{kHeadingRow + 1, 1}}) {
+    const std::vector<std::pair<int, int>> words = ink_runs(page, c.row);
+    ASSERT_EQ(words.size(), 6 - c.first_field) << "row " << c.row;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      const std::size_t f = c.first_field + w;
+      const int field_left = f == 0 ? 0 : field_end[f - 1] * kColumn;
+      EXPECT_GE(words[w].first, field_left) << "row " << c.row << " word " << w;
+      EXPECT_LE(words[w].second, field_end[f] * kColumn) << "row " << c.row << " word " << w;
+    }
+  }
+  // Nothing is printed past the right margin, 7 inches from the left one.
+  const int printable = printer::kPageWidthDots - 2 * kMargin;
+  for (int row = 0; row < static_cast<int>(kYearlyListing.size()); ++row) {
+    const auto runs = ink_runs(page, row);
+    if (!runs.empty()) EXPECT_LE(runs.back().second, printable) << "row " << row;
+  }
 }
 
 TEST_F(Render, PagesBreakAtTheBottomMarginAndOnFormFeed) {
@@ -198,7 +302,7 @@ TEST_F(Render, PositionsAndLineSpacingMoveThePrintHead) {
   const auto pages = printer::render(stream);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_TRUE(printed_at(pages[0], 0, 0, U'A'));
-  EXPECT_TRUE(printed_at(pages[0], 0, 10, U'B'));
+  EXPECT_TRUE(printed_at(pages[0], 0, 10 * kColumn, U'B'));  // one inch in
   EXPECT_TRUE(printed_at(pages[0], 2, 0, U'C'));   // 1/3 inch = two lines of 1/6
   EXPECT_TRUE(printed_at(pages[0], 4, 0, U'D'));
 }
@@ -213,12 +317,13 @@ TEST_F(Render, UnknownAndTruncatedCommandsRenderWithoutHarm) {
   const auto pages = printer::render(rich);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_TRUE(printed_at(pages[0], 0, 0, U'A'));
-  EXPECT_TRUE(printed_at(pages[0], 0, 1, U'B'));
-  EXPECT_TRUE(printed_at(pages[0], 0, 2, U'C'));
-  EXPECT_TRUE(printed_at(pages[0], 0, 3, U'D'));
-  EXPECT_TRUE(printed_at(pages[0], 0, 4, U'年'));
-  EXPECT_TRUE(printed_at(pages[0], 0, 10, U'E')) << "年, a blank for code 0 and one for 7F7F, two columns each";
-  EXPECT_TRUE(printed_at(pages[0], 0, 11, U'F'));
+  EXPECT_TRUE(printed_at(pages[0], 0, 1 * kColumn, U'B'));
+  EXPECT_TRUE(printed_at(pages[0], 0, 2 * kColumn, U'C'));
+  EXPECT_TRUE(printed_at(pages[0], 0, 3 * kColumn, U'D'));
+  EXPECT_TRUE(printed_at(pages[0], 0, 4 * kColumn, U'年'));
+  EXPECT_TRUE(printed_at(pages[0], 0, 4 * kColumn + 3 * kKanji, U'E'))
+      << "年, a blank for code 0 and one for 7F7F, a kanji's pitch each";
+  EXPECT_TRUE(printed_at(pages[0], 0, 5 * kColumn + 3 * kKanji, U'F'));
   // Every cut of the stream renders.
   for (std::size_t n = 0; n <= rich.size(); ++n) {
     const auto cut = printer::render(rich.data(), n);

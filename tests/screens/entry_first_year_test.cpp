@@ -1,11 +1,11 @@
 // The first-year payment menu of a graduated loan on the lender table.
+#include <cstdio>
 #include <string>
 
 #include "entry_fixture.h"
 
 namespace {
 
-using entry_test::cell;
 using entry_test::loan_keys;
 
 class FirstYear : public entry_test::EntryTest {};
@@ -24,23 +24,26 @@ TEST_F(FirstYear, ChoiceSetsTheFirstPaymentAndTheLoanIsCalculated) {
   struct Case {
     const char* keys;
     double s0;
-    const char* growth;  // row 11
+    double growth;        // percent a year
     const char* monthly;  // row 17
   };
   const Case cases[] = {
-      {"1", 91666, "     1.30%", "    91,666"},
-      {"2", 107403, "     0.00%", "   107,403"},
-      {"A91666{Enter}", 91666, "     1.30%", "    91,666"},   // exactly L
-      {"a107403{Enter}", 107403, "     0.00%", "   107,403"},  // exactly U; "a" chooses "A"
-      {"A91665{Enter}91666{Enter}", 91666, "     1.30%", "    91,666"},    // L - 1 is refused
-      {"A107404{Enter}107403{Enter}", 107403, "     0.00%", "   107,403"},  // U + 1 is refused
+      {"1", 91666, 1.30, "    91,666"},
+      {"2", 107403, 0, "   107,403"},
+      {"A91666{Enter}", 91666, 1.30, "    91,666"},   // exactly L
+      {"a107403{Enter}", 107403, 0, "   107,403"},  // exactly U; "a" chooses "A"
+      {"A91665{Enter}91666{Enter}", 91666, 1.30, "    91,666"},    // L - 1 is refused
+      {"A107404{Enter}107403{Enter}", 107403, 0, "   107,403"},  // U + 1 is refused
   };
   for (const Case& c : cases) {
     SetUp();
     ASSERT_TRUE(run_table(kGraduated + c.keys + ".")) << "case=" << c.keys;
     EXPECT_EQ(calc::s0, c.s0) << "case=" << c.keys;
     EXPECT_EQ(shell::iexist[0], 1) << "case=" << c.keys;
-    EXPECT_EQ(cell(0, 11), c.growth) << "case=" << c.keys;
+    EXPECT_NEAR(calc::pr[0] * 100, c.growth, 0.005) << "case=" << c.keys;
+    char growth[16];
+    std::snprintf(growth, sizeof growth, "%9.2f%%", calc::pr[0] * 100);
+    EXPECT_EQ(cell(0, 11), growth) << "case=" << c.keys;
     EXPECT_EQ(cell(0, 17), c.monthly) << "case=" << c.keys;
   }
   // Interest only in the first year: 91,666 a month, 1,099,992 in the year.
@@ -54,7 +57,7 @@ TEST_F(FirstYear, AmountOutsideTheRangeIsAskedAgain) {
   for (const char* keys : {"A91665{Enter}", "A107404{Enter}", "A{Enter}"}) {
     SetUp();
     ASSERT_FALSE(run_table(kGraduated + keys)) << "keys=" << keys;
-    EXPECT_EQ(menu_row(24), "金利? ") << "keys=" << keys;
+    EXPECT_EQ(menu_row(24), "入力:") << "keys=" << keys;
     EXPECT_EQ(cursor_row(0), 11) << "keys=" << keys;
     EXPECT_EQ(shell::iexist[0], 0) << "keys=" << keys;
   }

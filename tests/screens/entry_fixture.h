@@ -83,11 +83,24 @@ class EntryTest : public ::testing::Test {
   }
 };
 
+// Keys of an amount field: the digits, and Enter unless the sixth digit ends the field.
+inline std::string amount_keys(int amount) {
+  const std::string digits = std::to_string(amount);
+  return digits + (digits.size() < 6 ? "{Enter}" : "");
+}
+
 // Keys for the fields of one loan up to the method (and its step option when
 // offered): category digit, amount, monthly part, term, method.
 inline std::string loan_keys(char category, int amount, int monthly, int term, char method, const char* step = "") {
-  return std::string(1, category) + std::to_string(amount) + "{Enter}" + std::to_string(monthly) + "{Enter}" +
-         std::to_string(term) + "{Enter}" + std::string(1, method) + step;
+  return std::string(1, category) + amount_keys(amount) + amount_keys(monthly) + std::to_string(term) + "{Enter}" +
+         std::string(1, method) + step;
+}
+
+// A text as the screen reader gives it back: an ideographic space is a blank
+// double-width cell, read as two spaces.
+inline std::string as_read(std::string text) {
+  for (std::size_t at; (at = text.find("　")) != std::string::npos;) text.replace(at, 3, "  ");
+  return text;
 }
 
 }  // namespace entry_test

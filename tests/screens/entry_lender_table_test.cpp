@@ -7,7 +7,6 @@
 
 namespace {
 
-using entry_test::cell;
 using entry_test::col_of;
 using entry_test::loan_keys;
 
@@ -33,8 +32,11 @@ TEST_F(LenderTable, FixedTextsAndCommandMenu) {
   };
   for (const Case& c : cases) {
     const int cols = platform::display_columns(c.text);
-    EXPECT_EQ(platform::screen_cells(c.col, c.row, cols, 1), c.text) << "case=" << c.col << "," << c.row;
-    if (c.col < 60) EXPECT_EQ(support::cell_colour(c.col + (c.text[0] == ' ' ? 7 : 0), c.row), 15) << c.text;
+    EXPECT_EQ(platform::screen_cells(c.col, c.row, cols, 1), entry_test::as_read(c.text))
+        << "case=" << c.col << "," << c.row;
+    if (c.col < 60) {
+      EXPECT_EQ(support::cell_colour(c.col + (c.text[0] == ' ' ? 7 : 0), c.row), 15) << c.text;
+    }
   }
   EXPECT_EQ(support::colour_at(0, 0), 7) << "the screen frame";
   EXPECT_EQ(support::colour_at(0, 300), 7);
@@ -137,8 +139,8 @@ TEST_F(LenderTable, SlotNumeralAndFieldCursorWhileASlotIsEntered) {
   };
   const Case cases[] = {
       {"category", 5, "融資先名", ""},
-      {"amount", 6, "融資額", "金額? "},
-      {"monthly", 7, "毎月償還", "金額? "},
+      {"amount", 6, "融資額", "金額?"},
+      {"monthly", 7, "毎月償還", "金額?"},
   };
   for (const Case& c : cases) {
     const auto& s = shot(c.shot);
@@ -175,7 +177,9 @@ TEST_F(LenderTable, BackStepsOfTheEntry) {
     SetUp();
     ASSERT_FALSE(run_table("1" + c.keys)) << c.name;
     EXPECT_EQ(cursor_row(0), c.row) << c.name;
-    if (c.menu_title != nullptr) EXPECT_EQ(menu_row(1), c.menu_title) << c.name;
+    if (c.menu_title != nullptr) {
+      EXPECT_EQ(menu_row(1), c.menu_title) << c.name;
+    }
     EXPECT_EQ(shell::iexist[0], 0) << c.name;
   }
   // The monthly part starts again from its current value and Enter accepts it.

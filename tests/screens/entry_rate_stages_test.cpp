@@ -5,7 +5,6 @@
 
 namespace {
 
-using entry_test::cell;
 using entry_test::loan_keys;
 
 class RateStages : public entry_test::EntryTest {};
@@ -105,7 +104,7 @@ TEST_F(RateStages, EveryShapeOfTheStages) {
 TEST_F(RateStages, SecondTypedRateIsAskedAgainWhenNotAboveZero) {
   ASSERT_TRUE(run_table("1" + loan_keys('1', 3000, 2000, 30, '1', "2") + "A4{Enter}0{Enter}{Shot again}4.6{Enter}."));
   EXPECT_EQ(cursor_row(0, shot("again")), 14);
-  EXPECT_EQ(menu_row(24, shot("again")), "年利? ");
+  EXPECT_EQ(menu_row(24, shot("again")), "入力:") << "the line is typed at the foot of the guide";
   EXPECT_DOUBLE_EQ(shell::ritu[2][0], 4.6);
 }
 

@@ -127,7 +127,9 @@ TEST_F(Chooser, ParentAndSubdirectoryMovesChangePath) {
   EXPECT_EQ(chooser_rows(shot("b"))[2], "1: ../");
   EXPECT_EQ(chooser_rows(shot("b"))[3], "D: ﾄﾞﾗｲﾌﾞ(/:)") << "B is empty";
   const std::vector<std::string> in_a = {"1: ../", "2: B/", "3: SUB/"};
-  EXPECT_EQ(std::vector<std::string>(chooser_rows(shot("a")).begin() + 2, chooser_rows(shot("a")).begin() + 5), in_a);
+  const std::vector<std::string> rows_a = chooser_rows(shot("a"));
+  ASSERT_GE(rows_a.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(rows_a.begin() + 2, rows_a.begin() + 5), in_a);
   EXPECT_EQ(chooser_rows(shot("sub"))[3], "2: IN");
   EXPECT_EQ(shell::path, a + "/SUB/*.*");
   EXPECT_EQ(dest, "IN");

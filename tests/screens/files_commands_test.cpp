@@ -160,7 +160,7 @@ TEST_F(PlanFiles, SavedPlanLoadsBackFieldByField) {
   // The lender table shows the loaded plan: the category names of the slots in use.
   EXPECT_EQ(cells(16, 5, 8), "公    庫");
   EXPECT_EQ(cells(24, 5, 10), "") << "slot 1 is not in use";
-  EXPECT_EQ(cells(36, 5, 8), "財  　形");
+  EXPECT_EQ(cells(36, 5, 8), "財    形");  // the ideographic space reads as two spaces
   EXPECT_EQ(cells(56, 5, 8), "その他");
   EXPECT_EQ(cells(24, 23, 12), calc::intchrcom(calc::tht, 12));
 }

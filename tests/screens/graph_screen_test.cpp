@@ -15,6 +15,8 @@ namespace {
 
 using namespace listing_test;
 
+constexpr int kCumulative = 14;
+
 class GraphScreen : public ::testing::Test {
  protected:
   void SetUp() override { reset_all(); }
@@ -217,6 +219,19 @@ TEST_F(GraphScreen, ARedrawsAllCellsAfterOneLoan) {
   EXPECT_EQ(support::colour_at(639, 300, *all), 15);
   EXPECT_GT(count_colour(*all, 4, 1, 1, 209, 198), 0) << "and the loan in its cell";
   EXPECT_EQ(count_colour(*all, 4, 211, 1, 419, 198), 0);
+}
+
+TEST_F(GraphScreen, PlanFileTermBeyondTheArraysDrawsTheYearsHeld) {
+  put_loan(0, thirty_five_years());
+  shell::kterm[0] = 40;  // only a plan file can carry this
+  support::run_headless(graph::agraph, "1{Shot one}");
+  const platform::Surface* s = shot("one");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(graph::kt, 45);
+  const OneLoanWindow w;
+  // The lines stop at year 35, where the schedule ends.
+  EXPECT_EQ(count_colour(*s, kCumulative, w.px(35) + 1, 0, 520, w.py(0) - 1), 0);
+  EXPECT_GT(count_colour(*s, kCumulative, w.px(30), 0, w.px(35), w.py(0) - 1), 0);
 }
 
 TEST_F(GraphScreen, LeavingOpensTheLenderTableAndRestoresTheSlot) {

@@ -212,6 +212,29 @@ TEST_F(ListingScreen, ChoosingALoanClampsTheStartYearAndAnEmptySlotKeepsTheScree
   EXPECT_EQ(shell::ni, 1);
 }
 
+TEST_F(ListingScreen, PlanFileTermBeyondTheArraysListsTheYearsHeld) {
+  // A plan file can carry a term longer than the 35 years the schedule holds,
+  // and codes that name no category: the listing stops at year 35 and leaves
+  // the name blank.
+  put_loan(0, thirty_five_years());
+  shell::kterm[0] = 40;
+  shell::nam[0] = 0;
+  shell::ns = 30;
+  support::run_headless(listing::aprt, "P");
+  const std::string text = support::screen_text();
+  EXPECT_EQ(cells(row_of(text, 5), 4), "  30");
+  EXPECT_EQ(cells(row_of(text, 10), 4), "  35");
+  EXPECT_EQ(cells(row_of(text, 11), 64), std::string(64, ' '));
+  EXPECT_EQ(cell_range(text, 0, 8, 30), "借入先名:" + std::string(13, ' '));
+  EXPECT_EQ(cell_range(text, 0, 51, 64), "返済期間:40年");
+  // The print has the 35 years held.
+  std::size_t lines = 0;
+  const auto& bytes = platform::printer_recorded();
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+    if (bytes[i] == '\r' && bytes[i + 1] == '\n') ++lines;
+  EXPECT_EQ(lines, 3u + 5u + 35u);
+}
+
 TEST_F(ListingScreen, MenuRows) {
   put_loan(0, one_year_level());
   support::run_headless(listing::aprt, "");

@@ -45,18 +45,19 @@ TEST_F(RateTable, ScreenShowsEveryOptionOnItsOwnRow) {
   const auto status = support::run_headless(ratetable::akinri, "{Shot t}.");
   EXPECT_FALSE(status.has_value()) << "END returns to the main menu";
   const platform::Surface& t = shot("t");
+  // (The screen reads an ideographic space back as two spaces.)
   struct Case {
     int col, row, width;
     const char* text;
   };
   const Case cases[] = {
-      {20, 1, 18, "金　利　表　更　新"}, {45, 3, 10, "段階性金利"},
+      {20, 1, 18, "金  利  表  更  新"}, {45, 3, 10, "段階性金利"},
       {3, 4, 20, " 1          公    庫"}, {24, 4, 1, "1"}, {30, 4, 9, " 4.10%  5"}, {40, 4, 9, " 4.10%  5"},
       {50, 4, 9, " 4.50% -1"},  {24, 5, 1, "2"}, {50, 5, 9, " 4.70% -1"}, {24, 6, 1, "3"}, {30, 6, 9, " 4.30%  5"},
       {24, 7, 1, "4"}, {30, 7, 9, " 5.50%  5"}, {50, 7, 9, " 6.00% -1"}, {0, 8, 67, ""},
-      {3, 9, 20, " 2          年  　金"}, {30, 9, 9, " 4.48%  5"}, {40, 9, 9, " 4.48% -1"}, {50, 9, 9, ""},
+      {3, 9, 20, " 2          年    金"}, {30, 9, 9, " 4.48%  5"}, {40, 9, 9, " 4.48% -1"}, {50, 9, 9, ""},
       {24, 10, 1, "2"}, {30, 10, 9, " 4.59%  5"}, {0, 11, 67, ""},
-      {3, 12, 20, " 3          財  　形"}, {30, 12, 9, " 4.20%  3"}, {40, 12, 9, " 4.20% -1"},
+      {3, 12, 20, " 3          財    形"}, {30, 12, 9, " 4.20%  3"}, {40, 12, 9, " 4.20% -1"},
       {3, 14, 20, " 4          都市銀行"}, {24, 14, 1, "1"}, {30, 14, 9, " 4.80% -1"}, {40, 14, 19, ""},
       {24, 15, 1, ""}, {3, 16, 20, " 5          信託銀行"}, {30, 16, 9, " 4.80% -1"},
       {3, 18, 20, " 6          住宅融資"}, {30, 18, 9, " 7.08%  5"}, {40, 18, 9, " 7.44% -1"},
@@ -65,7 +66,8 @@ TEST_F(RateTable, ScreenShowsEveryOptionOnItsOwnRow) {
   };
   for (const Case& c : cases) EXPECT_EQ(cells(c.col, c.row, c.width, t), c.text) << "col=" << c.col << " row=" << c.row;
   const std::vector<std::string> menu = {"［メニュ］", "", "1: 利率変更", "2: 金利表更新", "H: ﾊｰﾄﾞｺﾋﾟｰ", ".: END"};
-  EXPECT_EQ(std::vector<std::string>(menu_rows(t).begin(), menu_rows(t).begin() + 6), menu);
+  const std::vector<std::string> rows = menu_rows(t);
+  EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 6), menu);
 }
 
 TEST_F(RateTable, EditorRefusesCategoriesSixToEightAndEndsOnEnter) {
@@ -88,9 +90,8 @@ TEST_F(RateTable, MinusOneYearsEndsTheOption) {
   EXPECT_EQ(ritut[0][0][0], 4.2);
   EXPECT_EQ(ktrmt[0][0][0], -1);
   EXPECT_EQ(changed_since(before), std::vector<std::string>{"1/1/1"}) << "stages 2 and 3 of option 1 were not asked";
-  EXPECT_EQ(guide_lower(shot("rate")), "利率?");
-  EXPECT_EQ(guide_lower(shot("years")), "期間?");
-  EXPECT_EQ(guide_lower(shot("next")), "利率?");
+  // getreal's "入力: " stands where the question was written, on the lower guide row.
+  for (const char* s : {"rate", "years", "next"}) EXPECT_EQ(guide_lower(shot(s)), "入力:") << "shot=" << s;
   // Underlines in the cursor colour: the rate field of option 1, then its years
   // field, then the rate field of option 2 (row 5).
   struct Mark {
@@ -165,8 +166,10 @@ TEST_F(RateTable, MainMenuFourOpensTheTable) {
   const auto result = support::run_loan("4{Shot table}.{Shot main}E", dir.path());
   EXPECT_EQ(result.status, 0) << result.err;
   const std::string table = support::read_bytes(dir / "table.txt");
-  EXPECT_NE(table.find("金　利　表　更　新"), std::string::npos);
+  EXPECT_NE(table.find("金  利  表  更  新"), std::string::npos);
   EXPECT_NE(table.find("1: 利率変更"), std::string::npos);
+  EXPECT_NE(table.find("    1          公    庫 1      4.10%  5  4.10%  5  4.50% -1"), std::string::npos)
+      << "without the file the built-in defaults are in force\n" << table;
   const std::string main = support::read_bytes(dir / "main.txt");
   EXPECT_NE(main.find("4: 金利表更新"), std::string::npos) << "back at the main menu";
 }

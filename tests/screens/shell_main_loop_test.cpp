@@ -38,6 +38,13 @@ class MainLoop : public ::testing::Test {
   std::filesystem::path old_cwd_;
 };
 
+// The title as read back from the screen, where a full-width space is two blank cells.
+std::string title_as_read() {
+  std::string t = "（ ホ　ミ　ナ　　ケ　ト　ラ 　Ver2.0 94/5/21）";
+  for (std::size_t at; (at = t.find("　")) != std::string::npos;) t.replace(at, 3, "  ");
+  return t;
+}
+
 TEST_F(MainLoop, SwitchesAreExactAndCaseSensitive) {
   struct Case {
     std::vector<const char*> args;
@@ -84,8 +91,8 @@ TEST_F(MainLoop, PathHoldsALongCurrentDirectory) {
 TEST_F(MainLoop, TitleAndMainMenuWithoutTheRateFile) {
   const auto status = support::run_headless(shell::run_cycles, "");
   EXPECT_EQ(status, 3);
-  EXPECT_EQ(row_text(10, 8, 50), "（ ホ　ミ　ナ　　ケ　ト　ラ 　Ver2.0 94/5/21）");
-  EXPECT_EQ(support::cell_colour(12, 8), 15);
+  EXPECT_EQ(row_text(10, 8, 50), title_as_read());
+  EXPECT_EQ(support::cell_colour(13, 8), 15);
   const char* const menu[] = {"［メニュ］", "", "1: デ－タ入力", "2: 一覧表出力", "3: グラフ",
                               "4: 金利表更新", "R: 再開始", "H: ﾊｰﾄﾞｺﾋﾟｰ", "E: 終了"};
   for (int r = 0; r < 9; ++r) EXPECT_EQ(row_text(67, r, 13), menu[r]) << "row " << r;
@@ -127,7 +134,7 @@ TEST_F(MainLoop, RestartEmptiesThePlanAndEndLeaves) {
   EXPECT_EQ(shell::ns, 1);
   const auto& shots = platform::headless::shots();
   ASSERT_EQ(shots.size(), 1u);
-  EXPECT_EQ(row_text(10, 8, 50, shots[0].screen), "（ ホ　ミ　ナ　　ケ　ト　ラ 　Ver2.0 94/5/21）");
+  EXPECT_EQ(row_text(10, 8, 50, shots[0].screen), title_as_read());
 }
 
 TEST_F(MainLoop, KeysThatAreNotOnTheMenuDoNothing) {

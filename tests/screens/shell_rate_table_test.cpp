@@ -42,7 +42,7 @@ TEST_F(RateTableFile, WritesNinetySixLinesInFileOrder) {
   const std::string bytes = support::read_bytes(file());
   std::string expected;
   // 公庫 option 1, then option 2's first stage: rate right-aligned in 5, CR LF.
-  EXPECT_EQ(bytes.substr(0, 40), " 4.10 5\r\n 4.10 5\r\n 4.50 -1\r\n 4.20 5\r\n 4.20");
+  EXPECT_EQ(bytes.substr(0, 42), " 4.10 5\r\n 4.10 5\r\n 4.50 -1\r\n 4.20 5\r\n 4.20");
   int lines = 0;
   for (char c : bytes) lines += c == '\n';
   EXPECT_EQ(lines, 96);

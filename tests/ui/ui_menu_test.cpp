@@ -174,6 +174,17 @@ TEST_F(MenuTest, ErrorMessageIsRedBeepsFiveTimesAndPausesOneSecond) {
   EXPECT_EQ(support::delays().back().ms, 1000);
 }
 
+TEST_F(MenuTest, ALongMessageLeavesNothingBehindWhenTheGuideLineIsErased) {
+  support::run_headless(
+      [] {
+        ui::errmsg("File not exist");
+        ui::guidmsg("ﾒﾆｭ選択?");
+      },
+      "");
+  EXPECT_EQ(support::screen_cells(66, 24, 14, 1), " ﾒﾆｭ選択?     ");
+  EXPECT_EQ(support::cell_colour(66, 24), 0);
+}
+
 TEST_F(MenuTest, GuideMessageErasesRowsNineteenToTwentyFourOutsideTheGraph) {
   support::run_headless(
       [&] {
