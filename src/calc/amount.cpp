@@ -58,6 +58,14 @@ int64_t int45(double x) {
   return static_cast<int64_t>(x);
 }
 
+std::string rate_text(double percent) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%9.2f%%", percent);
+  std::string text = buf;
+  if (const auto at = text.find("-0.00"); at != std::string::npos && text.size() == at + 6) text[at] = ' ';
+  return text;
+}
+
 std::string intchrcom(double value, int width) {
   if (width <= 0) return std::string();
   const std::string text = grouped(value);

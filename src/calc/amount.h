@@ -16,6 +16,11 @@ int64_t int45(double x);
 // Negative values keep their minus sign in front of the first group.
 std::string intchrcom(double value, int width);
 
+// A rate in percent as the lender table shows it: two decimals right-aligned in
+// 9 characters and a percent sign. A value that rounds to zero shows as 0.00,
+// never as -0.00.
+std::string rate_text(double percent);
+
 // Buffer form: writes the width characters and a terminating zero into dest,
 // which must hold width + 1 bytes.
 void intchrcom(double value, int16_t width, char* dest);

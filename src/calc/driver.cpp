@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "calc/amount.h"
 #include "calc/schedule.h"
 #include "display/text.h"
 #include "platform/console.h"
@@ -41,9 +42,7 @@ void calc() {
   show(col, 18, intchrcom(sb[i], 10));
   show(col, 19, intchrcom(ht[i], 10));
   if (shell::mthod1[i] == 3) {
-    char rate[32];
-    std::snprintf(rate, sizeof rate, "%9.2f%%", pr[i] * 100);
-    show(col, 11, rate);
+    show(col, 11, rate_text(pr[i] * 100));
   }
   show(24, 21, intchrcom(tsm, 12));
   show(24, 22, intchrcom(tsb, 12));

@@ -86,11 +86,7 @@ std::string term_cell(int years) {
   return buf;
 }
 
-std::string rate_cell(double rate) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%9.2f%%", rate);
-  return buf;
-}
+std::string rate_cell(double rate) { return calc::rate_text(rate); }
 
 // A name drawn over the whole cell, so that a shorter name leaves nothing of a
 // longer one behind.

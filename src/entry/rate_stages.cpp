@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "calc/amount.h"
 #include "calc/schedule.h"
 #include "display/draw.h"
 #include "display/text.h"
@@ -31,10 +32,8 @@ const char* menu_lines[kMenuLines];
 constexpr int kRateRow = 13;  // rows 13-15 hold the rates of stages 0-2
 
 void write_rate(int row, double rate) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%9.2f%%", rate);
   display::locate(display::fnpx(shell::ni), static_cast<std::int16_t>(row));
-  display::dsptext(buf);
+  display::dsptext(calc::rate_text(rate));
 }
 
 void blank_rates() {

@@ -84,6 +84,18 @@ TEST(Intchrcom, NegativeValuesKeepSignAndGrouping) {
   }
 }
 
+TEST(RateText, TwoDecimalsInNineAndNoNegativeZero) {
+  struct Case {
+    double percent;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.2979, "     1.30%"}, {4.1, "     4.10%"},  {-0.0000001, "     0.00%"},
+      {-0.004, "     0.00%"}, {-1.5, "    -1.50%"}, {0.0, "     0.00%"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(calc::rate_text(c.percent), c.text) << "percent=" << c.percent;
+}
+
 TEST(Intchrcom, BufferFormIsTerminated) {
   char buf[12];
   std::memset(buf, 'x', sizeof buf);

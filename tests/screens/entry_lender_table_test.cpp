@@ -291,6 +291,14 @@ TEST_F(LenderTable, ClearDropsTheSlotAndItsShareOfTheTotals) {
   EXPECT_EQ(platform::screen_cells(24, 23, 12, 1, shot("both")), calc::intchrcom(calc::ht[0] + calc::ht[1], 12));
 }
 
+TEST_F(LenderTable, HardCopyLeavesTheCommandMenuWaiting) {
+  ASSERT_TRUE(run_table("1" + loan_keys('4', 3000, 2000, 20, '1') + "1" "h" "y" "{Shot after}" "."));
+  const std::string bytes = support::printer_bytes();
+  EXPECT_EQ(bytes.substr(0, 3), "\x1b\x33\x0c") << "the copy went to the printer";
+  EXPECT_EQ(menu_row(1, shot("after")), "処理番号");
+  EXPECT_EQ(cell(0, 5, shot("after")), "  都市銀行") << "the table stays";
+}
+
 TEST_F(LenderTable, ReturningToTheScreenRedrawsThePlan) {
   ASSERT_TRUE(run_table("1" + loan_keys('4', 3000, 2000, 20, '1') + "1."));
   const double ht = calc::ht[0];

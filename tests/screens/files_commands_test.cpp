@@ -388,4 +388,17 @@ TEST_F(PlanFiles, DeleteFailureIsReportedAndTheChooserOpensAgain) {
   EXPECT_TRUE(std::filesystem::is_directory(d / "Q.LON"));
 }
 
+// Through the program: the lender table's "L" loads a plan written by the DOS
+// program, "S" writes it back byte for byte.
+TEST_F(PlanFiles, LenderTableLoadsAndSavesThroughTheProgram) {
+  support::TempDir dir;
+  support::write_bytes(dir / "PLAN.LON", three_loan_file());
+  const auto result = support::run_loan("1L2{Shot loaded}SCOPY{Enter}.E", dir.path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(support::read_bytes(dir / "COPY.LON"), three_loan_file());
+  const std::string loaded = support::read_bytes(dir / "loaded.txt");
+  EXPECT_NE(loaded.find("3,000万"), std::string::npos) << loaded;
+  EXPECT_NE(loaded.find("1,000万"), std::string::npos) << loaded;
+}
+
 }  // namespace
