@@ -62,12 +62,13 @@ int read_category() {
 void edit_rate(int c, int k, int s) {
   const int col = rate_column(s);
   const int row = ltl[c] + k;
-  double& rate = ritut[s][k][c];
+  double rate = ritut[s][k][c];
   underline(8 * col - 8, 8 * col + 48, row, shell::gcy);
   do {
     ui::guidmsg("利率? ");
     ui::getreal(&rate);
   } while (!(rate >= 0.0 && rate < 100.0));
+  ritut[s][k][c] = rate;
   write_at(col, row, rate_text(rate).c_str());
   underline(8 * col - 8, 8 * col + 48, row, shell::gcb);
 }

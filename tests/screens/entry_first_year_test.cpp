@@ -26,14 +26,15 @@ TEST_F(FirstYear, ChoiceSetsTheFirstPaymentAndTheLoanIsCalculated) {
     double s0;
     double growth;        // percent a year
     const char* monthly;  // row 17
+    const char* shown;    // row 11
   };
   const Case cases[] = {
-      {"1", 91666, 1.30, "    91,666"},
-      {"2", 107403, 0, "   107,403"},
-      {"A91666{Enter}", 91666, 1.30, "    91,666"},   // exactly L
-      {"a107403{Enter}", 107403, 0, "   107,403"},  // exactly U; "a" chooses "A"
-      {"A91665{Enter}91666{Enter}", 91666, 1.30, "    91,666"},    // L - 1 is refused
-      {"A107404{Enter}107403{Enter}", 107403, 0, "   107,403"},  // U + 1 is refused
+      {"1", 91666, 1.30, "    91,666", "     1.30%"},
+      {"2", 107403, 0, "   107,403", "     0.00%"},
+      {"A91666{Enter}", 91666, 1.30, "    91,666", "     1.30%"},   // exactly L
+      {"a107403{Enter}", 107403, 0, "   107,403", "     0.00%"},  // exactly U; "a" chooses "A"
+      {"A91665{Enter}91666{Enter}", 91666, 1.30, "    91,666", "     1.30%"},    // L - 1 is refused
+      {"A107404{Enter}107403{Enter}", 107403, 0, "   107,403", "     0.00%"},  // U + 1 is refused
   };
   for (const Case& c : cases) {
     SetUp();
@@ -41,9 +42,7 @@ TEST_F(FirstYear, ChoiceSetsTheFirstPaymentAndTheLoanIsCalculated) {
     EXPECT_EQ(calc::s0, c.s0) << "case=" << c.keys;
     EXPECT_EQ(shell::iexist[0], 1) << "case=" << c.keys;
     EXPECT_NEAR(calc::pr[0] * 100, c.growth, 0.005) << "case=" << c.keys;
-    char growth[16];
-    std::snprintf(growth, sizeof growth, "%9.2f%%", calc::pr[0] * 100);
-    EXPECT_EQ(cell(0, 11), growth) << "case=" << c.keys;
+    EXPECT_EQ(cell(0, 11), c.shown) << "case=" << c.keys << " (a rate that rounds to zero never shows -0.00)";
     EXPECT_EQ(cell(0, 17), c.monthly) << "case=" << c.keys;
   }
   // Interest only in the first year: 91,666 a month, 1,099,992 in the year.

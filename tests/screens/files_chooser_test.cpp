@@ -194,12 +194,17 @@ TEST_F(Chooser, DescentIntoADirectoryThatCannotBeReadIsRefused) {
   if (::geteuid() == 0) GTEST_SKIP() << "every directory can be read by root";
   PlanDir d;
   d.mkdir("closed");
+  d.mkdir("readonly");
   std::filesystem::permissions(d / "closed", std::filesystem::perms::owner_write | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(d / "readonly", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  ASSERT_EQ(files::file_menu_get(), 0);
+  EXPECT_EQ(files::filemenu, (std::vector<std::string>{"../", "closed/"})) << "a read-only directory is not listed";
   const std::string before = shell::path;
   std::string dest;
   // Listed (it is writable), but it cannot be read: choosing it, or typing it, is refused.
   const Recorded r = run_recorded([&] { files::get_file_name(dest, 0); }, "2Dclosed{Enter}.");
   std::filesystem::permissions(d / "closed", std::filesystem::perms::owner_all);
+  std::filesystem::permissions(d / "readonly", std::filesystem::perms::owner_all);
   EXPECT_EQ(r.messages, (std::vector<std::string>{"File not exist", "File not exist"}));
   EXPECT_EQ(shell::path, before);
 }
