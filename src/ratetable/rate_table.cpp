@@ -93,7 +93,8 @@ namespace {
 
 std::string format_table() {
   std::string out;
-  char line[64];
+  // Room for any double in fixed notation: a rate read from a file may be huge.
+  char line[512];
   for (int c = 0; c < kCategories; ++c)
     for (int k = 0; k < kOptions; ++k)
       for (int s = 0; s < kStages; ++s) {

@@ -76,6 +76,16 @@ TEST_F(RateTableFile, ReadsBackWhatItWrote) {
   EXPECT_TRUE(support::tones().size() == 0) << "no message when the file is there";
 }
 
+TEST_F(RateTableFile, AHugeRateFromAFileIsWrittenWhole) {
+  support::write_bytes(file(), "1e60 5\r\n");
+  support::run_headless(ratetable::dskin, "");
+  support::run_headless(ratetable::kinri_dskout, "");
+  ratetable::reset();
+  EXPECT_EQ(ratetable::parse_table(support::read_bytes(file())), 96) << "every line reads back";
+  EXPECT_DOUBLE_EQ(ratetable::ritut[0][0][0], 1e60);
+  EXPECT_EQ(ratetable::ktrmt[0][0][0], 5);
+}
+
 TEST_F(RateTableFile, MissingFileIsReportedAndTheTableKept) {
   support::run_headless(ratetable::dskin, "");
   EXPECT_EQ(support::screen_cells(66, 24, 14, 1), "File not exist");
