@@ -1,4 +1,5 @@
 // First-year payment of a graduated loan: its admissible range and the three ways to choose it.
+#include <algorithm>
 #include <cmath>
 
 #include "calc/schedule.h"
@@ -35,7 +36,9 @@ FirstYearChoice first_year_level(const FirstYearRange& r) {
 }
 
 std::optional<FirstYearChoice> first_year_amount(const FirstYearRange& r, double amount) {
-  if (!(amount >= r.low && amount <= r.high)) return std::nullopt;
+  // A negative monthly part (only a plan file can hold one) turns the limits
+  // round; the admissible amounts still lie between them.
+  if (!(amount >= std::min(r.low, r.high) && amount <= std::max(r.low, r.high))) return std::nullopt;
   if (r.low != 0) return FirstYearChoice{amount, static_cast<double>(amount / static_cast<long double>(r.low))};
   // The first month's interest truncates to 0: the ratio is taken to the exact
   // interest instead (the solver works from the payment itself at rate 0).

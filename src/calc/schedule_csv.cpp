@@ -225,7 +225,12 @@ int loan_schedule(const std::vector<std::string>& args, std::ostream& out, std::
   }
   out << csv;
   out.flush();
-  return out ? 0 : 2;
+  // A CSV that could not be written is a failure with its message, not a silent status.
+  if (!out) {
+    err << "loan-schedule: cannot write the schedule to standard output\n";
+    return 2;
+  }
+  return 0;
 }
 
 }  // namespace calc

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/dir.h"
+#include "platform/encoding.h"
 #include "platform/files.h"
 #include "shell/main_loop.h"
 #include "shell/plan.h"
@@ -33,6 +34,19 @@ std::string first_character(const std::string& s) {
   std::size_t n = 1;
   while (n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
   return s.substr(0, n);
+}
+
+// A host name too long for the menu column (13 columns from x 536 to the
+// screen's edge) is shown cut and marked with "~", a directory keeping its
+// separator, instead of running off the screen; choosing it gives the whole name.
+std::string shown_name(const std::string& prefix, const std::string& name) {
+  constexpr int kMenuColumns = 13;
+  const int room = kMenuColumns - platform::display_columns(prefix);
+  if (platform::display_columns(name) <= room) return name;
+  const bool directory = name.back() == kSep;
+  const std::string tail = directory ? std::string("~") + kSep : std::string("~");
+  const std::string stem = directory ? name.substr(0, name.size() - 1) : name;
+  return platform::cut_columns(stem, room - platform::display_columns(tail)) + tail;
 }
 
 // Replaces the list by the plan files and directories among entries.
@@ -70,8 +84,10 @@ std::uint8_t compose_page(std::int16_t mode, int page, int pages) {
   filmenu[n++] = mode == 0 ? "  読込 " : "  削除 ";
   const int first = (page - 1) * kPerPage + 1;
   const int last = std::min(page * kPerPage, static_cast<int>(flnum));
-  for (int e = first; e <= last; ++e)
-    filmenu[n++] = std::to_string(e - first + 1) + ": " + filemenu[static_cast<std::size_t>(e - 1)];
+  for (int e = first; e <= last; ++e) {
+    const std::string prefix = std::to_string(e - first + 1) + ": ";
+    filmenu[n++] = prefix + shown_name(prefix, filemenu[static_cast<std::size_t>(e - 1)]);
+  }
   filmenu[n++] = "D: ﾄﾞﾗｲﾌﾞ(" + first_character(shell::path) + ":)";
   if (page < pages) filmenu[n++] = "N: Next";
   if (page > 1) filmenu[n++] = "B: Before";

@@ -53,11 +53,13 @@ void asave() {
       if (key == 'n' || key == 'N') return;
     }
   }
-  ui::bell(1);
-  ui::guidmsg2(name.c_str(), "    書込み中");
   // Written to a temporary file and renamed over the old one; a failed write
-  // is reported and leaves the old file as it was.
-  switch (platform::replace_file(file, write_plan())) {
+  // is reported and leaves the old file as it was. "書込み中" once the file is open.
+  const auto writing = [&name] {
+    ui::bell(1);
+    ui::guidmsg2(name.c_str(), "    書込み中");
+  };
+  switch (platform::replace_file(file, write_plan(), writing)) {
     case platform::WriteResult::ok: break;
     case platform::WriteResult::open_failed: ui::errmsg("File open err"); break;
     case platform::WriteResult::write_failed: ui::errmsg("File write err"); break;

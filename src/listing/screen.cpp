@@ -47,6 +47,11 @@ void clamp_start_year() {
   write_year_row();
 }
 
+// Whether a paging step must redraw: the year changed, and the slot is in use.
+// A slot not in use is never drawn, so paging on it only moves the start year
+// (drawing it would show another loan's monthly figures under an empty header).
+bool page_changed() { return shell::ns != nsw && shell::iexist[shell::ni] != 0; }
+
 }  // namespace
 
 void nenchk() {
@@ -98,7 +103,7 @@ void n1prt() {
   shell::ns = static_cast<std::int16_t>(shell::ns + 20);
   nenchk();
   write_year_row();
-  if (shell::ns != nsw) {
+  if (page_changed()) {
     display::cls(3);
     hdrprt();
     hdrprt1();
@@ -112,7 +117,7 @@ void b1prt() {
   nenchk();
   // Kept as the screen always did it: row 4 stands one column further left after "B".
   write_year_row_back();
-  if (shell::ns != nsw) {
+  if (page_changed()) {
     display::cls(1);
     hdrprt();
     hdrprt1();
@@ -129,7 +134,7 @@ void nprt() {
   shell::ns = static_cast<std::int16_t>(shell::ns + 1);
   mthchk();
   write_year_row();
-  if (shell::ns != nsw) {
+  if (page_changed()) {
     display::cls(1);
     mprt();
   }
@@ -144,7 +149,7 @@ void bprt() {
   shell::ns = static_cast<std::int16_t>(shell::ns - 1);
   mthchk();
   write_year_row_back();
-  if (shell::ns != nsw) {
+  if (page_changed()) {
     display::cls(1);
     mprt();
   }

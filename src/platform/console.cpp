@@ -97,34 +97,49 @@ void console_write(std::string_view utf8) {
 
 std::string console_read_line(int max_columns) {
   const int start = cur_col, row = cur_row;
-  // Deliberately capped at the end of the row: the editor never wraps or scrolls the screen.
-  const int room = std::max(0, std::min(max_columns, kTextColumns - start + 1));
+  const bool on_screen = row >= 1 && row <= kTextRows && start >= 1;
+  // The line never wraps or scrolls the screen: it is shown in the cells from
+  // the start to the end of the row, and a longer line scrolls within them so
+  // that its end and the cursor stay in view. It holds max_columns columns.
+  const int visible = std::max(0, kTextColumns - start + 1);
   std::u32string line;
   int used = 0;
-  cursor_mark(start, row, true);
+  int cursor = start;
+  const auto redraw = [&] {
+    if (!on_screen) return;
+    clear_cells(start - 1, row - 1, visible);
+    const int fit = used < visible ? visible : visible - 1;  // a cell for the cursor
+    std::size_t from = line.size();
+    int shown = 0;
+    while (from > 0 && shown + char_columns(line[from - 1]) <= fit) shown += char_columns(line[--from]);
+    int col = start - 1;
+    for (std::size_t i = from; i < line.size(); ++i) {
+      put_char(col, row - 1, line[i]);
+      col += char_columns(line[i]);
+    }
+    cursor = start + shown;
+  };
+  cursor_mark(cursor, row, true);
   for (;;) {
     const KeyPress k = read_key();
     if (k.ch == 13) break;
-    cursor_mark(start + used, row, false);
+    cursor_mark(cursor, row, false);
     if (k.ch == 8 || (k.ch == 0 && k.scan == kScanLeft)) {
       if (!line.empty()) {
-        const int cols = char_columns(line.back());
+        used -= char_columns(line.back());
         line.pop_back();
-        used -= cols;
-        if (row >= 1 && row <= kTextRows) clear_cells(start - 1 + used, row - 1, cols);
       }
     } else if (k.ch == 27) {
-      if (row >= 1 && row <= kTextRows) clear_cells(start - 1, row - 1, used);
       line.clear();
       used = 0;
-    } else if (const char32_t c = typed_char(k); c && used + char_columns(c) <= room) {
-      if (row >= 1 && row <= kTextRows) put_char(start - 1 + used, row - 1, c);
+    } else if (const char32_t c = typed_char(k); c && used + char_columns(c) <= max_columns) {
       line.push_back(c);
       used += char_columns(c);
     }
-    cursor_mark(start + used, row, true);
+    redraw();
+    cursor_mark(cursor, row, true);
   }
-  cursor_mark(start + used, row, false);
+  cursor_mark(cursor, row, false);
   cur_col = 1;
   cur_row = row + 1;
   return to_utf8(line);

@@ -31,9 +31,10 @@ void console_write(std::string_view utf8);
 // left cursor key) removes the last character, Esc removes the whole line,
 // Enter ends it (and is not stored); other keys are ignored. A two-pixel
 // underline in the cell after the text shows where the next character goes.
-// The line holds at most max_columns display columns, and no more than fit
-// between the cursor and the end of its row; characters beyond are refused.
-// Returns the line (UTF-8); the text stays on the screen and the cursor
+// The line holds at most max_columns display columns; characters beyond are
+// refused. It is shown between the cursor and the end of its row: a longer
+// line scrolls there, showing its end. Returns the line (UTF-8); what is
+// shown stays on the screen and the cursor
 // moves to column 1 of the next row.
 std::string console_read_line(int max_columns);
 

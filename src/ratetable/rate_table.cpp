@@ -130,9 +130,9 @@ void dskin() {
 
 void kinri_dskout() {
   // Written through a temporary file: a failed write keeps the old table file.
+  // "金利表更新中" once the file is open.
   const std::string text = format_table();
-  ui::guidmsg("金利表更新中");
-  switch (platform::replace_file(kinnam, text)) {
+  switch (platform::replace_file(kinnam, text, [] { ui::guidmsg("金利表更新中"); })) {
     case platform::WriteResult::ok: break;
     case platform::WriteResult::open_failed: ui::errmsg("File open err"); break;
     case platform::WriteResult::write_failed: ui::errmsg("File write err"); break;

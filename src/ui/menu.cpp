@@ -42,9 +42,10 @@ void fill_black(int x1, int y1, int x2, int y2) {
                  static_cast<std::int16_t>(y2), 0, 2, 0);
 }
 
-// Leftmost pixel column a guide text has been drawn at since the guide rows
-// were last erased.
-int guide_left = kColumnX;
+// Leftmost pixel column a guide text has been drawn at on the upper and on
+// the lower guide row since that row was last erased.
+int guide_left_upper = kColumnX;
+int guide_left_lower = kColumnX;
 
 // Guide-line text that would run past the right edge of the screen starts
 // further left, so that the whole message can be read (the column holds 13);
@@ -52,13 +53,20 @@ int guide_left = kColumnX;
 void write_guide(int y, const char* s) {
   const int width = 8 * platform::display_columns(s);
   const int x = kColumnX + width > 640 ? 640 - width : kColumnX;
-  if (x < guide_left) guide_left = x;
+  int& left = y == kGuideUpperY ? guide_left_upper : guide_left_lower;
+  if (x < left) left = x;
   write_at(x, y, s);
 }
 
+void erase_lower_overhang() {
+  if (guide_left_lower < kColumnX) fill_black(guide_left_lower, kGuideLowerY, kColumnX - 1, 479);
+  guide_left_lower = kColumnX;
+}
+
 void erase_guide_overhang() {
-  if (guide_left < kColumnX) fill_black(guide_left, kGuideUpperY, kColumnX - 1, 479);
-  guide_left = kColumnX;
+  if (guide_left_upper < kColumnX) fill_black(guide_left_upper, kGuideUpperY, kColumnX - 1, kGuideLowerY - 1);
+  guide_left_upper = kColumnX;
+  erase_lower_overhang();
 }
 
 int ascii_upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
@@ -182,7 +190,8 @@ void guidmsg2(const char* s1, const char* s2) {
 
 void errmsg(const char* s) {
   write_at(kColumnX, kGuideLowerY, "                 ");
-  erase_guide_overhang();
+  // Only the lower row's overhang goes: a long text on the upper row stays whole.
+  erase_lower_overhang();
   display::color(4);
   write_guide(kGuideLowerY, s);
   bell(5);
@@ -221,7 +230,8 @@ void reset() {
   for (auto& e : svmenu) e = nullptr;
   beepflg = 1;
   graph_sw = 0;
-  guide_left = kColumnX;
+  guide_left_upper = kColumnX;
+  guide_left_lower = kColumnX;
 }
 
 }  // namespace ui

@@ -203,6 +203,14 @@ TEST_F(ScheduleCsv, PlanWithNoSlotInUseGivesTheHeaderOnly) {
   EXPECT_EQ(r.out, "slot,year,payment,principal,interest,balance,cumulative_interest\n");
 }
 
+TEST_F(ScheduleCsv, OutputThatCannotBeWrittenIsAFailureWithAMessage) {
+  example_plan();
+  std::ostream broken(nullptr);  // every write fails
+  std::ostringstream err;
+  EXPECT_EQ(calc::loan_schedule({plan_file("A.LON")}, broken, err), 2);
+  EXPECT_EQ(err.str(), "loan-schedule: cannot write the schedule to standard output\n");
+}
+
 // The built program, once, as a user runs it.
 TEST_F(ScheduleCsv, ProgramPrintsTheCsvAndExitStatus) {
   example_plan();
@@ -227,6 +235,13 @@ TEST_F(ScheduleCsv, ProgramPrintsTheCsvAndExitStatus) {
   ASSERT_EQ(shell_run("'" + file + "' --slot 2"), 2);
   EXPECT_EQ(slurp(out), "");
   EXPECT_EQ(slurp(err), "loan-schedule: " + file + ": slot 2 is not in use\n");
+  // A full disk: status 2 and a message, never the status of success.
+  if (std::filesystem::exists("/dev/full")) {
+    const std::string command = std::string("'") + LOAN_SCHEDULE_EXE + "' '" + file + "' >/dev/full 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+    EXPECT_EQ(slurp(err), "loan-schedule: cannot write the schedule to standard output\n");
+  }
 }
 
 }  // namespace

@@ -143,6 +143,22 @@ TEST_F(CalcTest, NoMonthlyPartHasNoFirstYearPayment) {
   EXPECT_EQ(calc::ht[0], calc::ht[1]);
 }
 
+TEST_F(CalcTest, ANegativeMonthlyPartStillAdmitsTheAmountsBetweenItsLimits) {
+  // Only a plan file can hold it; the limits come out the other way round.
+  put(0, Loan{.method = 3, .term = 20, .monthly = -100, .bonus = 2100, .len = {20}, .rate = {5.5}});
+  const calc::FirstYearRange r = calc::first_year_range(0);
+  EXPECT_EQ(r.low, -4583);
+  EXPECT_EQ(r.high, -6878);
+  for (double amount : {-4583.0, -5000.0, -6878.0})
+    EXPECT_TRUE(calc::first_year_amount(r, amount).has_value()) << "amount=" << amount;
+  for (double amount : {-4582.0, -6879.0, 5000.0})
+    EXPECT_FALSE(calc::first_year_amount(r, amount).has_value()) << "amount=" << amount;
+  calc::set_first_year(*calc::first_year_amount(r, -5000));
+  calc::calc_slot();
+  EXPECT_FALSE(calc::grinc_gave_up);
+  EXPECT_EQ(calc::sm[0], -5000);
+}
+
 TEST_F(CalcTest, RateZeroGivesTheLimitOfTheLevelFormula) {
   // 1,200,000 yen over 10 years at 0 %: 10,000 a month, no interest.
   compute(0, Loan{.method = 1, .term = 10, .monthly = 120, .bonus = 20, .len = {10}, .rate = {0}});

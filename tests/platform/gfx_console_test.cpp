@@ -123,13 +123,24 @@ TEST_F(Console, LeftCursorKeyDeletesLikeBackspace) {
   EXPECT_EQ(platform::console_read_line(19), "a");
 }
 
-TEST_F(Console, ReadLineStopsAtTheEndOfTheRow) {
+TEST_F(Console, ALineLongerThanTheRestOfTheRowScrollsThereShowingItsEnd) {
   platform::console_locate(78, 10);
   type("12345");
+  platform::push_key(platform::kKeyBackspace);
+  type("6");
   platform::push_key(platform::kKeyEnter);
-  EXPECT_EQ(platform::console_read_line(19), "123");
-  EXPECT_EQ(platform::screen_cells(77, 9, 3, 1), "123");
+  EXPECT_EQ(platform::console_read_line(19), "12346");
+  EXPECT_EQ(platform::screen_cells(77, 9, 3, 1), "46 ") << "the end of the line, and a cell for the cursor";
+  EXPECT_EQ(platform::screen_cells(76, 9, 1, 1), " ") << "nothing is drawn left of the line's start";
   EXPECT_EQ(platform::console_row(), 11);
+}
+
+TEST_F(Console, ALineHoldsItsColumnsEvenWhenTheyScroll) {
+  platform::console_locate(75, 3);
+  type("ABCDEFGHIJ");
+  platform::push_key(platform::kKeyEnter);
+  EXPECT_EQ(platform::console_read_line(8), "ABCDEFGH");
+  EXPECT_EQ(platform::screen_cells(74, 2, 6, 1), "DEFGH ");
 }
 
 TEST_F(Console, CursorShowsWhileEditingAndGoesAtEnter) {

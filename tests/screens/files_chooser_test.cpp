@@ -10,6 +10,7 @@
 #include "files/chooser.h"
 #include "files_fixture_test.h"
 #include "platform/dir.h"
+#include "platform/encoding.h"
 
 namespace {
 
@@ -48,6 +49,26 @@ TEST_F(Chooser, ListsPlanFilesCutAtTheirDotAndDirectoriesWithTheSeparator) {
   const std::vector<std::string> expected = {"［ファイル］", "  読込", "1: ../", "2: A",     "3: B",     "4: C",
                                              "5: Q",         "6: SUB/", "D: ﾄﾞﾗｲﾌﾞ(/:)", "K: Keyin", ".: END"};
   EXPECT_EQ(chooser_rows(shot("m")), expected);
+}
+
+// The menu column holds 13 columns: a longer host name is cut and marked with
+// "~" (a directory keeps its separator) and still chosen by its whole name.
+TEST_F(Chooser, LongNamesAreCutToTheMenuColumn) {
+  PlanDir d;
+  d.write("averyveryverylongplanname.LON", "");
+  d.write("ABCDEFGHIJ.LON", "");  // 3 + 10 columns: fits exactly
+  d.write("住宅ローン計画書.LON", "");
+  d.mkdir("longdirectoryname");
+  std::string dest;
+  const auto status = support::run_headless([&] { files::get_file_name(dest, 0); }, "{Shot m}3");
+  EXPECT_FALSE(status.has_value());
+  const std::vector<std::string> expected = {"［ファイル］", "  読込",        "1: ../",   "2: ABCDEFGHIJ",
+                                             "3: averyvery~", "4: longdire~/", "5: 住宅ロー~", "D: ﾄﾞﾗｲﾌﾞ(/:)",
+                                             "K: Keyin",     ".: END"};
+  EXPECT_EQ(chooser_rows(shot("m")), expected);
+  EXPECT_EQ(dest, "averyveryverylongplanname");
+  for (int row = 2; row <= 6; ++row)
+    EXPECT_LE(8 * 67 + 8 * platform::display_columns(files::filmenu[row]), 640) << "row=" << row;
 }
 
 TEST_F(Chooser, DeleteModeSaysSoInItsSecondRow) {

@@ -1,5 +1,6 @@
 // Scenario tests of the plan-file commands: save, load, clear a slot and delete files, in a temporary directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -102,38 +103,86 @@ TEST_F(PlanFiles, EmptyNameOrLeadingSpaceCancelsTheSave) {
   }
 }
 
-// A write that fails says so and keeps what was there.
+// A file that cannot be opened for writing is refused before anything is said
+// about writing; a write that fails says so; either way the old file stays.
 TEST_F(PlanFiles, SaveFailuresAreReported) {
-  {
-    PlanDir d;
-    put_three_loans();
-    shell::path = (d / "gone").string() + "/*.*";
-    const Recorded r = run_recorded(files::asave, "PLAN{Enter}");
-    EXPECT_EQ(r.messages, std::vector<std::string>{"File open err"}) << "no such directory";
-  }
-  {
+  struct Case {
+    const char* what;
+    const char* keys;
+    std::vector<std::string> messages;
+    int beeps;                        // "File exist" 3, "書込み中" 1, each message 5
+    std::vector<std::string> uppers;  // the upper guide row at each message
+  };
+  const Case cases[] = {
+      {"no such directory", "PLAN{Enter}", {"File open err"}, 5, {""}},
+      {"a directory stands in the way", "PLAN{Enter}Y", {"File open err"}, 3 + 5, {"File exist"}},
+      {"a pipe stands in the way", "PLAN{Enter}Y", {"File open err"}, 3 + 5, {"File exist"}},
+      {"the disk fills up", "PLAN{Enter}Y", {"File write err"}, 3 + 1 + 5, {"PLAN"}},
+  };
+  for (const Case& c : cases) {
     reset_all();
     PlanDir d;
     put_three_loans();
-    d.mkdir("PLAN.LON/inside");
-    const Recorded r = run_recorded(files::asave, "PLAN{Enter}Y");
-    EXPECT_EQ(r.messages, std::vector<std::string>{"File write err"}) << "a directory stands in the way";
-    EXPECT_TRUE(std::filesystem::is_directory(d / "PLAN.LON/inside"));
-    std::size_t left = 0;
-    for (const auto& e : std::filesystem::directory_iterator(d.path())) left += e.path().filename() != "PLAN.LON";
-    EXPECT_EQ(left, 0u) << "no temporary file is left behind";
+    const std::string what = c.what;
+    if (what == "no such directory") shell::path = (d / "gone").string() + "/*.*";
+    if (what == "a directory stands in the way") d.mkdir("PLAN.LON/inside");
+    if (what == "a pipe stands in the way") {
+      ASSERT_EQ(::mkfifo((d / "PLAN.LON").c_str(), 0600), 0);
+    }
+    if (what == "the disk fills up") d.write("PLAN.LON", "old contents");
+    Recorded r;
+    {
+      FileSizeLimit limit(what == "the disk fills up" ? 100 : RLIM_INFINITY);
+      r = run_recorded(files::asave, c.keys);
+    }
+    EXPECT_EQ(r.messages, c.messages) << "case=" << c.what;
+    EXPECT_EQ(r.uppers, c.uppers) << "case=" << c.what;
+    EXPECT_EQ(r.beeps, c.beeps) << "case=" << c.what;
+    if (what == "a directory stands in the way") {
+      EXPECT_TRUE(std::filesystem::is_directory(d / "PLAN.LON/inside"));
+    }
+    if (what == "a pipe stands in the way") {
+      EXPECT_TRUE(std::filesystem::is_fifo(d / "PLAN.LON"));
+    }
+    if (what == "the disk fills up") {
+      EXPECT_EQ(d.read("PLAN.LON"), "old contents") << "case=" << c.what;
+    }
+    EXPECT_EQ(other_names(d.path(), {"PLAN.LON"}), std::vector<std::string>{}) << "no temporary file is left behind";
   }
   if (::geteuid() != 0) {
-    reset_all();
-    PlanDir d;
-    put_three_loans();
-    d.write("PLAN.LON", "old contents");
-    std::filesystem::permissions(d.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const Recorded r = run_recorded(files::asave, "PLAN{Enter}Y");
-    std::filesystem::permissions(d.path(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(r.messages, std::vector<std::string>{"File open err"}) << "directory without write permission";
-    EXPECT_EQ(d.read("PLAN.LON"), "old contents");
+    for (const char* what : {"directory without write permission", "file without write permission"}) {
+      reset_all();
+      PlanDir d;
+      put_three_loans();
+      d.write("PLAN.LON", "old contents");
+      const auto locked = std::string(what).starts_with("file") ? d / "PLAN.LON" : d.path();
+      const auto before = std::filesystem::status(locked).permissions();
+      std::filesystem::permissions(locked, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+      const Recorded r = run_recorded(files::asave, "PLAN{Enter}Y");
+      std::filesystem::permissions(locked, before);
+      EXPECT_EQ(r.messages, std::vector<std::string>{"File open err"}) << what;
+      EXPECT_EQ(d.read("PLAN.LON"), "old contents") << what;
+    }
   }
+}
+
+// Overwriting keeps what the user set up around the file: a link stays a link
+// (the file it names gets the plan), a private file stays private.
+TEST_F(PlanFiles, SaveOverALinkOrAPrivateFileKeepsThem) {
+  PlanDir d;
+  put_three_loans();
+  d.mkdir("shared");
+  d.write("shared/REAL.LON", "old");
+  std::filesystem::create_symlink("shared/REAL.LON", d / "LINK.LON");
+  d.write("MINE.LON", "old");
+  std::filesystem::permissions(d / "MINE.LON", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  support::run_headless(files::asave, "LINK{Enter}Y");
+  support::run_headless(files::asave, "MINE{Enter}Y");
+  EXPECT_TRUE(std::filesystem::is_symlink(d / "LINK.LON"));
+  EXPECT_EQ(d.read("shared/REAL.LON"), three_loan_file());
+  EXPECT_EQ(d.read("MINE.LON"), three_loan_file());
+  EXPECT_EQ(std::filesystem::status(d / "MINE.LON").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(PlanFiles, SavedPlanLoadsBackFieldByField) {

@@ -1,6 +1,9 @@
 // Shared set-up of the plan-file and rate-table scenario tests: program state reset, shots, plan files in a temporary directory.
 #pragma once
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <filesystem>
@@ -134,6 +137,41 @@ inline Recorded run_recorded(const std::function<void()>& fn, std::string_view k
   out.beeps = rec->tones;
   platform::clear_keys();
   platform::reset_backend();
+  return out;
+}
+
+// While it lives, no file of the process may grow beyond `bytes`: a write past
+// that fails (EFBIG), as on a full disk, for root too.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = old_;
+    lim.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*old_signal_)(int) = SIG_DFL;
+};
+
+// Names in a directory other than those given (temporary files left behind).
+inline std::vector<std::string> other_names(const std::filesystem::path& dir, const std::vector<std::string>& known) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    bool is_known = false;
+    for (const auto& k : known) is_known = is_known || n == k;
+    if (!is_known) out.push_back(n);
+  }
   return out;
 }
 

@@ -212,6 +212,33 @@ TEST_F(ListingScreen, ChoosingALoanClampsTheStartYearAndAnEmptySlotKeepsTheScree
   EXPECT_EQ(shell::ni, 1);
 }
 
+TEST_F(ListingScreen, PagingOnASlotNotInUseDrawsNothing) {
+  // Slot 2 is chosen while it is empty: the previous table stays. Paging then
+  // clamps the start year to 1 but must not draw the empty slot (which would
+  // show slot 1's months under a blank header).
+  struct Case {
+    const char* name;
+    std::int16_t mysw, ns;
+    const char* key;
+    const char* row4;  // menu row 4 afterwards
+  };
+  const Case cases[] = {
+      {"monthly N", 0, 2, "N", "    1 年"}, {"monthly B", 0, 3, "B", "   1 年 "},
+      {"yearly N", 1, 5, "N", "    1 年"},  {"yearly B", 1, 5, "B", "   1 年 "},
+  };
+  for (const Case& c : cases) {
+    reset_all();
+    put_loan(0, thirty_five_years());
+    shell::mysw = c.mysw;
+    shell::ns = c.ns;
+    support::run_headless(listing::aprt, std::string("2{Shot before}") + c.key + "{Shot after}");
+    EXPECT_EQ(shell::ns, 1) << "case=" << c.name;
+    EXPECT_EQ(table_part(shot_text("after")), table_part(shot_text("before"))) << "case=" << c.name;
+    EXPECT_EQ(cells(row_of(shot_text("after"), 0), 8), "（ １ ）") << "case=" << c.name;
+    EXPECT_EQ(menu_cells(shot_text("after"), 4, 8), c.row4) << "case=" << c.name;
+  }
+}
+
 TEST_F(ListingScreen, PlanFileTermBeyondTheArraysListsTheYearsHeld) {
   // A plan file can carry a term longer than the 35 years the schedule holds,
   // and codes that name no category: the listing stops at year 35 and leaves

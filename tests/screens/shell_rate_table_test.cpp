@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "display/view.h"
+#include "files_fixture_test.h"
 #include "ratetable/rate_table.h"
 #include "support/harness.h"
 #include "ui/menu.h"
@@ -133,17 +134,42 @@ TEST_F(RateTableFile, ShortOneLineAndMalformedFiles) {
   EXPECT_DOUBLE_EQ(ratetable::ritut[1][3][0], 5.50);
 }
 
+// A table file that cannot be opened for writing is reported alone, before
+// any "金利表更新中"; a write that fails says so; the old file stays either way.
 TEST_F(RateTableFile, AFailedWriteKeepsTheOldFileAndSaysSo) {
-  // A directory where the file should be: the new table cannot replace it.
-  std::filesystem::create_directory(file());
-  support::write_bytes(file() / "inside", "old");
-  support::run_headless(ratetable::kinri_dskout, "");
+  struct Case {
+    const char* what;
+    const char* message;
+    int beeps;          // "金利表更新中" 1, the message 5
+    const char* upper;  // the upper guide row at the message
+  };
+  const Case cases[] = {
+      {"a directory stands in the way", "File open err", 5, ""},
+      {"the disk fills up", "File write err", 1 + 5, ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(file());
+    const std::string what = c.what;
+    if (what == "a directory stands in the way") {
+      std::filesystem::create_directory(file());
+      support::write_bytes(file() / "inside", "old");
+    } else {
+      support::write_bytes(file(), "old");
+    }
+    files_test::Recorded r;
+    {
+      files_test::FileSizeLimit limit(what == "the disk fills up" ? 100 : RLIM_INFINITY);
+      r = files_test::run_recorded(ratetable::kinri_dskout, "");
+    }
+    EXPECT_EQ(r.messages, std::vector<std::string>{c.message}) << "case=" << c.what;
+    EXPECT_EQ(r.uppers, std::vector<std::string>{c.upper}) << "case=" << c.what;
+    EXPECT_EQ(r.beeps, c.beeps) << "case=" << c.what;
+    EXPECT_EQ(support::read_bytes(what == "the disk fills up" ? file() : file() / "inside"), "old") << "case=" << c.what;
+    EXPECT_EQ(files_test::other_names(dir_.path(), {"ｷﾝﾘﾋｮｳ"}), std::vector<std::string>{})
+        << "no temporary file is left behind";
+  }
   EXPECT_EQ(support::screen_cells(66, 24, 14, 1), "File write err");
   EXPECT_EQ(support::cell_colour(67, 24), 4);
-  EXPECT_EQ(support::read_bytes(file() / "inside"), "old");
-  int leftovers = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) leftovers += e.path() != file();
-  EXPECT_EQ(leftovers, 0) << "no temporary file is left behind";
 }
 
 }  // namespace

@@ -242,9 +242,10 @@ TEST_F(FieldTest, GetrealErasesRowsTwentyAndTwentyOneOfTheMenuColumn) {
 TEST_F(FieldTest, GetrealLineIsCappedSoNothingOverflows) {
   double v = 0;
   support::run_headless([&] { ui::getreal(&v); }, "12345678901234567890123{Enter}");
-  // The line ends where the screen row does: seven columns after the prompt.
-  EXPECT_EQ(v, 1234567);
-  EXPECT_EQ(cells(67, 24, 13), "入力: 1234567");
+  // The line holds 19 columns, of which nine significant digits count; the
+  // seven cells after the prompt show its end and the cursor.
+  EXPECT_EQ(v, 123456789);
+  EXPECT_EQ(cells(67, 24, 13), "入力: 456789 ");
 }
 
 TEST_F(FieldTest, InputCharShowsPromptAndTakesTheLine) {

@@ -185,6 +185,20 @@ TEST_F(MenuTest, ALongMessageLeavesNothingBehindWhenTheGuideLineIsErased) {
   EXPECT_EQ(support::cell_colour(66, 24), 0);
 }
 
+TEST_F(MenuTest, AnErrorLeavesALongUpperGuideTextWhole) {
+  // A plan name of 19 columns on the upper row, then a failure reported below it.
+  support::run_headless(
+      [] {
+        ui::guidmsg2("ABCDEFGHIJKLMNOPQRS", "    読込み中");
+        ui::errmsg("File format err");
+      },
+      "");
+  EXPECT_EQ(support::screen_cells(61, 23, 19, 1), "ABCDEFGHIJKLMNOPQRS") << "the upper guide row stays whole";
+  EXPECT_EQ(support::cell_colour(61, 23), 2);
+  EXPECT_EQ(support::screen_cells(64, 24, 16, 1), " File format err");
+  EXPECT_EQ(support::cell_colour(65, 24), 4);
+}
+
 TEST_F(MenuTest, GuideMessageErasesRowsNineteenToTwentyFourOutsideTheGraph) {
   support::run_headless(
       [&] {
