@@ -180,6 +180,11 @@ std::optional<Failure> run(const Options& o, std::string& csv) {
                    std::to_string(files::kPlanNumbers) + " numbers)"};
   }
   for (int16_t i = 0; i < shell::kSlots; ++i) {
+    // The same rule as loading a plan in the program: a slot is in use or not.
+    if (shell::iexist[i] != 0 && shell::iexist[i] != 1) {
+      return Failure{o.file + ": " + slot_prefix(i) + "in-use flag " + std::to_string(shell::iexist[i]) +
+                     " is not 0 or 1"};
+    }
     if (shell::iexist[i] == 0) continue;
     if (const std::string why = check_slot(i); !why.empty()) {
       return Failure{o.file + ": " + slot_prefix(i) + why};

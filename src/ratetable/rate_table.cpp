@@ -1,7 +1,9 @@
 // The table of standard rates: built-in defaults and the file ｷﾝﾘﾋｮｳ.
 #include "ratetable/rate_table.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -61,7 +63,9 @@ class Scanner {
     const long r = std::strtol(p_, &end, 10);
     if (end == p_) return false;
     p_ = end;
-    v = static_cast<std::int16_t>(r);  // a 16-bit field, as the file was written for
+    // A 16-bit field: a larger number is held at the limit rather than wrapped,
+    // so that 65541 cannot pass for a stage of 5 years.
+    v = static_cast<std::int16_t>(std::clamp<long>(r, INT16_MIN, INT16_MAX));
     return true;
   }
 

@@ -161,6 +161,10 @@ TEST_F(ScheduleCsv, RefusalsSayWhyAndPrintNothing) {
   shell::nam[0] = 4;
   shell::ritu[0][2] = NAN;
   const std::string bad_rate = plan_file("RATE.LON");
+  shell::ritu[0][2] = 5.5;
+  shell::nam[0] = 4;
+  shell::iexist[3] = 2;
+  const std::string bad_flag = plan_file("FLAG.LON");
 
   struct Case {
     std::vector<std::string> args;
@@ -173,6 +177,7 @@ TEST_F(ScheduleCsv, RefusalsSayWhyAndPrintNothing) {
       {{bad_term}, "TERM.LON: slot 3: term 40 is not 1 to 35"},
       {{bad_category, "--slot", "3"}, "CAT.LON: slot 1: category 0 is not 1 to 8"},
       {{bad_rate}, "RATE.LON: slot 3: stage 1 rate nan is not 0 to below 100"},
+      {{bad_flag}, "FLAG.LON: slot 4: in-use flag 2 is not 0 or 1"},
       {{good, "--slot", "2"}, "slot 2 is not in use"},
       {{good, "--slot", "6"}, "--slot takes a slot number 1 to 5, not '6'"},
       {{good, "--slot", "x"}, "--slot takes a slot number 1 to 5, not 'x'"},

@@ -87,6 +87,13 @@ TEST_F(RateTableFile, AHugeRateFromAFileIsWrittenWhole) {
   EXPECT_EQ(ratetable::ktrmt[0][0][0], 5);
 }
 
+TEST_F(RateTableFile, YearsBeyondSixteenBitsAreHeldAtTheLimit) {
+  support::write_bytes(file(), " 4.10 65541\r\n 4.10 -70000\r\n");
+  support::run_headless(ratetable::dskin, "");
+  EXPECT_EQ(ratetable::ktrmt[0][0][0], 32767);
+  EXPECT_EQ(ratetable::ktrmt[1][0][0], -32768);
+}
+
 TEST_F(RateTableFile, MissingFileIsReportedAndTheTableKept) {
   support::run_headless(ratetable::dskin, "");
   EXPECT_EQ(support::screen_cells(66, 24, 14, 1), "File not exist");
