@@ -13,7 +13,7 @@
 #include "entry/rate_stages.h"
 #include "files/plan_commands.h"
 #include "platform/encoding.h"
-#include "shell/actions.h"
+#include "printer/hardcopy.h"
 #include "shell/plan.h"
 #include "ui/field.h"
 #include "ui/menu.h"
@@ -206,7 +206,7 @@ void selct(std::int16_t* code) {
       case 'L': *code = 7; return;
       case 'C': *code = 8; return;
       case 'D': *code = 9; return;
-      case 'H': shell::actions::hard_copy(); break;
+      case 'H': printer::hard_copy(); break;
       default: break;
     }
   }

@@ -9,7 +9,7 @@
 #include "entry/lender_table.h"
 #include "graph/graph.h"
 #include "listing/listing.h"
-#include "shell/actions.h"
+#include "printer/hardcopy.h"
 #include "shell/plan.h"
 #include "ui/menu.h"
 
@@ -189,7 +189,7 @@ void agraph() {
     } else if (key == 'A') {
       bgrha();
     } else if (key == 'H') {
-      shell::actions::hard_copy();
+      printer::hard_copy();
     } else if (key == '.') {
       vwreset();
       shell::ni = saved_ni;

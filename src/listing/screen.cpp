@@ -7,7 +7,7 @@
 #include "listing/listing.h"
 #include "listing/names.h"
 #include "listing/print.h"
-#include "shell/actions.h"
+#include "printer/hardcopy.h"
 #include "shell/plan.h"
 #include "ui/field.h"
 #include "ui/menu.h"
@@ -170,7 +170,7 @@ void aprt() {
       case 'N': nprt(); break;
       case 'B': bprt(); break;
       case 'P': lprt(); break;
-      case 'H': shell::actions::hard_copy(); break;
+      case 'H': printer::hard_copy(); break;
       case '.': shell::ns = 1; return;
       default: break;
     }

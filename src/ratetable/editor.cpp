@@ -6,8 +6,8 @@
 
 #include "display/draw.h"
 #include "display/text.h"
+#include "printer/hardcopy.h"
 #include "ratetable/rate_table.h"
-#include "shell/actions.h"
 #include "shell/plan.h"
 #include "ui/field.h"
 #include "ui/menu.h"
@@ -134,7 +134,7 @@ void akinri() {
     switch (ui::inmenu()) {
       case '1': briupd(); break;
       case '2': kinri_dskout(); break;
-      case 'H': shell::actions::hard_copy(); break;
+      case 'H': printer::hard_copy(); break;
       case '.': return;
       default: break;
     }

@@ -6,9 +6,13 @@
 #include "display/draw.h"
 #include "display/text.h"
 #include "display/view.h"
+#include "entry/lender_table.h"
+#include "graph/graph.h"
+#include "listing/listing.h"
 #include "platform/files.h"
+#include "printer/hardcopy.h"
+#include "ratetable/editor.h"
 #include "ratetable/rate_table.h"
-#include "shell/actions.h"
 #include "shell/plan.h"
 #include "ui/menu.h"
 
@@ -60,11 +64,11 @@ std::int16_t menusel() {
   for (;;) {
     ui::menu_disp(9, kMainMenu);
     switch (ui::inmenu()) {
-      case '1': actions::data_entry(); break;
-      case '2': actions::listing(); break;
-      case '3': actions::graphs(); break;
-      case '4': actions::rate_editor(); break;
-      case 'H': actions::hard_copy(); break;
+      case '1': entry::adatain(); break;
+      case '2': listing::aprt(); break;
+      case '3': graph::agraph(); break;
+      case '4': ratetable::akinri(); break;
+      case 'H': printer::hard_copy(); break;
       case 'R': return -1;
       case 'E': return 1;
       default: break;
