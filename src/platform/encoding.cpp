@@ -19,15 +19,15 @@ DecodedChar decode_utf8(std::string_view s, std::size_t pos) {
   } else if ((lead & 0xF8) == 0xF0) {
     extra = 3, c = lead & 0x07u, min = 0x10000;
   } else {
-    return {kReplacementChar, 1};
+    return {kReplacementChar, 1, true};
   }
-  if (s.size() - pos <= static_cast<std::size_t>(extra)) return {kReplacementChar, 1};
+  if (s.size() - pos <= static_cast<std::size_t>(extra)) return {kReplacementChar, 1, true};
   for (int k = 1; k <= extra; ++k) {
     const unsigned char b = byte(pos + static_cast<std::size_t>(k));
-    if ((b & 0xC0) != 0x80) return {kReplacementChar, 1};
+    if ((b & 0xC0) != 0x80) return {kReplacementChar, 1, true};
     c = (c << 6) | (b & 0x3Fu);
   }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {kReplacementChar, 1};
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {kReplacementChar, 1, true};
   return {c, static_cast<std::size_t>(extra) + 1};
 }
 

@@ -11,6 +11,7 @@ inline constexpr char32_t kReplacementChar = 0xFFFD;
 struct DecodedChar {
   char32_t cp;         // the character; kReplacementChar for a malformed sequence
   std::size_t length;  // bytes taken (1 for a malformed sequence)
+  bool malformed = false;
 };
 
 // Decodes the UTF-8 sequence at s[pos] (pos < s.size()). Overlong forms,
