@@ -18,14 +18,22 @@ std::string text(const char* format, auto... values) {
 
 bool within(int v, int lo, int hi) { return lo <= v && v <= hi; }
 
+// Entry takes at most six digits of 万. Far beyond that the yen figures of a
+// schedule overflow (a year's principal and interest no longer add up to its
+// payment), so a file holding such amounts is refused rather than computed.
+constexpr double kMaxAmount = 999999;
+
+bool amount_within(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxAmount; }
+
 }  // namespace
 
 std::string check_slot(int16_t i) {
   using namespace shell;
   if (!within(nam[i], 1, 8)) return text("category %d is not 1 to 8", nam[i]);
-  if (!(std::isfinite(rentl[i]) && rentl[i] > 0)) return text("loan amount %g is not above 0", rentl[i]);
-  if (!std::isfinite(rentm[i])) return text("monthly part %g is not a number", rentm[i]);
-  if (!std::isfinite(rentb[i])) return text("bonus part %g is not a number", rentb[i]);
+  if (!(amount_within(rentl[i]) && rentl[i] > 0))
+    return text("loan amount %g is not above 0 and at most 999999", rentl[i]);
+  if (!amount_within(rentm[i])) return text("monthly part %g is not from -999999 to 999999", rentm[i]);
+  if (!amount_within(rentb[i])) return text("bonus part %g is not from -999999 to 999999", rentb[i]);
   if (!within(kterm[i], 1, 35)) return text("term %d is not 1 to 35", kterm[i]);
   if (!within(mthod1[i], 1, 3)) return text("method %d is not 1 to 3", mthod1[i]);
   if (!within(mthod2[i], 1, 3)) return text("step option %d is not 1 to 3", mthod2[i]);

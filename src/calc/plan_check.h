@@ -7,9 +7,10 @@
 namespace calc {
 
 // Empty when slot i can be computed; otherwise what is wrong, e.g.
-// "term 40 is not 1 to 35". Checks category 1-8, a finite loan amount above 0,
-// finite monthly and bonus parts, term 1-35, method 1-3, step option 1-3, stage
-// lengths -35 to 35 and rates from 0 up to below 100 for the stages in use.
+// "term 40 is not 1 to 35". Checks category 1-8, a loan amount above 0 and at
+// most 999999 (万), monthly and bonus parts from -999999 to 999999, term 1-35,
+// method 1-3, step option 1-3, stage lengths -35 to 35 and rates from 0 up to
+// below 100 for the stages in use.
 std::string check_slot(int16_t i);
 
 }  // namespace calc

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +54,8 @@ class Scanner {
     char* end = nullptr;
     errno = 0;
     const double r = std::strtod(p_, &end);
-    if (end == p_) return false;
+    // "inf", "nan" and numbers beyond a double are not rates: reading stops there.
+    if (end == p_ || !std::isfinite(r)) return false;
     p_ = end;
     v = r;
     return true;

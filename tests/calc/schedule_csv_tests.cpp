@@ -165,6 +165,9 @@ TEST_F(ScheduleCsv, RefusalsSayWhyAndPrintNothing) {
   shell::nam[0] = 4;
   shell::iexist[3] = 2;
   const std::string bad_flag = plan_file("FLAG.LON");
+  shell::iexist[3] = 0;
+  shell::rentl[2] = shell::rentm[2] = 1e12;  // its interest would overflow the yen figures
+  const std::string bad_amount = plan_file("AMOUNT.LON");
 
   struct Case {
     std::vector<std::string> args;
@@ -178,6 +181,7 @@ TEST_F(ScheduleCsv, RefusalsSayWhyAndPrintNothing) {
       {{bad_category, "--slot", "3"}, "CAT.LON: slot 1: category 0 is not 1 to 8"},
       {{bad_rate}, "RATE.LON: slot 3: stage 1 rate nan is not 0 to below 100"},
       {{bad_flag}, "FLAG.LON: slot 4: in-use flag 2 is not 0 or 1"},
+      {{bad_amount}, "AMOUNT.LON: slot 3: loan amount 1e+12 is not above 0 and at most 999999"},
       {{good, "--slot", "2"}, "slot 2 is not in use"},
       {{good, "--slot", "6"}, "--slot takes a slot number 1 to 5, not '6'"},
       {{good, "--slot", "x"}, "--slot takes a slot number 1 to 5, not 'x'"},

@@ -117,6 +117,8 @@ TEST_F(RateTableFile, ShortOneLineAndMalformedFiles) {
       {"years missing at the end", lines_of_file(3, "1.25 2\n") + "1.25", 3},
       {"more decimals", lines_of_file(96, "1.2567 2\n"), 96},
       {"empty", "", 0},
+      {"a rate beyond a double stops reading", lines_of_file(2, "1.25 2\n") + "1e999 2\n" + lines_of_file(3, "1.25 2\n"), 2},
+      {"inf and nan are not rates", lines_of_file(5, "1.25 2\n") + "inf 2\nnan 2\n", 5},
   };
   for (const Case& c : cases) {
     ratetable::reset();
