@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/backend.h"
 #include "platform/files.h"
 
 extern char** environ;
@@ -53,10 +54,15 @@ double elapsed_ms(double since) { return (monotonic_seconds() - since) * 1000.0;
 // SIGPIPE is held back so that a reader that went away gives EPIPE instead of
 // ending the program.
 bool write_with_timeout(int fd, const std::uint8_t* data, std::size_t n) {
-  sigset_t pipe_set, old_set;
+  sigset_t pipe_set;
   sigemptyset(&pipe_set);
   sigaddset(&pipe_set, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe_set, &old_set);
+  // Restores the signal mask also when the window is closed during a wait.
+  struct MaskGuard {
+    sigset_t old;
+    explicit MaskGuard(const sigset_t& block) { pthread_sigmask(SIG_BLOCK, &block, &old); }
+    ~MaskGuard() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
+  } guard(pipe_set);
   bool ok = true;
   double last_progress = monotonic_seconds();
   std::size_t done = 0;
@@ -80,15 +86,17 @@ bool write_with_timeout(int fd, const std::uint8_t* data, std::size_t n) {
       ok = false;
       break;
     }
+    // Mended: a busy printer no longer freezes the window; it is presented
+    // (the guide line shows the print) and keys typed meanwhile stay queued.
+    backend().delay(0);
     pollfd p{fd, POLLOUT, 0};
-    const int r = ::poll(&p, 1, 100);
+    const int r = ::poll(&p, 1, 50);
     // Some printer drivers report ready without taking bytes: do not spin.
     if (r > 0 && (p.revents & POLLOUT) != 0) {
       const timespec pause{0, 10'000'000};
       ::nanosleep(&pause, nullptr);
     }
   }
-  pthread_sigmask(SIG_SETMASK, &old_set, nullptr);
   return ok;
 }
 
@@ -215,6 +223,7 @@ class PipeSink final : public PrinterSink {
   bool open() override {
     if (fd_ >= 0 || child_ > 0) close();
     exit_ok_ = true;
+    stalled_ = false;
     if (!command_can_start(command_)) return false;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
@@ -224,9 +233,16 @@ class PipeSink final : public PrinterSink {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // the command gets stdin, stdout and stderr only
 #endif
+    // The command runs in a process group of its own, so that all of it can
+    // be ended when it stalls.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     const char* argv[] = {"sh", "-c", command_.c_str(), nullptr};
     pid_t pid = 0;
-    const int err = posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    const int err = posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[0]);
     if (err != 0) {
@@ -249,7 +265,9 @@ class PipeSink final : public PrinterSink {
     return kPrinterReady;
   }
   bool write(const std::uint8_t* data, std::size_t n) override {
-    return fd_ >= 0 && write_with_timeout(fd_, data, n);
+    const bool ok = fd_ >= 0 && write_with_timeout(fd_, data, n);
+    if (!ok) stalled_ = true;
+    return ok;
   }
   // Closes the pipe and waits (bounded) for the command; its failure is the job's.
   bool close() override {
@@ -258,6 +276,9 @@ class PipeSink final : public PrinterSink {
       ok = ::close(fd_) == 0;
       fd_ = -1;
     }
+    // Mended: a command that stopped taking bytes is ended with the failed
+    // job, instead of being waited for a second time-out and left running.
+    if (stalled_ && child_ > 0) ::kill(-child_, SIGTERM);
     if (child_ > 0) {
       const double start = monotonic_seconds();
       for (;;) {
@@ -286,6 +307,7 @@ class PipeSink final : public PrinterSink {
   int fd_ = -1;
   pid_t child_ = 0;
   bool exit_ok_ = true;
+  bool stalled_ = false;  // a write of this job was not taken
 };
 
 std::string directory_of(const std::string& path) {

@@ -1,10 +1,15 @@
 // Tests of the screen hard copy: the bit-image byte stream of known screens, the question and refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
+#include "platform/exit.h"
+#include "platform/keyboard.h"
 #include "platform/printer_port.h"
 #include "platform/surface.h"
 #include "printer/channel.h"
@@ -188,6 +193,40 @@ TEST_F(HardCopy, APrinterThatStopsPartWayIsReportedAndTheCopyEnds) {
   EXPECT_EQ(platform::printer_recorded().size(), 3 * kBandSize);
   EXPECT_EQ(support::screen_cells(67, 24, 10, 1), "ﾌﾟﾘﾝﾀerror");
   EXPECT_EQ(support::cell_colour(67, 24), 4);
+}
+
+// A window that keeps what its lower guide row showed each time the program
+// let it be presented (every wait), with the keys typed ahead.
+class GuideAtWaits : public platform::Backend {
+ public:
+  std::vector<std::string>* shown;
+  explicit GuideAtWaits(std::vector<std::string>* s) : shown(s) {}
+  void pump(int) override {
+    if (platform::keys_queued() == 0) throw platform::ProgramExit{3};
+  }
+  void delay(int) override {
+    std::string row = support::screen_cells(66, 24, 14, 1);
+    row.erase(0, row.find_first_not_of(' '));
+    row.erase(row.find_last_not_of(' ') + 1);
+    shown->push_back(row);
+  }
+  void sound(int) override {}
+  void nosound() override {}
+};
+
+TEST_F(HardCopy, APrinterThatStallsKeepsTheWindowShowingThePrintUntilTheError) {
+  // A printer command that never takes its bytes.
+  platform::set_printer_sink(platform::make_printer_sink("|exec sleep 30"));
+  platform::set_printer_timeout_ms(200);
+  std::vector<std::string> shown;
+  platform::set_backend(std::make_unique<GuideAtWaits>(&shown));
+  platform::push_key(platform::KeyPress{'y', 0x15, U'y'});
+  printer::hard_copy();
+  ASSERT_FALSE(shown.empty());
+  const auto printing = std::find(shown.begin(), shown.end(), "ﾌﾟﾘﾝﾀ出力中");
+  EXPECT_NE(printing, shown.end()) << "the window is presented while the printer is busy";
+  EXPECT_NE(std::find(printing, shown.end(), "ﾌﾟﾘﾝﾀerror"), shown.end()) << "then the failure is shown";
+  EXPECT_FALSE(platform::printer_job_open());
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Tests of the printer port's sinks: files, pipes, devices and FIFOs, PDF documents, failures.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/printer_port.h"
@@ -84,6 +86,27 @@ TEST_F(Port, APipeThatStopsTakingBytesFailsAfterTheTimeOut) {
   bool began = false;
   EXPECT_FALSE(print_job("|exec sleep 2 >/dev/null 2>&1", std::string(1 << 20, 'x'), &began));
   EXPECT_TRUE(began);
+}
+
+TEST_F(Port, APipeCommandThatStallsIsEndedWithTheFailedJob) {
+  platform::set_printer_timeout_ms(200);
+  support::TempDir dir;
+  const std::string pid_file = (dir / "pid").string();
+  // The shell stays and waits for the program it started, which never reads.
+  EXPECT_FALSE(print_job("|sleep 30 & echo $! > '" + pid_file + "'; wait", std::string(1 << 20, 'x')));
+  const pid_t pid = static_cast<pid_t>(std::stol(support::read_bytes(pid_file)));
+  ASSERT_GT(pid, 0);
+  // A process that has ended may stand as a zombie until its parent reaps it.
+  const auto running = [pid] {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z' && line[close + 2] != 'X';
+  };
+  for (int i = 0; i < 200 && running(); ++i) ::usleep(10'000);  // the signal takes effect
+  EXPECT_FALSE(running()) << "the command that took nothing is not left running";
+  if (running()) ::kill(pid, SIGKILL);
 }
 
 TEST_F(Port, DevicesAndFifos) {
