@@ -100,18 +100,35 @@ bool write_with_timeout(int fd, const std::uint8_t* data, std::size_t n) {
   return ok;
 }
 
-// A printer device (parallel or USB printer class) or a FIFO.
-class DeviceSink final : public PrinterSink {
+// A sink writing to one file descriptor, opened per job and closed with it.
+class DescriptorSink : public PrinterSink {
  public:
-  explicit DeviceSink(std::string path) : path_(std::move(path)) {}
-  ~DeviceSink() override {
+  explicit DescriptorSink(std::string path) : path_(std::move(path)) {}
+  ~DescriptorSink() override {
     if (fd_ >= 0) ::close(fd_);
   }
-  bool open() override {
+  bool close() override {
+    if (fd_ < 0) return true;
+    const bool ok = ::close(fd_) == 0;
+    fd_ = -1;
+    return ok;
+  }
+
+ protected:
+  bool open_with(int flags) {
     if (fd_ >= 0) ::close(fd_);
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd_ = ::open(path_.c_str(), flags, 0666);
     return fd_ >= 0;
   }
+  std::string path_;
+  int fd_ = -1;
+};
+
+// A printer device (parallel or USB printer class) or a FIFO.
+class DeviceSink final : public DescriptorSink {
+ public:
+  using DescriptorSink::DescriptorSink;
+  bool open() override { return open_with(O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
   std::uint8_t status() override {
     if (fd_ < 0) return kPrinterFailed;
     int lp = 0;
@@ -122,12 +139,6 @@ class DeviceSink final : public PrinterSink {
   }
   bool write(const std::uint8_t* data, std::size_t n) override {
     return fd_ >= 0 && write_with_timeout(fd_, data, n);
-  }
-  bool close() override {
-    if (fd_ < 0) return true;
-    const bool ok = ::close(fd_) == 0;
-    fd_ = -1;
-    return ok;
   }
 
  private:
@@ -142,22 +153,13 @@ class DeviceSink final : public PrinterSink {
     if (usb) s |= kPrinterNotBusy;
     return s;
   }
-  std::string path_;
-  int fd_ = -1;
 };
 
 // Bytes appended to a file.
-class FileSink final : public PrinterSink {
+class FileSink final : public DescriptorSink {
  public:
-  explicit FileSink(std::string path) : path_(std::move(path)) {}
-  ~FileSink() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool open() override {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    return fd_ >= 0;
-  }
+  using DescriptorSink::DescriptorSink;
+  bool open() override { return open_with(O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC); }
   std::uint8_t status() override { return fd_ >= 0 ? kPrinterReady : kPrinterFailed; }
   bool write(const std::uint8_t* data, std::size_t n) override {
     if (fd_ < 0) return false;
@@ -170,16 +172,6 @@ class FileSink final : public PrinterSink {
     }
     return true;
   }
-  bool close() override {
-    if (fd_ < 0) return true;
-    const bool ok = ::close(fd_) == 0;
-    fd_ = -1;
-    return ok;
-  }
-
- private:
-  std::string path_;
-  int fd_ = -1;
 };
 
 // True when the first word of a shell command names a program that can be run,
