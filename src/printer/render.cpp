@@ -67,7 +67,7 @@ class Interpreter {
           case 'H': kanji_ = false; pending_ = -1; break;
           case '3':
             if (!need(1)) return finish();
-            line_v_ = p[i++] * feed_v_;
+            line_v_ = p[i++] * feed_v_;  // held until the next ESC 3: a hard copy's lines outlive it
             break;
           case 'J':
             if (!need(1)) return finish();
