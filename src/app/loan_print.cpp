@@ -11,15 +11,26 @@ namespace {
 constexpr int kBadInput = 2;
 
 int usage() {
-  std::fprintf(stderr, "usage: loan-print FILE.PRN OUT.pdf\n");
+  std::fprintf(stderr, "usage: loan-print [--pins 24|9] FILE.PRN OUT.pdf\n");
   return kBadInput;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return usage();
-  const std::string in_path = argv[1], out_path = argv[2];
+  printer::RenderOptions options;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--pins") {
+      // The printer model: 24 pins (the default) or 9.
+      if (i + 1 == argc || !printer::parse_pins(argv[++i], options.model)) return usage();
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.size() != 2) return usage();
+  const std::string in_path = files[0], out_path = files[1];
   std::string stream;
   if (!platform::read_file(in_path, stream)) {
     std::fprintf(stderr, "loan-print: cannot read %s\n", in_path.c_str());
@@ -30,7 +41,7 @@ int main(int argc, char** argv) {
     return kBadInput;
   }
   const std::vector<std::uint8_t> bytes(stream.begin(), stream.end());
-  const std::string pdf = printer::render_pdf(bytes);
+  const std::string pdf = printer::render_pdf(bytes, options);
   if (pdf.empty()) {
     std::fprintf(stderr, "loan-print: the PDF could not be made\n");
     return 1;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
@@ -312,7 +313,8 @@ std::string directory_of(const std::string& path) {
 // One document per job, rendered from the job's stream when the job ends.
 class DocumentSink final : public PrinterSink {
  public:
-  explicit DocumentSink(std::string pattern) : pattern_(std::move(pattern)) {}
+  DocumentSink(std::string pattern, const PrinterDocumentOptions& options)
+      : pattern_(std::move(pattern)), options_(options) {}
   bool open() override {
     stream_.clear();
     if (!port().renderer || pattern_.empty()) return false;
@@ -325,7 +327,7 @@ class DocumentSink final : public PrinterSink {
   }
   bool close() override {
     if (stream_.empty()) return true;  // nothing was printed: no document
-    const std::string document = port().renderer ? port().renderer(stream_) : std::string();
+    const std::string document = port().renderer ? port().renderer(stream_, options_) : std::string();
     stream_.clear();
     if (document.empty()) return false;
     const std::string path = resolve();
@@ -346,8 +348,33 @@ class DocumentSink final : public PrinterSink {
     }
   }
   std::string pattern_;
+  PrinterDocumentOptions options_;
   std::vector<std::uint8_t> stream_;
 };
+
+// "pdf,OPTIONS:PATH": the options, comma-separated, are "pins=24" or
+// "pins=9". A setting that is not of this form gets no pattern, so its sink
+// never opens (the printer is not ready) instead of printing on another model.
+std::unique_ptr<PrinterSink> document_sink_with_options(const std::string& setting) {
+  PrinterDocumentOptions options;
+  const auto colon = setting.find(':');
+  if (colon == std::string::npos) return std::make_unique<DocumentSink>(std::string(), options);
+  std::string_view rest = std::string_view(setting).substr(4, colon - 4);
+  while (true) {
+    const auto comma = rest.find(',');
+    const std::string_view option = rest.substr(0, comma);
+    if (option == "pins=24") {
+      options.pins = 24;
+    } else if (option == "pins=9") {
+      options.pins = 9;
+    } else {
+      return std::make_unique<DocumentSink>(std::string(), options);
+    }
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return std::make_unique<DocumentSink>(setting.substr(colon + 1), options);
+}
 
 class MemorySink final : public PrinterSink {
  public:
@@ -390,7 +417,8 @@ PrinterSink* current_sink() {
 }  // namespace
 
 std::unique_ptr<PrinterSink> make_printer_sink(const std::string& setting) {
-  if (setting.rfind("pdf:", 0) == 0) return std::make_unique<DocumentSink>(setting.substr(4));
+  if (setting.rfind("pdf:", 0) == 0) return std::make_unique<DocumentSink>(setting.substr(4), PrinterDocumentOptions{});
+  if (setting.rfind("pdf,", 0) == 0) return document_sink_with_options(setting);
   if (!setting.empty() && setting[0] == '|') return std::make_unique<PipeSink>(setting.substr(1));
   // A path under /dev is a device even while it is missing (a printer
   // unplugged): it is never created as a file.

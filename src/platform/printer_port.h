@@ -41,14 +41,21 @@ class PrinterSink {
 };
 
 // A sink for a LOAN_PRINTER value: "pdf:PATH" (PATH may hold %n, the first
-// free running number), "|command" (a pipe to sh -c command), a device path
-// (a character device or FIFO; status from the LPGETSTATUS ioctl) or a file
-// path (bytes appended).
+// free running number) or "pdf,pins=N:PATH" (N 24 or 9, the printer model; a
+// setting with other options is a document sink that never opens), "|command"
+// (a pipe to sh -c command), a device path (a character device or FIFO;
+// status from the LPGETSTATUS ioctl) or a file path (bytes appended).
 std::unique_ptr<PrinterSink> make_printer_sink(const std::string& setting);
+
+// How a document sink has its stream rendered: the printer model by its pins.
+struct PrinterDocumentOptions {
+  int pins = 24;  // 24 or 9
+};
 
 // Turns the printer stream of one job into the bytes of a document (PDF);
 // empty when it could not. Registered by the layer that owns the renderer.
-using PrinterDocumentRenderer = std::function<std::string(const std::vector<std::uint8_t>& stream)>;
+using PrinterDocumentRenderer =
+    std::function<std::string(const std::vector<std::uint8_t>& stream, const PrinterDocumentOptions& options)>;
 void set_printer_document_renderer(PrinterDocumentRenderer renderer);
 
 // Memory sink for tests and automated runs: records every byte it takes.

@@ -2,6 +2,7 @@
 #include "printer/channel.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/encoding.h"
@@ -22,7 +23,12 @@ bool is_lead_byte(std::uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE
 
 void connect_port() {
   static const bool connected = [] {
-    platform::set_printer_document_renderer(&render_pdf);
+    platform::set_printer_document_renderer(
+        [](const std::vector<std::uint8_t>& stream, const platform::PrinterDocumentOptions& options) {
+          RenderOptions render_options;
+          render_options.model = options.pins == 9 ? Model::pins9 : Model::pins24;
+          return render_pdf(stream, render_options);
+        });
     return true;
   }();
   (void)connected;

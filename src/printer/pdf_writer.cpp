@@ -91,6 +91,8 @@ std::string write_pdf(const std::vector<Page>& pages) {
   return out;
 }
 
-std::string render_pdf(const std::vector<std::uint8_t>& stream) { return write_pdf(render(stream)); }
+std::string render_pdf(const std::vector<std::uint8_t>& stream, const RenderOptions& options) {
+  return write_pdf(render(stream, options));
+}
 
 }  // namespace printer

@@ -31,11 +31,10 @@ void Page::fill(int x, int y, int w, int h) {
 namespace {
 
 constexpr std::uint8_t ESC = 0x1B;
-// Vertical positions are kept in 1/1080 inch, which holds 1/216 (feeds),
-// 1/72 (pins) and 1/360 (dots) exactly.
+// Vertical positions are kept in 1/1080 inch, which holds the feeds (1/180
+// and 1/216), the pin rows (1/60 and 1/72) and the dots (1/360) exactly.
 constexpr int kVUnitsPerInch = 1080;
 constexpr int kVUnitsPerDot = kVUnitsPerInch / kDotsPerInch;
-constexpr int kVUnitsPer216 = kVUnitsPerInch / 216;
 constexpr int kTopV = kVUnitsPerInch / 2;
 constexpr int kBottomV = 11 * kVUnitsPerInch - kVUnitsPerInch / 2;
 constexpr int kDotsPer60 = kDotsPerInch / 60;
@@ -48,7 +47,10 @@ constexpr int kGlyphDotsY = 3;
 
 class Interpreter {
  public:
-  explicit Interpreter(const RenderOptions& options) : options_(options) {}
+  explicit Interpreter(const RenderOptions& options)
+      : options_(options),
+        feed_v_(kVUnitsPerInch / (options.model == Model::pins9 ? 216 : 180)),
+        pin_row_dots_(kDotsPerInch / (options.model == Model::pins9 ? 72 : 60)) {}
 
   std::vector<Page> run(const std::uint8_t* p, std::size_t n) {
     std::size_t i = 0;
@@ -65,11 +67,11 @@ class Interpreter {
           case 'H': kanji_ = false; pending_ = -1; break;
           case '3':
             if (!need(1)) return finish();
-            line_v_ = p[i++] * kVUnitsPer216;
+            line_v_ = p[i++] * feed_v_;  // held until the next ESC 3: a hard copy's lines outlive it
             break;
           case 'J':
             if (!need(1)) return finish();
-            feed(p[i++] * kVUnitsPer216);
+            feed(p[i++] * feed_v_);
             break;
           case '$': {
             if (!need(2)) return finish();
@@ -171,13 +173,15 @@ class Interpreter {
     for (std::size_t c = 0; c < columns; ++c) {
       const int x = h_ + static_cast<int>(c) * kImageColumnDots;
       for (int pin = 0; pin < 8; ++pin) {
-        if ((data[c] & (0x80 >> pin)) != 0) page_.fill(x, top + pin * kPinRowDots, kImageColumnDots, kPinRowDots);
+        if ((data[c] & (0x80 >> pin)) != 0) page_.fill(x, top + pin * pin_row_dots_, kImageColumnDots, pin_row_dots_);
       }
     }
     h_ += static_cast<int>(columns) * kImageColumnDots;
   }
 
   RenderOptions options_;
+  int feed_v_;        // one unit of ESC 3 and ESC J
+  int pin_row_dots_;  // from one pin's row to the next in a bit image
   std::vector<Page> pages_;
   Page page_;
   int v_ = kTopV;        // 1/1080 inch from the top of the sheet
@@ -188,6 +192,17 @@ class Interpreter {
 };
 
 }  // namespace
+
+bool parse_pins(std::string_view pins, Model& model) {
+  if (pins == "24") {
+    model = Model::pins24;
+  } else if (pins == "9") {
+    model = Model::pins9;
+  } else {
+    return false;
+  }
+  return true;
+}
 
 std::vector<Page> render(const std::uint8_t* data, std::size_t n, const RenderOptions& options) {
   return Interpreter(options).run(data, n);

@@ -3,15 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace printer {
 
 // The page's dot grid: 360 dots per inch both ways. It holds 10 cpi text
-// (36 dots a column), 0.15-inch kanji (54 dots), 1/60-inch positions
-// (6 dots), 120-dpi bit-image columns (3 dots) and 1/72-inch pin rows
-// (5 dots) exactly; feeds in 1/216 inch are kept exactly and placed on the
-// nearest dot row above.
+// (36 dots a column), 0.15-inch kanji (54 dots), 1/60-inch positions and pin
+// rows (6 dots), 1/180-inch feeds (2 dots), 120-dpi bit-image columns
+// (3 dots) and the 9-pin model's 1/72-inch pin rows (5 dots) exactly; its
+// feeds in 1/216 inch are kept exactly and placed on the nearest dot row above.
 inline constexpr int kDotsPerInch = 360;
 // Continuous form paper, 8 x 11 inches, half-inch margins all round.
 inline constexpr int kPageWidthDots = 8 * kDotsPerInch;
@@ -23,9 +24,8 @@ inline constexpr int kColumnDots = kDotsPerInch / 10;
 // 3 dots of spacing of a 180-dpi kanji printer. A kanji advances one and a
 // half columns, so the listings' kanji headings stand over their figures.
 inline constexpr int kKanjiDots = kDotsPerInch * 15 / 100;
-// One bit-image column (120 dpi) and one pin row (72 dpi).
+// One bit-image column (120 dpi).
 inline constexpr int kImageColumnDots = kDotsPerInch / 120;
-inline constexpr int kPinRowDots = kDotsPerInch / 72;
 // Default line spacing, 1/6 inch.
 inline constexpr int kDefaultLineDots = kDotsPerInch / 6;
 
@@ -46,17 +46,32 @@ class Page {
   std::vector<std::uint8_t> bits_;
 };
 
+// The printer's head: it sets the unit of the feeds and the rows of a bit
+// image; both print text at the same pitches.
+enum class Model {
+  // A 180-dpi 24-pin kanji printer, the one the stream was made for:
+  // ESC 3 n and ESC J n are n/180 inch, and a mode-1 bit image is 120 dpi
+  // across with its 8 dots 1/60 inch apart, so a hard copy's pixels are square.
+  pins24,
+  // A 9-pin printer: n/216 inch, and the 8 dots 1/72 inch apart.
+  pins9,
+};
+
+// "24" or "9": the model with that many pins; false for anything else.
+bool parse_pins(std::string_view pins, Model& model);
+
 struct RenderOptions {
   // Pitch of a kanji: 0.15 inch (54 dots). The 16-dot glyph is drawn 3 dots a
   // pixel across (48 dots, centred) and 3 dots a pixel down, as tall as the
   // single-byte characters.
   int kanji_width_dots = kKanjiDots;
+  Model model = Model::pins24;
 };
 
 // Interprets a printer stream. Known: printable bytes (ASCII and half-width
 // katakana) at 10 cpi; ESC K ... ESC H kanji mode (JIS code pairs, each one
 // kanji_width_dots wide); CR; LF; FF; ESC 3 n; ESC $ nL nH; ESC * 1 nL nH
-// with its column bytes; ESC J n.
+// with its column bytes; ESC J n (the feeds and images as the model has them).
 // Other bytes and commands are skipped; a command cut short ends the stream.
 // Every page ejected by FF or by running past the bottom margin is returned,
 // and the last one when something is printed on it; at least one page.
@@ -68,6 +83,6 @@ std::vector<Page> render(const std::vector<std::uint8_t>& stream, const RenderOp
 std::string write_pdf(const std::vector<Page>& pages);
 
 // render() then write_pdf(): the document sink's renderer.
-std::string render_pdf(const std::vector<std::uint8_t>& stream);
+std::string render_pdf(const std::vector<std::uint8_t>& stream, const RenderOptions& options = {});
 
 }  // namespace printer

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -165,6 +166,121 @@ TEST_F(Pdf, LoanPrintRendersACapturedStreamAndRefusesBadInput) {
     EXPECT_FALSE(r.err.empty()) << "case=" << c.name;
     EXPECT_FALSE(fs::exists(dir / "x.pdf")) << "case=" << c.name;
   }
+}
+
+// The height in dots (360 dpi) of the ink on the first page of a PDF, as
+// poppler draws it; -1 when it cannot be drawn.
+int ink_height(const fs::path& pdftoppm, const fs::path& pdf) {
+  const fs::path out = pdf.parent_path() / (pdf.stem().string() + "-ink");
+  const auto r = support::run_process(pdftoppm, {{"-r", "360", "-mono", "-singlefile", pdf.string(), out.string()}, {}, {}});
+  if (r.status != 0) return -1;
+  const std::string img = support::read_bytes(out.string() + ".pbm");
+  const std::string head = "P4\n" + std::to_string(printer::kPageWidthDots) + " " + std::to_string(printer::kPageHeightDots) + "\n";
+  const std::size_t stride = (printer::kPageWidthDots + 7) / 8;
+  if (img.compare(0, head.size(), head) != 0 || img.size() != head.size() + stride * printer::kPageHeightDots) return -1;
+  int top = -1, bottom = -1;
+  for (int y = 0; y < printer::kPageHeightDots; ++y) {
+    const auto row = img.begin() + static_cast<std::ptrdiff_t>(head.size() + y * stride);
+    if (std::any_of(row, row + static_cast<std::ptrdiff_t>(stride), [](char b) { return b != 0; })) {
+      if (top < 0) top = y;
+      bottom = y + 1;
+    }
+  }
+  return top < 0 ? 0 : bottom - top;
+}
+
+// A screen framed at its edges: its hard copy's ink is the whole screen.
+void draw_frame() {
+  platform::Surface& s = platform::surface();
+  for (int x = 0; x < 640; ++x) {
+    s.set(x, 0, 7);
+    s.set(x, 479, 7);
+  }
+  for (int y = 0; y < 480; ++y) {
+    s.set(0, y, 7);
+    s.set(639, y, 7);
+  }
+}
+
+TEST_F(Pdf, LoanPrintAndTheDocumentSinkPrintOnThe24PinHeadOrOnA9PinOneWhenAsked) {
+  const fs::path pdftoppm = host_program("pdftoppm");
+  if (pdftoppm.empty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+  support::TempDir dir;
+  draw_frame();
+  platform::set_printer_sink(platform::make_printer_sink((dir / "HC.PRN").string()));
+  support::run_headless(printer::hard_copy, "y");
+  // 240 dot rows of 1/60 inch (the screen's 4:3), or of 1/72 on 9 pins.
+  constexpr int k24 = 1440, k9 = 1200;
+  const fs::path tool = LOAN_PRINT_EXECUTABLE;
+  struct ToolCase {
+    const char* name;
+    std::vector<std::string> options;
+    int height;
+  };
+  const ToolCase tool_cases[] = {
+      {"default", {}, k24},
+      {"--pins 24", {"--pins", "24"}, k24},
+      {"--pins 9", {"--pins", "9"}, k9},
+  };
+  int n = 0;
+  for (const ToolCase& c : tool_cases) {
+    const fs::path out = dir / ("tool-" + std::to_string(++n) + ".pdf");
+    std::vector<std::string> args = c.options;
+    args.push_back((dir / "HC.PRN").string());
+    args.push_back(out.string());
+    const auto r = support::run_process(tool, {args, {}, {}});
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(ink_height(pdftoppm, out), c.height) << c.name;
+  }
+  {
+    // The option may also stand after the files.
+    const auto r = support::run_process(
+        tool, {{(dir / "HC.PRN").string(), (dir / "after.pdf").string(), "--pins", "9"}, {}, {}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ink_height(pdftoppm, dir / "after.pdf"), k9);
+  }
+  struct SinkCase {
+    const char* prefix;
+    int height;
+  };
+  const SinkCase sink_cases[] = {{"pdf:", k24}, {"pdf,pins=24:", k24}, {"pdf,pins=9:", k9}};
+  for (const SinkCase& c : sink_cases) {
+    platform::set_printer_sink(platform::make_printer_sink(c.prefix + (dir / "sink-%n.pdf").string()));
+    support::run_headless(printer::hard_copy, "y");
+    ASSERT_FALSE(platform::printer_last_document().empty()) << c.prefix;
+    EXPECT_EQ(ink_height(pdftoppm, platform::printer_last_document()), c.height) << c.prefix;
+  }
+}
+
+TEST_F(Pdf, AModelThatIsNotKnownIsRefused) {
+  support::TempDir dir;
+  support::write_bytes(dir / "in.prn", "A\r\n");
+  const fs::path tool = LOAN_PRINT_EXECUTABLE;
+  const std::vector<std::vector<std::string>> bad_args = {
+      {"--pins", "7", (dir / "in.prn").string(), (dir / "x.pdf").string()},
+      {"--pins", "", (dir / "in.prn").string(), (dir / "x.pdf").string()},
+      {(dir / "in.prn").string(), (dir / "x.pdf").string(), "--pins"},
+      {"--pins", "9", (dir / "in.prn").string()},
+  };
+  for (const auto& args : bad_args) {
+    const auto r = support::run_process(tool, {args, {}, {}});
+    EXPECT_EQ(r.status, 2) << args[0] << " " << args[1];
+    EXPECT_NE(r.err.find("usage: loan-print [--pins 24|9]"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "x.pdf"));
+  }
+  // A document sink with an option it does not know is a printer that is not
+  // ready: nothing is printed on a model that was not asked for.
+  for (const std::string prefix : {"pdf,pins=7:", "pdf,:", "pdf,pins=9,colour:", "pdf,pins9:"}) {
+    platform::set_printer_sink(platform::make_printer_sink(prefix + (dir / "s-%n.pdf").string()));
+    EXPECT_FALSE(printer::pr_ready(printer::pr_status())) << prefix;
+    platform::printer_end();
+  }
+  platform::set_printer_sink(platform::make_printer_sink("pdf,pins=9"));
+  EXPECT_FALSE(printer::pr_ready(printer::pr_status())) << "no path";
+  platform::printer_end();
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(dir.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1) << "only the input";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Tests of the printer-stream renderer: hard copies dot by dot, text at its rows and columns, bad streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -69,40 +70,108 @@ TEST_F(Render, HardCopyPrintsEveryPairOfScreenRowsAsOneDotRow) {
   draw_known_screen();
   printer::hcopy(30, 0, 0, 639, 479);
   ASSERT_TRUE(platform::printer_end());
-  const std::vector<Page> pages = printer::render(platform::printer_recorded());
-  ASSERT_EQ(pages.size(), 1u);
-  const Page& page = pages[0];
   // Screen column x is the bit-image column x (1/120 inch) from the start
   // position, 30/60 inch in from the left margin. Screen rows 2d and 2d + 1
-  // are dot row d (1/72 inch); band k is fed 12/216 inch below band k - 1 and
-  // prints on its bottom four pins, so dot row d stands four pin rows below
-  // the band's top.
+  // are dot row d, a pin row of the model; band k is fed 12 feed units below
+  // band k - 1 (four pin rows on either head) and prints on its bottom four
+  // pins, so dot row d stands four pin rows below the band's top.
+  struct Case {
+    const char* name;
+    printer::Model model;
+    int row_h;  // one pin row in dots
+  };
+  const Case cases[] = {
+      {"24 pins: 1/60 inch", printer::Model::pins24, kDotsPerInch / 60},
+      {"9 pins: 1/72 inch", printer::Model::pins9, kDotsPerInch / 72},
+  };
   const platform::Surface& s = platform::surface();
-  const int left = kMargin + 30 * kDotsPerInch / 60;
-  const int top = kMargin + 4 * kDotsPerInch / 72;
-  const int col_w = kDotsPerInch / 120, row_h = kDotsPerInch / 72;
-  std::vector<std::uint8_t> expected(static_cast<std::size_t>(printer::kPageWidthDots) * printer::kPageHeightDots, 0);
-  for (int d = 0; d < 240; ++d) {
-    for (int x = 0; x < 640; ++x) {
-      if (s.at(x, 2 * d) == 0 && s.at(x, 2 * d + 1) == 0) continue;
-      for (int yy = 0; yy < row_h; ++yy)
-        for (int xx = 0; xx < col_w; ++xx)
-          expected[static_cast<std::size_t>(top + d * row_h + yy) * printer::kPageWidthDots + left + x * col_w + xx] = 1;
+  for (const Case& c : cases) {
+    printer::RenderOptions options;
+    options.model = c.model;
+    const std::vector<Page> pages = printer::render(platform::printer_recorded(), options);
+    ASSERT_EQ(pages.size(), 1u) << c.name;
+    const Page& page = pages[0];
+    const int left = kMargin + 30 * kDotsPerInch / 60;
+    const int top = kMargin + 4 * c.row_h;
+    const int col_w = kDotsPerInch / 120, row_h = c.row_h;
+    std::vector<std::uint8_t> expected(static_cast<std::size_t>(printer::kPageWidthDots) * printer::kPageHeightDots, 0);
+    for (int d = 0; d < 240; ++d) {
+      for (int x = 0; x < 640; ++x) {
+        if (s.at(x, 2 * d) == 0 && s.at(x, 2 * d + 1) == 0) continue;
+        for (int yy = 0; yy < row_h; ++yy)
+          for (int xx = 0; xx < col_w; ++xx)
+            expected[static_cast<std::size_t>(top + d * row_h + yy) * printer::kPageWidthDots + left + x * col_w + xx] = 1;
+      }
     }
-  }
-  int missing = 0, extra = 0;
-  std::string first;
-  for (int y = 0; y < printer::kPageHeightDots; ++y) {
-    for (int x = 0; x < printer::kPageWidthDots; ++x) {
-      const bool want = expected[static_cast<std::size_t>(y) * printer::kPageWidthDots + x] != 0;
-      const bool got = page.dot(x, y);
-      if (want == got) continue;
-      (want ? missing : extra) += 1;
-      if (first.empty()) first = std::to_string(x) + "," + std::to_string(y);
+    int missing = 0, extra = 0;
+    std::string first;
+    for (int y = 0; y < printer::kPageHeightDots; ++y) {
+      for (int x = 0; x < printer::kPageWidthDots; ++x) {
+        const bool want = expected[static_cast<std::size_t>(y) * printer::kPageWidthDots + x] != 0;
+        const bool got = page.dot(x, y);
+        if (want == got) continue;
+        (want ? missing : extra) += 1;
+        if (first.empty()) first = std::to_string(x) + "," + std::to_string(y);
+      }
     }
+    EXPECT_EQ(missing, 0) << c.name << ": first difference at dot " << first;
+    EXPECT_EQ(extra, 0) << c.name << ": first difference at dot " << first;
   }
-  EXPECT_EQ(missing, 0) << "first difference at dot " << first;
-  EXPECT_EQ(extra, 0) << "first difference at dot " << first;
+}
+
+// The ink of a screen framed at its edges, copied on the 24-pin head: 640
+// columns of 1/120 inch by 240 dot rows of 1/60 inch, 5.333 x 4 inches, the
+// screen's own 4:3; on the 9-pin head it is squashed to 5.333 x 3.333.
+TEST_F(Render, AHardCopyOnThe24PinHeadHasTheScreensShape) {
+  platform::Surface& s = platform::surface();
+  s.pixels.fill(0);
+  for (int x = 0; x < 640; ++x) {
+    s.set(x, 0, 7);
+    s.set(x, 479, 7);
+  }
+  for (int y = 0; y < 480; ++y) {
+    s.set(0, y, 7);
+    s.set(639, y, 7);
+  }
+  printer::hcopy(30, 0, 0, 639, 479);
+  ASSERT_TRUE(platform::printer_end());
+  struct Case {
+    const char* name;
+    printer::Model model;
+    int width, height;  // of the ink box, in dots
+  };
+  const Case cases[] = {
+      {"24 pins (default)", printer::Model::pins24, 1920, 1440},
+      {"9 pins", printer::Model::pins9, 1920, 1200},
+  };
+  for (const Case& c : cases) {
+    printer::RenderOptions options;
+    options.model = c.model;
+    const std::vector<Page> pages = printer::render(platform::printer_recorded(), options);
+    ASSERT_EQ(pages.size(), 1u) << c.name;
+    int left = printer::kPageWidthDots, right = 0, top = printer::kPageHeightDots, bottom = 0;
+    for (int y = 0; y < printer::kPageHeightDots; ++y) {
+      for (int x = 0; x < printer::kPageWidthDots; ++x) {
+        if (!pages[0].dot(x, y)) continue;
+        left = std::min(left, x);
+        right = std::max(right, x + 1);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+      }
+    }
+    EXPECT_EQ(left, kMargin + kDotsPerInch / 2) << c.name;
+    EXPECT_EQ(right - left, c.width) << c.name;
+    EXPECT_EQ(bottom - top, c.height) << c.name;
+    // Every band joins the next: each side of the frame is one unbroken line of ink.
+    int gaps = 0;
+    for (int y = top; y < bottom; ++y) gaps += !pages[0].dot(left, y) || !pages[0].dot(right - 1, y);
+    EXPECT_EQ(gaps, 0) << c.name << ": dot rows where a side of the frame is broken";
+  }
+  const Case& screen = cases[0];
+  EXPECT_EQ(screen.width * 3, screen.height * 4) << "the screen's 4:3";
+  EXPECT_EQ(printer::render(platform::printer_recorded())[0].bits(),
+            printer::render(platform::printer_recorded(), {.model = printer::Model::pins24})[0].bits())
+      << "24 pins is the default";
 }
 
 // The width a character takes on the line: a column of 10 cpi, or a kanji's
@@ -110,11 +179,11 @@ TEST_F(Render, HardCopyPrintsEveryPairOfScreenRowsAsOneDotRow) {
 int pitch(char32_t cp) { return platform::char_columns(cp) == 2 ? kKanji : kColumn; }
 
 // Reads back the character printed at dot x (counted from the left margin) of
-// a row: the screen font's glyph, 4 x 3 dots a pixel in a 36-dot column or,
+// a row whose top is `top` dots down the sheet: the screen font's glyph, 4 x 3 dots a pixel in a 36-dot column or,
 // for a kanji, 3 x 3 dots a pixel in its 54-dot cell, centred across, the
 // cell's top on the line. Every dot of the cell, and of a pixel row above and
 // below it, must be as the glyph has it.
-bool printed_at(const Page& page, int row, int x, char32_t cp) {
+bool printed_at_top(const Page& page, int top, int x, char32_t cp) {
   const platform::font::Glyph g = platform::font::glyph(cp);
   if (g.bits == nullptr) return false;
   const bool wide = platform::char_columns(cp) == 2;
@@ -122,7 +191,6 @@ bool printed_at(const Page& page, int row, int x, char32_t cp) {
   const int sx = wide ? 3 : 4, sy = 3;
   const int cell_x = kMargin + x;
   const int left = cell_x + (cell_w - g.width * sx) / 2;
-  const int top = kMargin + row * kLine;
   for (int py = top - sy; py < top + (16 + 1) * sy; ++py) {
     for (int px = cell_x; px < cell_x + cell_w; ++px) {
       const int gx = px - left, gy = py - top;
@@ -132,6 +200,9 @@ bool printed_at(const Page& page, int row, int x, char32_t cp) {
   }
   return true;
 }
+
+// The same on text row `row` of 1/6-inch lines.
+bool printed_at(const Page& page, int row, int x, char32_t cp) { return printed_at_top(page, kMargin + row * kLine, x, cp); }
 
 // The lines go through the kanji channel as the listings send them, each
 // ended by CR LF, and a form feed ends the page.
@@ -299,14 +370,53 @@ TEST_F(Render, PagesBreakAtTheBottomMarginAndOnFormFeed) {
 }
 
 TEST_F(Render, PositionsAndLineSpacingMoveThePrintHead) {
-  // ESC $ 60 = one inch in; ESC 3 72 = 1/3 inch lines.
-  const Bytes stream = {'A', 0x1B, '$', 60, 0, 'B', 0x1B, '3', 72, '\r', '\n', 'C', '\r', '\n', 'D'};
-  const auto pages = printer::render(stream);
-  ASSERT_EQ(pages.size(), 1u);
-  EXPECT_TRUE(printed_at(pages[0], 0, 0, U'A'));
-  EXPECT_TRUE(printed_at(pages[0], 0, 10 * kColumn, U'B'));  // one inch in
-  EXPECT_TRUE(printed_at(pages[0], 2, 0, U'C'));   // 1/3 inch = two lines of 1/6
-  EXPECT_TRUE(printed_at(pages[0], 4, 0, U'D'));
+  // ESC $ 60 = one inch in; ESC 3 n = 1/3 inch lines: 60/180 inch on the
+  // 24-pin head, 72/216 on the 9-pin one.
+  struct Case {
+    const char* name;
+    printer::Model model;
+    std::uint8_t third;
+  };
+  for (const Case& c : {Case{"24 pins", printer::Model::pins24, 60}, Case{"9 pins", printer::Model::pins9, 72}}) {
+    const Bytes stream = {'A', 0x1B, '$', 60, 0, 'B', 0x1B, '3', c.third, '\r', '\n', 'C', '\r', '\n', 'D'};
+    printer::RenderOptions options;
+    options.model = c.model;
+    const auto pages = printer::render(stream, options);
+    ASSERT_EQ(pages.size(), 1u) << c.name;
+    EXPECT_TRUE(printed_at(pages[0], 0, 0, U'A')) << c.name;
+    EXPECT_TRUE(printed_at(pages[0], 0, 10 * kColumn, U'B')) << c.name;  // one inch in
+    EXPECT_TRUE(printed_at(pages[0], 2, 0, U'C')) << c.name;  // 1/3 inch = two lines of 1/6
+    EXPECT_TRUE(printed_at(pages[0], 4, 0, U'D')) << c.name;
+  }
+}
+
+// Kept on purpose: a listing printed after a hard copy in one raw stream
+// keeps the copy's 12-unit line spacing, 12/180 inch on the 24-pin head.
+TEST_F(Render, AListingAfterAHardCopyKeepsTheCopysLineSpacing) {
+  support::run_headless(
+      [] {
+        printer::hcopy(30, 0, 0, 639, 7);
+        printer::pr_text("A\r\n  B\r\n");  // apart across: the lines overlap
+      },
+      "");
+  ASSERT_TRUE(platform::printer_end());
+  struct Case {
+    const char* name;
+    printer::Model model;
+    int line;  // in dots
+  };
+  const Case cases[] = {
+      {"24 pins: 12/180 inch", printer::Model::pins24, 24},
+      {"9 pins: 12/216 inch", printer::Model::pins9, 20},
+  };
+  for (const Case& c : cases) {
+    printer::RenderOptions options;
+    options.model = c.model;
+    const auto pages = printer::render(platform::printer_recorded(), options);
+    ASSERT_EQ(pages.size(), 2u) << c.name << ": the copy's form feed ends its sheet";
+    EXPECT_TRUE(printed_at_top(pages[1], kMargin, 0, U'A')) << c.name;
+    EXPECT_TRUE(printed_at_top(pages[1], kMargin + c.line, 2 * kColumn, U'B')) << c.name;
+  }
 }
 
 TEST_F(Render, UnknownAndTruncatedCommandsRenderWithoutHarm) {
