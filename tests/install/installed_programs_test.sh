@@ -108,14 +108,15 @@ EOF
 
 env_run=(env -i PATH="$root/usr/bin:/usr/bin:/bin" HOME="$stage/home" TMPDIR="$stage/tmp" LANG=C.UTF-8
          XDG_RUNTIME_DIR="$stage/tmp")
-if unshare -rm true 2>/dev/null; then
+mkdir "$stage/probe"
+if unshare -rm mount -t tmpfs none "$stage/probe" 2>/dev/null; then
   # Empty file systems over both trees: the installed programs cannot reach them at all.
   "${env_run[@]}" unshare -rm bash -c '
     mount -t tmpfs none "$1" && mount -t tmpfs none "$2" || exit 1
     [ ! -e "$1/CMakeCache.txt" ] && [ -z "$(ls -A "$2")" ] || { echo "FAIL: trees still visible" >&2; exit 1; }
     shift 2; exec bash "$@"' hide "$build" "$source" "$stage/run.sh" "$version" "$work"
 else
-  echo "note: no user namespaces here; the trees stay on disk, unnamed in the environment"
+  echo "note: no mounts in a user namespace here; the trees stay on disk, unnamed in the environment"
   "${env_run[@]}" bash "$stage/run.sh" "$version" "$work"
 fi
 echo "installed programs: ok"
