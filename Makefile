@@ -5,8 +5,10 @@ BUILD_FUZZ  ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX      ?= /usr/local
+DESTDIR     ?=
 
-.PHONY: all setup build run test bench check clean fuzz
+.PHONY: all setup build run test bench check clean fuzz install package
 
 all: build
 
@@ -24,6 +26,14 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# `make install PREFIX=/usr DESTDIR=/tmp/stage`: the programs, menu entry, icon, manual pages, docs.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, loan_VERSION_ARCH.deb in $(BUILD); dependencies from dpkg-shlibdeps.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done

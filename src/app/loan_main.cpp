@@ -1,10 +1,48 @@
-// main() of the loan program: the SDL backend installed, then the program's own entry.
+// main() of the loan program: --help and --version, else the SDL backend installed, then the program's own entry.
+#include "app/standard_options.h"
 #include "platform/display_open.h"
 #include "platform/exit.h"
 #include "platform/sdl_backend.h"
 #include "shell/main_loop.h"
 
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: loan [-8|/8] [-nm|/nm]\n"
+    "       loan --help | --version\n"
+    "The housing-loan repayment planner (住宅ローン返済計画): up to five loans, yearly and\n"
+    "monthly schedules to the yen, graphs, plan files and printed listings, in a\n"
+    "640 x 480 window. Plan files (*.LON) and the rate table (ｷﾝﾘﾋｮｳ) are in the\n"
+    "current directory.\n"
+    "\n"
+    "Options:\n"
+    "  -8, /8        the eight-colour setting of the original (no visible effect)\n"
+    "  -nm, /nm      the printer-type setting of the original (no visible effect)\n"
+    "  --help        show this help and exit\n"
+    "  --version     show the version and exit\n"
+    "Any other argument is ignored.\n"
+    "\n"
+    "Environment:\n"
+    "  LOAN_VIDEO=headless  no window: the screen lives in memory (default sdl)\n"
+    "  LOAN_KEYS=FILE       headless key script ({Enter} {Esc} {Shot NAME} ...)\n"
+    "  LOAN_SHOTS=DIR       where headless shots go (default: current directory)\n"
+    "  LOAN_SCALE=N         window scale 1-8 (default 2)\n"
+    "  LOAN_PRINTER=SINK    printer: pdf:PATH (default pdf:LOAN-%n.pdf), a device,\n"
+    "                       |COMMAND, or a file the bytes are appended to\n"
+    "\n"
+    "Exit status:\n"
+    "  0  ended with E: 終了 or by closing the window\n"
+    "  1  no display could be opened, the headless set-up is wrong (LOAN_KEYS,\n"
+    "     LOAN_VIDEO), or a headless shot could not be written\n"
+    "  3  the headless key script ran out (after the shot \"final\")\n"
+    "\n"
+    "See loan(1).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Answered before any backend is chosen: --help never opens a window.
+  if (const auto status = app::standard_options(argc, argv, "loan", kHelp)) return *status;
   platform::sdl::install();
   int status = 0;
   try {

@@ -1,6 +1,6 @@
 # tests: platform keyboard, clock, speaker, headless backend, shots, the loan executable's start; the SDL backend.
 add_executable(io_tests io_script_test.cpp io_keyboard_test.cpp io_headless_test.cpp io_program_test.cpp)
-target_link_libraries(io_tests PRIVATE test_support GTest::gtest_main)
+target_link_libraries(io_tests PRIVATE test_support loan_version GTest::gtest_main)
 gtest_discover_tests(io_tests PROPERTIES TIMEOUT 60)
 
 # The one test executable that links SDL: the sdl backend on SDL's offscreen driver.

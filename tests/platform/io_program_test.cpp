@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "loan_version.h"
 #include "platform/encoding.h"
 #include "support/harness.h"
 
@@ -111,6 +112,43 @@ TEST(LoanProgram, RefusesToStartAndSaysWhy) {
     EXPECT_EQ(run.err, c.err) << "case=" << c.name;
     EXPECT_EQ(run.out, "") << "case=" << c.name;
   }
+}
+
+// --help and --version are answered before any backend is chosen, so they
+// work without a display; other switches are still ignored.
+TEST(LoanProgram, HelpAndVersionAnswerWithoutADisplay) {
+  support::TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out_start;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: loan [-8|/8] [-nm|/nm]\n", ""},
+      {{"-8", "--nope", "--help"}, 0, "Usage: loan ", ""},
+      {{"--version"}, 0, "loan " LOAN_VERSION "\n", ""},
+      {{"--version", "--help"}, 0, "loan " LOAN_VERSION "\n", ""},
+      {{"-help"}, 1, "", "ERROR : no display\n"},
+      {{"--help=yes"}, 1, "", "ERROR : no display\n"},
+  };
+  for (const Case& c : cases) {
+    support::Command command;
+    command.args = c.args;
+    command.env = {{"LOAN_VIDEO", std::nullopt},      {"SDL_VIDEODRIVER", std::nullopt},
+                   {"DISPLAY", std::nullopt},         {"WAYLAND_DISPLAY", std::nullopt},
+                   {"XDG_RUNTIME_DIR", dir.path().string()}};
+    command.cwd = dir.path();
+    const auto run = support::run_process(support::loan_executable(), command);
+    const std::string name = c.args.back();
+    EXPECT_EQ(run.status, c.status) << "args end " << name;
+    EXPECT_EQ(run.out.substr(0, c.out_start.size()), c.out_start) << "args end " << name;
+    if (c.out_start.empty()) {
+      EXPECT_EQ(run.out, "") << "args end " << name;
+    }
+    EXPECT_EQ(run.err, c.err) << "args end " << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no shot, no file";
 }
 
 TEST(LoanProgram, AShotThatCannotBeWrittenFailsTheRun) {

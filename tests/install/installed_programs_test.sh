@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR and runs the installed programs there, with the build
+# and source trees out of reach: hidden under empty mounts where user namespaces allow it, and never
+# named in the environment.
+#   installed_programs_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+cmake=$1 build=$2 source=$3 version=$4
+
+stage=$(mktemp -d /tmp/loan-install-XXXXXX)
+trap 'rm -rf "$stage"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+root=$stage/root
+DESTDIR=$root "$cmake" --install "$build" --prefix /usr >"$stage/install.log" || { cat "$stage/install.log"; fail "cmake --install"; }
+
+# Exactly these files, nothing else.
+expected="usr/bin/loan
+usr/bin/loan-print
+usr/bin/loan-schedule
+usr/share/applications/loan.desktop
+usr/share/doc/loan/README.md
+usr/share/doc/loan/behaviour.md
+usr/share/icons/hicolor/scalable/apps/loan.svg
+usr/share/man/man1/loan-print.1.gz
+usr/share/man/man1/loan-schedule.1.gz
+usr/share/man/man1/loan.1.gz"
+actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+[ "$actual" = "$expected" ] || fail "installed files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
+for exe in loan loan-print loan-schedule; do
+  [ -x "$root/usr/bin/$exe" ] || fail "$exe is not executable"
+  # No run path into the build tree (nor any other).
+  if readelf -d "$root/usr/bin/$exe" | grep -E 'RPATH|RUNPATH'; then fail "$exe has a run path"; fi
+done
+# The data files name neither tree.
+for f in usr/share/applications/loan.desktop usr/share/doc/loan/README.md usr/share/doc/loan/behaviour.md \
+         usr/share/icons/hicolor/scalable/apps/loan.svg usr/share/man/man1/*.gz; do
+  text=$(cd "$root" && zcat -f $f)
+  for tree in "$build" "$source"; do
+    case $text in *"$tree"*) fail "$f names $tree" ;; esac
+  done
+done
+
+# The menu entry and the manual pages as the desktop and man see them.
+desktop-file-validate "$root/usr/share/applications/loan.desktop" || fail "desktop-file-validate"
+grep -qx 'Exec=loan' "$root/usr/share/applications/loan.desktop" || fail "Exec is not loan"
+grep -qx 'Icon=loan' "$root/usr/share/applications/loan.desktop" || fail "Icon is not loan"
+for page in loan loan-schedule loan-print; do
+  gz=$root/usr/share/man/man1/$page.1.gz
+  lint=$(mandoc -Tlint -W warning "$gz" 2>&1) || fail "mandoc -Tlint $page.1: $lint"
+  mandoc -Tutf8 "$gz" | sed "s/.\x08//g" | grep "^NAME" >/dev/null || fail "$page.1 has no NAME section"
+  zcat "$gz" | grep "loan $version" >/dev/null || fail "$page.1 does not carry the version $version"
+done
+
+# A plan (one loan, 3000万 of which 600万 by bonus, 30 years, level payments, rates 4.1/4.1/4.5 %).
+work=$stage/work
+mkdir -p "$work" "$stage/home" "$stage/tmp"
+{
+  printf '1 1 3000.000000 2400.000000 600.000000 30\r\n1 2 5 5 20\r\n4.100000 4.100000 4.500000\r\n'
+  for _ in 1 2 3 4; do printf '0 0 0.000000 0.000000 0.000000 0\r\n0 0 0 0 0\r\n0.000000 0.000000 0.000000\r\n'; done
+} >"$work/PLAN.LON"
+# Load it, list it, print the listing into a file sink, end.
+printf '1L2.2{Shot list}P.E' >"$work/keys.txt"
+
+cat >"$stage/run.sh" <<'EOF'
+set -euo pipefail
+version=$1 work=$2
+fail() { echo "FAIL: $*" >&2; exit 1; }
+cd "$work"
+
+# --version and --help: status 0, stdout only; loan's --help without any display.
+for exe in loan loan-schedule loan-print; do
+  out=$($exe --version 2>err.txt) || fail "$exe --version: status $?"
+  [ "$out" = "$exe $version" ] || fail "$exe --version printed '$out'"
+  [ ! -s err.txt ] || fail "$exe --version wrote to stderr: $(cat err.txt)"
+done
+for exe in loan loan-print; do
+  $exe --help >"$exe-help.txt" 2>err.txt || fail "$exe --help: status $?"
+  head -1 "$exe-help.txt" | grep -q "^Usage: $exe " || fail "$exe --help: $(head -1 "$exe-help.txt")"
+  grep -q "^Exit status:" "$exe-help.txt" || fail "$exe --help has no exit statuses"
+  [ ! -s err.txt ] || fail "$exe --help wrote to stderr: $(cat err.txt)"
+done
+grep -q "^  LOAN_VIDEO=headless" loan-help.txt || fail "loan --help does not list LOAN_VIDEO"
+# Unknown options: the program ignores them (so it tries for a display here), the tools refuse them.
+status=0; loan --no-such-switch >out.txt 2>err.txt || status=$?
+[ "$status" = 1 ] && grep -qx "ERROR : no display" err.txt || fail "loan --no-such-switch: status $status, $(cat err.txt)"
+for exe in loan-schedule loan-print; do
+  status=0; $exe --no-such-option x y >out.txt 2>err.txt || status=$?
+  [ "$status" = 2 ] || fail "$exe --no-such-option: status $status"
+  [ ! -s out.txt ] || fail "$exe --no-such-option wrote to stdout"
+done
+
+# A headless run of the installed program from a directory of its own.
+status=0; LOAN_VIDEO=headless LOAN_KEYS=keys.txt LOAN_PRINTER="$work/out.prn" loan >out.txt 2>err.txt || status=$?
+[ "$status" = 0 ] || fail "headless loan: status $status, $(cat err.txt)"
+grep -q '^   1  1,413,192    186,357  1,226,835  29,813,643   1,226,835 ' list.txt ||
+  fail "the listing's first year: $(sed -n 6p list.txt)"
+[ -s out.prn ] || fail "nothing was printed"
+
+# The same figures from loan-schedule, and the printed listing as a PDF.
+loan-schedule PLAN.LON >schedule.csv || fail "loan-schedule: status $?"
+[ "$(sed -n 2p schedule.csv)" = "1,1,1413192,186357,1226835,29813643,1226835" ] ||
+  fail "loan-schedule's first year: $(sed -n 2p schedule.csv)"
+[ "$(wc -l <schedule.csv)" = 31 ] || fail "loan-schedule: $(wc -l <schedule.csv) lines for 30 years"
+loan-print out.prn out.pdf || fail "loan-print: status $?"
+[ "$(head -c 5 out.pdf)" = "%PDF-" ] || fail "loan-print wrote no PDF"
+pdfinfo out.pdf | grep -Eq '^Pages: +[1-9]' || fail "the PDF has no pages"
+EOF
+
+env_run=(env -i PATH="$root/usr/bin:/usr/bin:/bin" HOME="$stage/home" TMPDIR="$stage/tmp" LANG=C.UTF-8
+         XDG_RUNTIME_DIR="$stage/tmp")
+mkdir "$stage/probe"
+if unshare -rm mount -t tmpfs none "$stage/probe" 2>/dev/null; then
+  # Empty file systems over both trees: the installed programs cannot reach them at all.
+  "${env_run[@]}" unshare -rm bash -c '
+    mount -t tmpfs none "$1" && mount -t tmpfs none "$2" || exit 1
+    [ ! -e "$1/CMakeCache.txt" ] && [ -z "$(ls -A "$2")" ] || { echo "FAIL: trees still visible" >&2; exit 1; }
+    shift 2; exec bash "$@"' hide "$build" "$source" "$stage/run.sh" "$version" "$work"
+else
+  echo "note: no mounts in a user namespace here; the trees stay on disk, unnamed in the environment"
+  "${env_run[@]}" bash "$stage/run.sh" "$version" "$work"
+fi
+echo "installed programs: ok"
