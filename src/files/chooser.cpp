@@ -8,7 +8,6 @@
 #include "platform/dir.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
-#include "shell/main_loop.h"
 #include "shell/plan.h"
 #include "ui/field.h"
 #include "ui/menu.h"

@@ -36,13 +36,6 @@ void read_switches(int argc, char** argv) {
   }
 }
 
-std::string directory_pattern(const std::string& dir) {
-  // The root plays the drive root: its separator is already there.
-  if (dir.empty()) return "*.*";
-  if (dir.back() == platform::kPathSeparator) return dir + "*.*";
-  return dir + platform::kPathSeparator + "*.*";
-}
-
 void set_path() {
   // Any length of directory is held; only a directory that cannot be read fails.
   const auto cwd = platform::current_directory();

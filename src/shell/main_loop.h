@@ -10,8 +10,6 @@ int main(int argc, char** argv);
 
 // Reads the switches -8 /8 and -nm /nm; anything else is ignored.
 void read_switches(int argc, char** argv);
-// The directory pattern of the plan-file commands for a directory.
-std::string directory_pattern(const std::string& dir);
 // Records the current directory with its pattern in path.
 void set_path();
 

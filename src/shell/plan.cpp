@@ -1,6 +1,8 @@
 // The loan plan record: storage, name tables and the plan reset.
 #include "shell/plan.h"
 
+#include "platform/files.h"
+
 namespace shell {
 
 int16_t iexist[kSlots];
@@ -84,6 +86,13 @@ void reset() {
   nl = 0;
   nr = 0;
   cancel = 0;
+}
+
+std::string directory_pattern(const std::string& dir) {
+  // The root plays the drive root: its separator is already there.
+  if (dir.empty()) return "*.*";
+  if (dir.back() == platform::kPathSeparator) return dir + "*.*";
+  return dir + platform::kPathSeparator + "*.*";
 }
 
 }  // namespace shell

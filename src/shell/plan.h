@@ -48,6 +48,8 @@ extern int16_t gcb;   // background colour
 extern int16_t no_color;  // 16, or 8 after "-8"
 extern int16_t prt_type;  // 256, or 512 after "-nm"
 extern std::string path;  // current directory with its "*.*" pattern
+// The directory pattern of the plan-file commands for a directory.
+std::string directory_pattern(const std::string& dir);
 
 // Entry cursor.
 extern int16_t ni;      // current lender slot 0-4
