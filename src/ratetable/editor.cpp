@@ -127,6 +127,27 @@ void briupd() {
   }
 }
 
+void dskin() {
+  switch (read_table_file()) {
+    case TableFile::missing:
+    case TableFile::unreadable:
+      ui::bell(3);
+      ui::errmsg("File not exist");
+      break;
+    default: break;
+  }
+}
+
+void kinri_dskout() {
+  // Written through a temporary file: a failed write keeps the old table file.
+  // "金利表更新中" once the file is open.
+  switch (write_table_file([] { ui::guidmsg("金利表更新中"); })) {
+    case TableFile::open_failed: ui::errmsg("File open err"); break;
+    case TableFile::write_failed: ui::errmsg("File write err"); break;
+    default: break;
+  }
+}
+
 void akinri() {
   kinri_prt();
   for (;;) {

@@ -15,4 +15,9 @@ void kinri_prt();
 // Edits the options of one category (1-5) in place on the table screen.
 void briupd();
 
+// Reads the rate table file into the table; a missing file is reported, the table kept.
+void dskin();
+// Writes the table to the rate table file ("2: 金利表更新"); a failed write is reported.
+void kinri_dskout();
+
 }  // namespace ratetable

@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 #include "platform/files.h"
-#include "ui/menu.h"
 
 namespace ratetable {
 
@@ -124,25 +123,22 @@ int parse_table(const std::string& text) {
   return read;
 }
 
-void dskin() {
+TableFile read_table_file() {
   std::string text;
   if (!platform::read_file(kinnam, text)) {
-    ui::bell(3);
-    ui::errmsg("File not exist");
-    return;
+    return platform::file_exists(kinnam) ? TableFile::unreadable : TableFile::missing;
   }
   parse_table(text);
+  return TableFile::read;
 }
 
-void kinri_dskout() {
-  // Written through a temporary file: a failed write keeps the old table file.
-  // "金利表更新中" once the file is open.
-  const std::string text = format_table();
-  switch (platform::replace_file(kinnam, text, [] { ui::guidmsg("金利表更新中"); })) {
+TableFile write_table_file(const std::function<void()>& opened) {
+  switch (platform::replace_file(kinnam, format_table(), opened)) {
     case platform::WriteResult::ok: break;
-    case platform::WriteResult::open_failed: ui::errmsg("File open err"); break;
-    case platform::WriteResult::write_failed: ui::errmsg("File write err"); break;
+    case platform::WriteResult::open_failed: return TableFile::open_failed;
+    case platform::WriteResult::write_failed: return TableFile::write_failed;
   }
+  return TableFile::written;
 }
 
 }  // namespace ratetable

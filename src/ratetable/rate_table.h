@@ -1,6 +1,7 @@
 // The table of standard rates: built-in defaults and the file ｷﾝﾘﾋｮｳ.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace ratetable {
@@ -17,10 +18,15 @@ extern std::int16_t ktrmt[kStages][kOptions][kCategories];
 // The file name, relative to the current directory.
 extern const char* const kinnam;
 
-// Reads the file into the table; a missing file is reported, the table kept.
-void dskin();
-// Writes the table to the file.
-void kinri_dskout();
+// What became of a read or a write of the file; the screens show the message.
+enum class TableFile { read, missing, unreadable, written, open_failed, write_failed };
+
+// Reads the file into the table: read, or missing / unreadable with the table kept.
+TableFile read_table_file();
+// Writes the table to the file through a temporary file, so a failed write
+// keeps the old file: written, open_failed or write_failed. opened, when
+// given, is called once the new file has been created.
+TableFile write_table_file(const std::function<void()>& opened = {});
 
 // The table as the file holds it (96 lines, CR LF).
 std::string format_table();

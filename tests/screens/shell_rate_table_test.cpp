@@ -7,6 +7,7 @@
 
 #include "display/view.h"
 #include "files_fixture_test.h"
+#include "ratetable/editor.h"
 #include "ratetable/rate_table.h"
 #include "support/harness.h"
 #include "ui/menu.h"
