@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "calc/schedule_csv.h"
+#include "engine/schedule_csv.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return calc::loan_schedule(args, std::cout, std::cerr);
+  return engine::loan_schedule(args, std::cout, std::cerr);
 }
