@@ -186,7 +186,7 @@ std::optional<Failure> run(const Options& o, std::string& csv) {
                      " is not 0 or 1"};
     }
     if (plan::iexist[i] == 0) continue;
-    if (const std::string why = check_slot(i); !why.empty()) {
+    if (const std::string why = plan::check_slot(i); !why.empty()) {
       return Failure{o.file + ": " + slot_prefix(i) + why};
     }
   }

@@ -76,7 +76,7 @@ class Scanner {
 
 }  // namespace
 
-void reset() {
+void reset_rate_table() {
   for (auto& s : ritut)
     for (auto& k : s)
       for (auto& c : k) c = 0.0;
@@ -93,7 +93,7 @@ void reset() {
 
 namespace {
 // The table holds the built-in defaults from the start of the program.
-[[maybe_unused]] const bool defaults_in_force = (reset(), true);
+[[maybe_unused]] const bool defaults_in_force = (reset_rate_table(), true);
 }  // namespace
 
 std::string format_table() {

@@ -4,9 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "plan/plan.h"
+
 namespace plan {
 
-inline constexpr int kStages = 3;
 inline constexpr int kOptions = 4;
 inline constexpr int kCategories = 8;
 
@@ -35,6 +36,6 @@ std::string format_table();
 int parse_table(const std::string& text);
 
 // Back to the built-in defaults (program start).
-void reset();
+void reset_rate_table();
 
 }  // namespace plan

@@ -31,8 +31,8 @@ const char* const kTitle = "（ ホ　ミ　ナ　　ケ　ト　ラ 　Ver2.0 9
 void read_switches(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
-    if (std::strcmp(a, "-8") == 0 || std::strcmp(a, "/8") == 0) no_color = 8;
-    if (std::strcmp(a, "-nm") == 0 || std::strcmp(a, "/nm") == 0) prt_type = 512;
+    if (std::strcmp(a, "-8") == 0 || std::strcmp(a, "/8") == 0) plan::no_color = 8;
+    if (std::strcmp(a, "-nm") == 0 || std::strcmp(a, "/nm") == 0) plan::prt_type = 512;
   }
 }
 
@@ -41,10 +41,10 @@ void set_path() {
   const auto cwd = platform::current_directory();
   if (!cwd) {
     ui::errmsg("ｶﾚﾝﾄ･ﾊﾟｽerr");
-    path = "*.*";
+    plan::path = "*.*";
     return;
   }
-  path = directory_pattern(*cwd);
+  plan::path = plan::directory_pattern(*cwd);
 }
 
 void mdashi() {
@@ -71,7 +71,7 @@ std::int16_t menusel() {
 
 void run_cycles() {
   for (;;) {
-    linit();
+    plan::linit();
     mdashi();
     ratetable::dskin();
     if (menusel() != -1) return;

@@ -31,22 +31,22 @@ void show(int16_t col, int16_t row, const std::string& text) {
 }  // namespace
 
 void calc() {
-  const RetryHook saved = retry_hook;
-  retry_hook = retry_mark;
-  calc_slot();
-  retry_hook = saved;
+  const engine::RetryHook saved = engine::retry_hook;
+  engine::retry_hook = retry_mark;
+  engine::calc_slot();
+  engine::retry_hook = saved;
 
   const int16_t i = plan::ni;
   const int16_t col = static_cast<int16_t>(14 + 10 * i);
-  show(col, 17, intchrcom(sm[i], 10));
-  show(col, 18, intchrcom(sb[i], 10));
-  show(col, 19, intchrcom(ht[i], 10));
+  show(col, 17, engine::intchrcom(engine::sm[i], 10));
+  show(col, 18, engine::intchrcom(engine::sb[i], 10));
+  show(col, 19, engine::intchrcom(engine::ht[i], 10));
   if (plan::mthod1[i] == 3) {
-    show(col, 11, rate_text(pr[i] * 100));
+    show(col, 11, engine::rate_text(engine::pr[i] * 100));
   }
-  show(24, 21, intchrcom(tsm, 12));
-  show(24, 22, intchrcom(tsb, 12));
-  show(24, 23, intchrcom(tht, 12));
+  show(24, 21, engine::intchrcom(engine::tsm, 12));
+  show(24, 22, engine::intchrcom(engine::tsb, 12));
+  show(24, 23, engine::intchrcom(engine::tht, 12));
 }
 
 }  // namespace entry

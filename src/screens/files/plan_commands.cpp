@@ -59,7 +59,7 @@ void asave() {
     ui::bell(1);
     ui::guidmsg2(name.c_str(), "    書込み中");
   };
-  switch (platform::replace_file(file, write_plan(), writing)) {
+  switch (platform::replace_file(file, plan::write_plan(), writing)) {
     case platform::WriteResult::ok: break;
     case platform::WriteResult::open_failed: ui::errmsg("File open err"); break;
     case platform::WriteResult::write_failed: ui::errmsg("File write err"); break;
@@ -78,7 +78,7 @@ void aload() {
   ui::bell(1);
   ui::guidmsg2(name.c_str(), "    読込み中");
   // Values the calculation cannot take refuse the whole file; the plan stays.
-  if (read_plan_checked(text) == PlanLoad::refused) {
+  if (plan::read_plan_checked(text) == plan::PlanLoad::refused) {
     ui::errmsg("File format err");
     return;
   }

@@ -62,13 +62,13 @@ int read_category() {
 void edit_rate(int c, int k, int s) {
   const int col = rate_column(s);
   const int row = ltl[c] + k;
-  double rate = ritut[s][k][c];
+  double rate = plan::ritut[s][k][c];
   underline(8 * col - 8, 8 * col + 48, row, plan::gcy);
   do {
     ui::guidmsg("利率? ");
     ui::getreal(&rate);
   } while (!(rate >= 0.0 && rate < 100.0));
-  ritut[s][k][c] = rate;
+  plan::ritut[s][k][c] = rate;
   write_at(col, row, rate_text(rate).c_str());
   underline(8 * col - 8, 8 * col + 48, row, plan::gcb);
 }
@@ -77,15 +77,15 @@ void edit_years(int c, int k, int s) {
   const int col = rate_column(s);
   const int row = ltl[c] + k;
   underline(8 * col + 56, 8 * col + 72, row, plan::gcy);
-  double years = ktrmt[s][k][c];
+  double years = plan::ktrmt[s][k][c];
   for (;;) {
     ui::guidmsg("期間? ");
     ui::getreal(&years);
     years = std::trunc(years);
     if (years >= -1.0 && years <= 10.0) break;
   }
-  ktrmt[s][k][c] = static_cast<std::int16_t>(years);
-  write_at(col + 7, row, years_text(ktrmt[s][k][c]).c_str());
+  plan::ktrmt[s][k][c] = static_cast<std::int16_t>(years);
+  write_at(col + 7, row, years_text(plan::ktrmt[s][k][c]).c_str());
   underline(8 * col + 56, 8 * col + 72, row, plan::gcb);
 }
 
@@ -96,17 +96,17 @@ void kinri_prt() {
   write_at(20, 1, "金　利　表　更　新");
   write_at(45, 3, "段階性金利");
   char buf[64];
-  for (int c = 0; c < kCategories; ++c) {
+  for (int c = 0; c < plan::kCategories; ++c) {
     std::snprintf(buf, sizeof buf, "%2d          %s", c + 1, plan::tnam[c]);
     write_at(3, ltl[c], buf);
-    for (int k = 0; k < kOptions; ++k) {
-      if (ktrmt[0][k][c] == 0) continue;
+    for (int k = 0; k < plan::kOptions; ++k) {
+      if (plan::ktrmt[0][k][c] == 0) continue;
       const int row = ltl[c] + k;
       std::snprintf(buf, sizeof buf, "%1d", k + 1);
       write_at(24, row, buf);
-      for (int s = 0; s < kStages; ++s) {
-        if (ktrmt[s][k][c] == 0) continue;
-        const std::string text = rate_text(ritut[s][k][c]) + " " + years_text(ktrmt[s][k][c]);
+      for (int s = 0; s < plan::kStages; ++s) {
+        if (plan::ktrmt[s][k][c] == 0) continue;
+        const std::string text = rate_text(plan::ritut[s][k][c]) + " " + years_text(plan::ktrmt[s][k][c]);
         write_at(rate_column(s), row, text.c_str());
       }
     }
@@ -116,21 +116,21 @@ void kinri_prt() {
 void briupd() {
   const int c = read_category();
   if (c < 0) return;
-  for (int k = 0; k < kOptions; ++k) {
-    if (ktrmt[0][k][c] == 0) break;  // options are changed, never added
-    for (int s = 0; s < kStages; ++s) {
+  for (int k = 0; k < plan::kOptions; ++k) {
+    if (plan::ktrmt[0][k][c] == 0) break;  // options are changed, never added
+    for (int s = 0; s < plan::kStages; ++s) {
       edit_rate(c, k, s);
       edit_years(c, k, s);
-      if (ktrmt[s][k][c] == -1) break;  // runs to the end of the term: no further stage
+      if (plan::ktrmt[s][k][c] == -1) break;  // runs to the end of the term: no further stage
     }
     ui::guidclr();
   }
 }
 
 void dskin() {
-  switch (read_table_file()) {
-    case TableFile::missing:
-    case TableFile::unreadable:
+  switch (plan::read_table_file()) {
+    case plan::TableFile::missing:
+    case plan::TableFile::unreadable:
       ui::bell(3);
       ui::errmsg("File not exist");
       break;
@@ -141,9 +141,9 @@ void dskin() {
 void kinri_dskout() {
   // Written through a temporary file: a failed write keeps the old table file.
   // "金利表更新中" once the file is open.
-  switch (write_table_file([] { ui::guidmsg("金利表更新中"); })) {
-    case TableFile::open_failed: ui::errmsg("File open err"); break;
-    case TableFile::write_failed: ui::errmsg("File write err"); break;
+  switch (plan::write_table_file([] { ui::guidmsg("金利表更新中"); })) {
+    case plan::TableFile::open_failed: ui::errmsg("File open err"); break;
+    case plan::TableFile::write_failed: ui::errmsg("File write err"); break;
     default: break;
   }
 }
