@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "calc/amount.h"
-#include "calc/schedule.h"
-#include "files/plan_format.h"
-#include "files/plan_load.h"
-#include "shell/plan.h"
+#include "engine/amount.h"
+#include "engine/schedule.h"
+#include "plan/plan_format.h"
+#include "plan/plan_load.h"
+#include "plan/plan.h"
 
 namespace {
 
@@ -27,33 +27,33 @@ void fail(const char* what) {
 std::string plan_bytes() {
   std::string b;
   auto add = [&b](const void* p, std::size_t n) { b.append(static_cast<const char*>(p), n); };
-  add(shell::iexist, sizeof shell::iexist);
-  add(shell::nam, sizeof shell::nam);
-  add(shell::rentl, sizeof shell::rentl);
-  add(shell::rentm, sizeof shell::rentm);
-  add(shell::rentb, sizeof shell::rentb);
-  add(shell::kterm, sizeof shell::kterm);
-  add(shell::mthod1, sizeof shell::mthod1);
-  add(shell::mthod2, sizeof shell::mthod2);
-  add(shell::ktrm, sizeof shell::ktrm);
-  add(shell::ritu, sizeof shell::ritu);
+  add(plan::iexist, sizeof plan::iexist);
+  add(plan::nam, sizeof plan::nam);
+  add(plan::rentl, sizeof plan::rentl);
+  add(plan::rentm, sizeof plan::rentm);
+  add(plan::rentb, sizeof plan::rentb);
+  add(plan::kterm, sizeof plan::kterm);
+  add(plan::mthod1, sizeof plan::mthod1);
+  add(plan::mthod2, sizeof plan::mthod2);
+  add(plan::ktrm, sizeof plan::ktrm);
+  add(plan::ritu, sizeof plan::ritu);
   return b;
 }
 
 // A plan in memory before the load: two loans in use and the remains of an
 // unfinished entry, so that short files keep some of them.
 void start_plan() {
-  shell::reset();
-  shell::linit();
-  calc::reset();
-  calc::reset_amount();
-  shell::iexist[0] = 1, shell::nam[0] = 1, shell::rentl[0] = 3000, shell::rentm[0] = 2400, shell::rentb[0] = 600;
-  shell::kterm[0] = 30, shell::mthod1[0] = 1, shell::mthod2[0] = 2;
-  shell::ktrm[0][0] = 5, shell::ktrm[1][0] = 5, shell::ktrm[2][0] = 20;
-  shell::ritu[0][0] = 4.1, shell::ritu[1][0] = 4.1, shell::ritu[2][0] = 4.5;
-  shell::iexist[2] = 1, shell::nam[2] = 4, shell::rentl[2] = 2000, shell::rentm[2] = 2000, shell::rentb[2] = 0;
-  shell::kterm[2] = 25, shell::mthod1[2] = 3, shell::mthod2[2] = 1, shell::ktrm[0][2] = 25, shell::ritu[0][2] = 5.5;
-  shell::nam[3] = 6, shell::rentl[3] = 100, shell::kterm[3] = 3;
+  plan::reset();
+  plan::linit();
+  engine::reset();
+  engine::reset_amount();
+  plan::iexist[0] = 1, plan::nam[0] = 1, plan::rentl[0] = 3000, plan::rentm[0] = 2400, plan::rentb[0] = 600;
+  plan::kterm[0] = 30, plan::mthod1[0] = 1, plan::mthod2[0] = 2;
+  plan::ktrm[0][0] = 5, plan::ktrm[1][0] = 5, plan::ktrm[2][0] = 20;
+  plan::ritu[0][0] = 4.1, plan::ritu[1][0] = 4.1, plan::ritu[2][0] = 4.5;
+  plan::iexist[2] = 1, plan::nam[2] = 4, plan::rentl[2] = 2000, plan::rentm[2] = 2000, plan::rentb[2] = 0;
+  plan::kterm[2] = 25, plan::mthod1[2] = 3, plan::mthod2[2] = 1, plan::ktrm[0][2] = 25, plan::ritu[0][2] = 5.5;
+  plan::nam[3] = 6, plan::rentl[3] = 100, plan::kterm[3] = 3;
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   start_plan();
   const std::string before = plan_bytes();
 
-  if (files::read_plan_checked(text) == files::PlanLoad::refused) {
+  if (plan::read_plan_checked(text) == plan::PlanLoad::refused) {
     CHECK(plan_bytes() == before);
     return 0;
   }
@@ -72,33 +72,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // input's last byte among the menu's three kinds), the schedule, and the
   // months of every year as the listings expand them.
   const int choice = size > 0 ? data[size - 1] % 3 : 1;
-  for (std::int16_t i = 0; i < shell::kSlots; ++i) {
-    CHECK(files::slot_acceptable(i));
-    if (shell::iexist[i] == 0) continue;
-    shell::ni = i;
-    calc::ntabl();
-    if (shell::mthod1[i] == 3) {
-      const calc::FirstYearRange r = calc::first_year_range(i);
+  for (std::int16_t i = 0; i < plan::kSlots; ++i) {
+    CHECK(plan::slot_acceptable(i));
+    if (plan::iexist[i] == 0) continue;
+    plan::ni = i;
+    engine::ntabl();
+    if (plan::mthod1[i] == 3) {
+      const engine::FirstYearRange r = engine::first_year_range(i);
       if (choice == 0) {
-        calc::set_first_year(calc::first_year_interest(r));
-      } else if (const auto a = calc::first_year_amount(r, std::floor((r.low + r.high) / 2)); choice == 2 && a) {
-        calc::set_first_year(*a);
+        engine::set_first_year(engine::first_year_interest(r));
+      } else if (const auto a = engine::first_year_amount(r, std::floor((r.low + r.high) / 2)); choice == 2 && a) {
+        engine::set_first_year(*a);
       } else {
-        calc::set_first_year(calc::first_year_level(r));
+        engine::set_first_year(engine::first_year_level(r));
       }
     }
-    calc::calc_slot();
-    for (std::int16_t y = 1; y <= shell::kterm[i]; ++y) {
-      shell::ns = y;
-      calc::expand_year();
-      calc::y1cal(y);
-      calc::final_year(y);
+    engine::calc_slot();
+    for (std::int16_t y = 1; y <= plan::kterm[i]; ++y) {
+      plan::ns = y;
+      engine::expand_year();
+      engine::y1cal(y);
+      engine::final_year(y);
     }
   }
 
   // The plan written out reads back whole and writes the same text again.
-  const std::string once = files::write_plan();
-  CHECK(files::read_plan(once) == files::kPlanNumbers);
-  CHECK(files::write_plan() == once);
+  const std::string once = plan::write_plan();
+  CHECK(plan::read_plan(once) == plan::kPlanNumbers);
+  CHECK(plan::write_plan() == once);
   return 0;
 }

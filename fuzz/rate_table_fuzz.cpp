@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "ratetable/rate_table.h"
+#include "plan/rate_table.h"
 
 namespace {
 
-using ratetable::kCategories;
-using ratetable::kOptions;
-using ratetable::kStages;
+using plan::kCategories;
+using plan::kOptions;
+using plan::kStages;
 
 constexpr double kSentinelRate = -12345.5;
 constexpr std::int16_t kSentinelYears = -12345;
@@ -22,8 +22,8 @@ void fill_sentinel() {
   for (int s = 0; s < kStages; ++s)
     for (int k = 0; k < kOptions; ++k)
       for (int c = 0; c < kCategories; ++c) {
-        ratetable::ritut[s][k][c] = kSentinelRate;
-        ratetable::ktrmt[s][k][c] = kSentinelYears;
+        plan::ritut[s][k][c] = kSentinelRate;
+        plan::ktrmt[s][k][c] = kSentinelYears;
       }
 }
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
 
   fill_sentinel();
-  const int read = ratetable::parse_table(text);
+  const int read = plan::parse_table(text);
   CHECK(read >= 0 && read <= kStages * kOptions * kCategories);
 
   // Entries after the first one that failed keep their values.
@@ -50,14 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int k = 0; k < kOptions; ++k)
       for (int s = 0; s < kStages; ++s, ++index) {
         if (index <= read) continue;
-        CHECK(std::memcmp(&ratetable::ritut[s][k][c], &kSentinelRate, sizeof(double)) == 0);
-        CHECK(ratetable::ktrmt[s][k][c] == kSentinelYears);
+        CHECK(std::memcmp(&plan::ritut[s][k][c], &kSentinelRate, sizeof(double)) == 0);
+        CHECK(plan::ktrmt[s][k][c] == kSentinelYears);
       }
 
   // Whatever was read, the table written out reads back whole and writes the same text.
-  const std::string once = ratetable::format_table();
-  ratetable::reset();
-  CHECK(ratetable::parse_table(once) == kStages * kOptions * kCategories);
-  CHECK(ratetable::format_table() == once);
+  const std::string once = plan::format_table();
+  plan::reset_rate_table();
+  CHECK(plan::parse_table(once) == kStages * kOptions * kCategories);
+  CHECK(plan::format_table() == once);
   return 0;
 }

@@ -3,7 +3,7 @@
 #include "platform/display_open.h"
 #include "platform/exit.h"
 #include "platform/sdl_backend.h"
-#include "shell/main_loop.h"
+#include "screens/main_loop.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   platform::sdl::install();
   int status = 0;
   try {
-    status = shell::main(argc, argv);
+    status = screens::main(argc, argv);
   } catch (const platform::ProgramExit& e) {
     status = e.status;
   }

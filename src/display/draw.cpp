@@ -5,7 +5,7 @@
 
 #include "display/view.h"
 #include "platform/graphics.h"
-#include "shell/plan.h"
+#include "plan/plan.h"
 
 namespace display {
 
@@ -169,15 +169,15 @@ void gmode() {}
 namespace {
 
 void field_cursor(int16_t colour) {
-  const int16_t x1 = static_cast<int16_t>(80 * shell::ni + 123);
-  const int16_t x2 = static_cast<int16_t>(80 * shell::ni + 195);
-  const int16_t y = static_cast<int16_t>(19 * (shell::nl + 1) - 2);
+  const int16_t x1 = static_cast<int16_t>(80 * plan::ni + 123);
+  const int16_t x2 = static_cast<int16_t>(80 * plan::ni + 195);
+  const int16_t y = static_cast<int16_t>(19 * (plan::nl + 1) - 2);
   iline(x1, y, x2, y, colour, 0, 0);
 }
 
 }  // namespace
 
-void bars() { field_cursor(shell::gcy); }
-void bard() { field_cursor(shell::gcb); }
+void bars() { field_cursor(plan::gcy); }
+void bard() { field_cursor(plan::gcb); }
 
 }  // namespace display

@@ -40,8 +40,8 @@ void color(int16_t colour);
 void palete(int16_t index, int16_t colour);
 void gmode();
 
-// The lender table's field cursor under slot shell::ni, row shell::nl:
-// bars draws it in shell::gcy, bard in shell::gcb.
+// The lender table's field cursor under slot plan::ni, row plan::nl:
+// bars draws it in plan::gcy, bard in plan::gcb.
 void bars();
 void bard();
 

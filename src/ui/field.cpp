@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "calc/amount.h"
+#include "engine/amount.h"
 #include "display/draw.h"
 #include "display/text.h"
 #include "platform/console.h"
-#include "shell/plan.h"
+#include "plan/plan.h"
 #include "ui/menu.h"
 
 namespace ui {
@@ -23,9 +23,9 @@ constexpr int kConsoleRow = 25;
 // The digit field on a plan field of type T (a real amount or the 16-bit term).
 template <class T>
 bool run_digit_field(T& value, const DigitField& f) {
-  shell::cancel = 0;
+  plan::cancel = 0;
   for (;;) {
-    shell::nl = f.row;
+    plan::nl = f.row;
     display::bars();
     draw_digit_value(static_cast<double>(value), f);
     guidmsg2(f.upper, f.lower);
@@ -35,7 +35,7 @@ bool run_digit_field(T& value, const DigitField& f) {
       const std::int16_t key = inkey();
       if (key == 13) break;
       if (key == '.') {
-        shell::cancel = 1;
+        plan::cancel = 1;
         display::bard();
         return false;
       }
@@ -69,7 +69,7 @@ bool run_digit_field(T& value, const DigitField& f) {
 void draw_digit_value(double value, const DigitField& field) {
   char buf[48];
   if (field.form == DigitForm::amount) {
-    std::snprintf(buf, sizeof buf, "%s万", calc::intchrcom(value, 8).c_str());
+    std::snprintf(buf, sizeof buf, "%s万", engine::intchrcom(value, 8).c_str());
   } else {
     std::snprintf(buf, sizeof buf, "%8d年", static_cast<int>(value));
   }

@@ -25,8 +25,8 @@ struct DigitField {
 };
 
 // Edits value in place, digit by digit, each keystroke redrawn in the cell, with
-// the field cursor under the cell of slot shell::ni. Returns true when the value
-// was accepted, false after "." (shell::cancel is then 1 and the value keeps the
+// the field cursor under the cell of slot plan::ni. Returns true when the value
+// was accepted, false after "." (plan::cancel is then 1 and the value keeps the
 // digits typed so far).
 bool digit_field(double& value, const DigitField& field);
 bool digit_field(std::int16_t& value, const DigitField& field);

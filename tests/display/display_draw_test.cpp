@@ -9,7 +9,7 @@
 #include "platform/gfx_picture.h"
 #include "platform/graphics.h"
 #include "platform/surface.h"
-#include "shell/plan.h"
+#include "plan/plan.h"
 
 namespace gfx = platform::gfx;
 using namespace display;
@@ -23,7 +23,7 @@ class Draw : public ::testing::Test {
   void SetUp() override {
     gfx_test::reset_all();
     display::reset();
-    shell::reset();
+    plan::reset();
     screen();
   }
   static int px(int x, int y) { return platform::surface().at(x, y); }
@@ -272,8 +272,8 @@ TEST_F(Draw, IarcInPixels) {
 }
 
 TEST_F(Draw, FieldCursorDrawsAndErases) {
-  shell::ni = 1;
-  shell::nl = 5;
+  plan::ni = 1;
+  plan::nl = 5;
   const auto before = platform::surface().pixels;
   bars();
   EXPECT_EQ(picture(202, 112, 75, 1)[0], "." + std::string(73, 'E') + ".");

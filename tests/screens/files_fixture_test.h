@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "calc/amount.h"
-#include "calc/schedule.h"
+#include "engine/amount.h"
+#include "engine/schedule.h"
 #include "display/view.h"
-#include "entry/rate_stages.h"
-#include "files/chooser.h"
+#include "screens/entry/rate_stages.h"
+#include "screens/files/chooser.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/exit.h"
@@ -27,9 +27,9 @@
 #include "platform/keyboard.h"
 #include "platform/headless_backend.h"
 #include "platform/screen_text.h"
-#include "ratetable/rate_table.h"
-#include "shell/main_loop.h"
-#include "shell/plan.h"
+#include "plan/rate_table.h"
+#include "screens/main_loop.h"
+#include "plan/plan.h"
 #include "support/harness.h"
 #include "ui/menu.h"
 
@@ -39,15 +39,15 @@ namespace files_test {
 inline void reset_all() {
   support::reset_platform();
   platform::console_reset();
-  shell::reset();
-  shell::linit();
-  calc::reset();
-  calc::reset_amount();
+  plan::reset();
+  plan::linit();
+  engine::reset();
+  engine::reset_amount();
   ui::reset();
   display::reset();
   entry::reset();
   files::reset();
-  ratetable::reset();
+  plan::reset_rate_table();
 }
 
 // The screen of a shot taken with {Shot NAME}; an empty screen when there is none.
@@ -175,13 +175,13 @@ inline std::vector<std::string> other_names(const std::filesystem::path& dir, co
   return out;
 }
 
-// A temporary directory that is also the directory of shell::path (and, while
+// A temporary directory that is also the directory of plan::path (and, while
 // the object lives, the current directory, for the rate table file).
 class PlanDir {
  public:
   PlanDir() : old_(std::filesystem::current_path()) {
     std::filesystem::current_path(dir_.path());
-    shell::path = shell::directory_pattern(dir_.path().string());
+    plan::path = plan::directory_pattern(dir_.path().string());
   }
   ~PlanDir() { std::filesystem::current_path(old_); }
   PlanDir(const PlanDir&) = delete;
@@ -209,23 +209,23 @@ struct Slot {
 };
 
 inline Slot slot(int i) {
-  return {shell::iexist[i], shell::nam[i], shell::rentl[i], shell::rentm[i], shell::rentb[i], shell::kterm[i],
-          shell::mthod1[i], shell::mthod2[i], {shell::ktrm[0][i], shell::ktrm[1][i], shell::ktrm[2][i]},
-          {shell::ritu[0][i], shell::ritu[1][i], shell::ritu[2][i]}};
+  return {plan::iexist[i], plan::nam[i], plan::rentl[i], plan::rentm[i], plan::rentb[i], plan::kterm[i],
+          plan::mthod1[i], plan::mthod2[i], {plan::ktrm[0][i], plan::ktrm[1][i], plan::ktrm[2][i]},
+          {plan::ritu[0][i], plan::ritu[1][i], plan::ritu[2][i]}};
 }
 
 inline void put_slot(int i, const Slot& s) {
-  shell::iexist[i] = s.iexist;
-  shell::nam[i] = s.nam;
-  shell::rentl[i] = s.rentl;
-  shell::rentm[i] = s.rentm;
-  shell::rentb[i] = s.rentb;
-  shell::kterm[i] = s.kterm;
-  shell::mthod1[i] = s.mthod1;
-  shell::mthod2[i] = s.mthod2;
+  plan::iexist[i] = s.iexist;
+  plan::nam[i] = s.nam;
+  plan::rentl[i] = s.rentl;
+  plan::rentm[i] = s.rentm;
+  plan::rentb[i] = s.rentb;
+  plan::kterm[i] = s.kterm;
+  plan::mthod1[i] = s.mthod1;
+  plan::mthod2[i] = s.mthod2;
   for (int k = 0; k < 3; ++k) {
-    shell::ktrm[k][i] = s.ktrm[k];
-    shell::ritu[k][i] = s.ritu[k];
+    plan::ktrm[k][i] = s.ktrm[k];
+    plan::ritu[k][i] = s.ritu[k];
   }
 }
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "calc/schedule.h"
+#include "engine/schedule.h"
 #include "display/view.h"
-#include "graph/graph.h"
-#include "listing/listing.h"
+#include "screens/graph/graph.h"
+#include "screens/listing/listing.h"
 #include "platform/encoding.h"
 #include "platform/headless_backend.h"
 #include "platform/printer_port.h"
-#include "shell/plan.h"
+#include "plan/plan.h"
 #include "support/harness.h"
 #include "ui/menu.h"
 
@@ -33,10 +33,10 @@ struct Loan {
 // fresh headless platform with the memory printer.
 inline void reset_all() {
   support::reset_platform();
-  shell::reset();
-  shell::linit();
-  calc::reset();
-  calc::reset_amount();
+  plan::reset();
+  plan::linit();
+  engine::reset();
+  engine::reset_amount();
   ui::reset();
   display::reset();
   listing::reset();
@@ -48,24 +48,24 @@ inline void reset_all() {
 // Puts the loan into slot i and computes it as the lender table does at the end
 // of an entry (graduated loans take the level first-year payment).
 inline void put_loan(int i, const Loan& l) {
-  shell::nam[i] = l.nam;
-  shell::rentl[i] = l.rentl;
-  shell::rentm[i] = l.rentm;
-  shell::rentb[i] = l.rentl - l.rentm;
-  shell::kterm[i] = l.kterm;
-  shell::mthod1[i] = l.mthod1;
-  shell::mthod2[i] = l.mthod2;
+  plan::nam[i] = l.nam;
+  plan::rentl[i] = l.rentl;
+  plan::rentm[i] = l.rentm;
+  plan::rentb[i] = l.rentl - l.rentm;
+  plan::kterm[i] = l.kterm;
+  plan::mthod1[i] = l.mthod1;
+  plan::mthod2[i] = l.mthod2;
   for (int k = 0; k < 3; ++k) {
-    shell::ktrm[k][i] = l.ktrm[k];
-    shell::ritu[k][i] = l.ritu[k];
+    plan::ktrm[k][i] = l.ktrm[k];
+    plan::ritu[k][i] = l.ritu[k];
   }
-  if (shell::ktrm[0][i] == 0) shell::ktrm[0][i] = l.kterm;
-  const std::int16_t saved = shell::ni;
-  shell::ni = static_cast<std::int16_t>(i);
-  calc::ntabl();
-  if (l.mthod1 == 3) calc::set_first_year(calc::first_year_level(calc::first_year_range(static_cast<std::int16_t>(i))));
-  calc::calc_slot();
-  shell::ni = saved;
+  if (plan::ktrm[0][i] == 0) plan::ktrm[0][i] = l.kterm;
+  const std::int16_t saved = plan::ni;
+  plan::ni = static_cast<std::int16_t>(i);
+  engine::ntabl();
+  if (l.mthod1 == 3) engine::set_first_year(engine::first_year_level(engine::first_year_range(static_cast<std::int16_t>(i))));
+  engine::calc_slot();
+  plan::ni = saved;
 }
 
 // 1,000,000 yen repaid monthly at 12 % over one year (4 yen left by the schedule).

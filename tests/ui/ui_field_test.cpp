@@ -6,7 +6,7 @@
 
 #include "display/view.h"
 #include "platform/graphics.h"
-#include "shell/plan.h"
+#include "plan/plan.h"
 #include "support/harness.h"
 #include "ui/field.h"
 #include "ui/menu.h"
@@ -20,9 +20,9 @@ class FieldTest : public ::testing::Test {
     display::reset();
     display::screen();
     ui::reset();
-    shell::reset();
-    shell::linit();
-    shell::ni = 1;  // the second column of the lender table: cells from column 24
+    plan::reset();
+    plan::linit();
+    plan::ni = 1;  // the second column of the lender table: cells from column 24
   }
 
   // The loan-amount field of slot 1, row 6.
@@ -87,7 +87,7 @@ TEST_F(FieldTest, AmountFieldTypesInPlace) {
     EXPECT_EQ(value, c.value) << "case=" << c.keys;
     if (!ran_out) {
       EXPECT_EQ(accepted, c.accepted) << "case=" << c.keys;
-      EXPECT_EQ(shell::cancel, c.accepted ? 0 : 1) << "case=" << c.keys;
+      EXPECT_EQ(plan::cancel, c.accepted ? 0 : 1) << "case=" << c.keys;
     }
     EXPECT_EQ(cells(24, 6, 10), c.cell) << "case=" << c.keys;
   }

@@ -1,0 +1,107 @@
+// Whole-yen arithmetic, the grouped number text of amounts, and the growth-rate functions.
+#include "engine/amount.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "plan/plan.h"
+
+namespace engine {
+
+double rn = 0;
+double r1 = 0;
+int16_t nt = 0;
+
+namespace {
+
+constexpr long double kInt64Limit = 9223372036854775807.0L;
+
+int64_t truncate_clamped(long double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= kInt64Limit) return INT64_MAX;
+  if (x <= -kInt64Limit) return INT64_MIN;
+  return static_cast<int64_t>(x);
+}
+
+// The grouped text before widening: "%3d" for the first group, "%03d" for the rest.
+std::string grouped(double value) {
+  // Negative values are rounded by magnitude and keep their sign, so -1,234 shows
+  // as "-1,234" rather than the ungrouped "-1233" of rounding by adding 0.5.
+  const long double v = value;
+  const int64_t n = v < 0 ? -truncate_clamped(-v + 0.5L) : truncate_clamped(v + 0.5L);
+  uint64_t m = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+
+  // Groups of three digits, least significant first (20 digits at most).
+  unsigned groups[7];
+  int count = 0;
+  do {
+    groups[count++] = static_cast<unsigned>(m % 1000);
+    m /= 1000;
+  } while (m != 0);
+
+  char buf[40];
+  int len = std::snprintf(buf, sizeof buf, "%3d", n < 0 ? -static_cast<int>(groups[count - 1])
+                                                         : static_cast<int>(groups[count - 1]));
+  for (int g = count - 2; g >= 0; --g) {
+    len += std::snprintf(buf + len, sizeof buf - static_cast<size_t>(len), ",%03u", groups[g]);
+  }
+  return std::string(buf, static_cast<size_t>(len));
+}
+
+}  // namespace
+
+int64_t int45(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 9223372036854775807.0) return INT64_MAX;
+  if (x <= -9223372036854775807.0) return INT64_MIN;
+  return static_cast<int64_t>(x);
+}
+
+std::string rate_text(double percent) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%9.2f%%", percent);
+  std::string text = buf;
+  if (const auto at = text.find("-0.00"); at != std::string::npos && text.size() == at + 6) text[at] = ' ';
+  return text;
+}
+
+std::string intchrcom(double value, int width) {
+  if (width <= 0) return std::string();
+  const std::string text = grouped(value);
+  const size_t w = static_cast<size_t>(width);
+  if (w > text.size()) return std::string(w - text.size(), ' ') + text;
+  return text.substr(text.size() - w);
+}
+
+void intchrcom(double value, int16_t width, char* dest) {
+  const std::string text = intchrcom(value, static_cast<int>(width));
+  std::memcpy(dest, text.c_str(), text.size() + 1);
+}
+
+double fntx(double x) {
+  const long double g = std::pow(1 + x, static_cast<double>(nt));
+  return static_cast<double>((rn - g) * r1 - static_cast<long double>(rn) * (r1 - x) / plan::dinc);
+}
+
+double fndtx(double x) {
+  const long double g = std::pow(1 + x, static_cast<double>(nt - 1));
+  return static_cast<double>(static_cast<long double>(rn) / plan::dinc - nt * static_cast<long double>(r1) * g);
+}
+
+double fninc(double x) {
+  return static_cast<double>(x - static_cast<long double>(fntx(x)) / fndtx(x));
+}
+
+double fnetx(double x) {
+  const long double g = std::pow(1 + x, static_cast<double>(nt));
+  return static_cast<double>((rn - g) * r1 / (static_cast<long double>(rn) * (r1 - x) / plan::dinc));
+}
+
+void reset_amount() {
+  rn = 0;
+  r1 = 0;
+  nt = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// Whole-yen arithmetic, the grouped number text of amounts, and the growth-rate functions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+// Truncates x toward zero to a whole number (never rounds to nearest).
+// 64-bit, so that amounts up to 999,999 万 and their sums stay exact;
+// NaN gives 0 and values beyond the 64-bit range are clamped.
+int64_t int45(double x);
+
+// value rounded to whole units, grouped by "," in threes, right-aligned in exactly
+// `width` characters; a text longer than the width loses its leading characters.
+// Negative values keep their minus sign in front of the first group.
+std::string intchrcom(double value, int width);
+
+// A rate in percent as the lender table shows it: two decimals right-aligned in
+// 9 characters and a percent sign. A value that rounds to zero shows as 0.00,
+// never as -0.00.
+std::string rate_text(double percent);
+
+// Buffer form: writes the width characters and a terminating zero into dest,
+// which must hold width + 1 bytes.
+void intchrcom(double value, int16_t width, char* dest);
+
+// Solver inputs of the growth-rate functions, set by the graduated calculation:
+extern double rn;   // growth factor of the whole term, (1 + r0)^(12 nt)
+extern double r1;   // effective annual rate, (1 + r0)^12 - 1
+extern int16_t nt;  // term in years
+// The fourth input is the first-year ratio plan::dinc.
+
+double fntx(double x);   // (rn - (1+x)^nt) r1 - rn (r1 - x) / dinc
+double fndtx(double x);  // derivative of fntx
+double fninc(double x);  // one Newton step on fntx
+double fnetx(double x);  // ratio form: 1 exactly at the wanted growth rate
+
+// Program-start state of the solver inputs.
+void reset_amount();
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+// Monthly expansion of one year: twelve monthly and two bonus instalments with the final-instalment rule.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/schedule.h"
+#include "plan/plan.h"
+
+namespace engine {
+
+namespace {
+
+// A year as a row index of the yearly arrays (years a plan file could push
+// outside 0-35 are held at the nearest row).
+int row(int y) { return std::clamp(y, 0, kYears - 1); }
+
+double period_rate(double percent, int16_t divisor) {
+  return static_cast<double>(static_cast<long double>(percent) / divisor);
+}
+
+double yen(double amount) {
+  return static_cast<double>(static_cast<long double>(amount) * plan::man);
+}
+
+bool is_final_year() { return plan::ns == plan::kterm[plan::ni]; }
+
+// Replays the year ns of one part from the end of the previous year.
+void replay_months(const double (&cum)[kYears][kSlots], const double (&bal)[kYears][kSlots],
+                   void (*step)()) {
+  tri = cum[row(plan::ns - 1)][plan::ni];
+  di = bal[row(plan::ns - 1)][plan::ni];
+  for (int16_t m = 1; m <= 12; ++m) {
+    step();
+    month(m);
+  }
+}
+
+void replay_bonus(void (*step)()) {
+  tri = br[row(plan::ns - 1)][plan::ni];
+  di = bi[row(plan::ns - 1)][plan::ni];
+  for (int16_t b = 1; b <= 2; ++b) {
+    step();
+    bounus(b);
+  }
+}
+
+// Level instalments at the first stage's rate over the whole term (bonus part
+// of a graduated loan).
+void level_bonus_whole_term() {
+  const int i = plan::ni;
+  b0 = yen(plan::rentb[i]);
+  r0 = period_rate(plan::ritu[0][i], plan::bou);
+  mt = static_cast<double>(plan::kterm[i]) * 2;
+  rn = std::pow(1 + r0, mt);
+  si = level_instalment(b0);
+  replay_bonus(ganri);
+}
+
+}  // namespace
+
+void ganri() {
+  ri = static_cast<double>(int45(static_cast<double>(static_cast<long double>(di) * r0)));
+  gi = si - ri;
+  di = di - gi;
+  tri = tri + ri;
+}
+
+void ganpon() {
+  ri = static_cast<double>(int45(static_cast<double>(static_cast<long double>(di) * r0)));
+  si = gi + ri;
+  di = di - gi;
+  tri = tri + ri;
+}
+
+void month(int16_t m) {
+  asi[m] = si;
+  agi[m] = gi;
+  ari[m] = ri;
+  adi[m] = di;
+  atri[m] = tri;
+  if (is_final_year() && m == 12) {
+    const double d = adi[12];
+    asi[12] = si + d;
+    agi[12] = gi + d;
+    adi[12] = 0;
+  }
+}
+
+void bounus(int16_t b) {
+  bsi[b] = si;
+  bgi[b] = gi;
+  bri[b] = ri;
+  bdi[b] = di;
+  btri[b] = tri;
+  if (is_final_year() && b == 2) {
+    const double d = bdi[2];
+    bsi[2] = si + d;
+    bgi[2] = gi + d;
+    bdi[2] = 0;
+  }
+}
+
+void mrsame() {
+  ntabl();
+  const int i = plan::ni;
+  // The stage holding year ns; the last stage when a plan file's stage lengths
+  // leave the year in none.
+  int stage = mxt[i];
+  for (int k = 0; k <= mxt[i]; ++k) {
+    if (kfr[k] <= plan::ns && plan::ns <= kto[k]) {
+      stage = k;
+      break;
+    }
+  }
+  a0 = ai[row(kfr[stage] - 1)][i];
+  r0 = period_rate(plan::ritu[stage][i], plan::mth);
+  mt = static_cast<double>(knt[stage]) * 12;
+  rn = std::pow(1 + r0, mt);
+  si = level_instalment(a0);
+  replay_months(ar, ai, ganri);
+
+  b0 = bi[row(kfr[stage] - 1)][i];
+  r0 = period_rate(plan::ritu[stage][i], plan::bou);
+  mt = static_cast<double>(knt[stage]) * 2;
+  rn = std::pow(1 + r0, mt);
+  si = level_instalment(b0);
+  replay_bonus(ganri);
+}
+
+void mhsame() {
+  const int i = plan::ni;
+  a0 = yen(plan::rentm[i]);
+  r0 = period_rate(plan::ritu[0][i], plan::mth);
+  mt = static_cast<double>(plan::kterm[i]) * 12;
+  gi = static_cast<double>(int45(static_cast<double>(a0 / static_cast<long double>(mt))));
+  replay_months(ar, ai, ganpon);
+
+  b0 = yen(plan::rentb[i]);
+  r0 = period_rate(plan::ritu[0][i], plan::bou);
+  mt = static_cast<double>(plan::kterm[i]) * 2;
+  gi = static_cast<double>(int45(static_cast<double>(b0 / static_cast<long double>(mt))));
+  replay_bonus(ganpon);
+}
+
+void mrinc() {
+  const int i = plan::ni;
+  r0 = period_rate(plan::ritu[0][i], plan::mth);
+  si = static_cast<double>(int45(static_cast<double>(
+      static_cast<long double>(sm[i]) * std::pow(1 + pr[i], static_cast<double>(plan::ns - 1)))));
+  replay_months(ar, ai, ganri);
+  level_bonus_whole_term();
+}
+
+void expand_year() {
+  switch (plan::mthod1[plan::ni]) {
+    case 1: mrsame(); break;
+    case 2: mhsame(); break;
+    case 3: mrinc(); break;
+    default: break;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+// Repayment schedules: stage table, yearly and monthly arrays, first-year figures and their routines.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/amount.h"
+
+namespace engine {
+
+inline constexpr int kYears = 36;  // years 0-35 of the yearly arrays
+inline constexpr int kSlots = 5;
+
+// Stage table of the current slot (mxt is kept per slot).
+extern int16_t mxt[kSlots];  // index of the last rate stage in use
+extern int16_t knt[3];       // years over which stage k's instalment is computed
+extern int16_t kfr[3];       // first year of stage k
+extern int16_t kto[3];       // last year of stage k
+
+// Yearly arrays [year][slot]: cumulative interest and year-end balance of the
+// monthly-repaid (ar, ai) and the bonus-repaid (br, bi) parts.
+extern double ar[kYears][kSlots];
+extern double ai[kYears][kSlots];
+extern double br[kYears][kSlots];
+extern double bi[kYears][kSlots];
+
+// First-year figures per slot and the plan totals.
+extern double sm[kSlots];  // monthly instalment of year 1
+extern double sb[kSlots];  // bonus instalment of year 1
+extern double ht[kSlots];  // total repaid in year 1
+extern double pr[kSlots];  // graduated loans: yearly growth of the instalment
+extern double tsm, tsb, tht;
+
+// Monthly expansion of one year: entries 1-12 (months), 1-2 (bonus payments).
+extern double asi[13], agi[13], ari[13], adi[13], atri[13];
+extern double bsi[3], bgi[3], bri[3], bdi[3], btri[3];
+
+// Working values shared with the listings (rn, r1, nt live with the growth-rate functions).
+extern double a0, b0;  // principal of the monthly / bonus part in yen
+extern double r0;      // rate of one period
+extern double mt;      // periods over which an instalment is computed
+extern int16_t lt;     // periods per yearly step (12 or 2)
+extern double si, gi, ri, di, tri;  // instalment, principal, interest, balance, cumulative interest
+extern double s0;      // first-year monthly payment of a graduated loan
+extern double eps;     // tolerance; 1e-9 once a graduated loan has been computed
+
+// True when the last graduated calculation found no growth rate and left the
+// slot's previous figures in place.
+extern bool grinc_gave_up;
+
+// Called with the slot index before each retry of the graduated solver, so the
+// screen can show its retry mark. No hook by default.
+using RetryHook = void (*)(int16_t slot);
+extern RetryHook retry_hook;
+
+// Stage table of slot plan::ni.
+void ntabl();
+
+// Yearly schedules of slot plan::ni.
+void yganri();   // lt level periods
+void yganpon();  // lt equal-principal periods
+void grsame();   // level instalments
+void ghsame();   // equal principal
+void grinc();    // graduated instalments (needs s0 and plan::dinc)
+
+// The level instalment int45(balance * r0 * rn / (rn - 1)) that repays balance over
+// mt periods at r0 a period, rn = (1 + r0)^mt; at rate 0 the limit balance / mt.
+double level_instalment(double balance);
+
+// Computing half of the driver for slot plan::ni: runs the method, marks the
+// slot in use and sums the plan totals over the slots in use.
+void calc_slot();
+
+// Monthly expansion of year plan::ns of slot plan::ni.
+void ganri();
+void ganpon();
+void month(int16_t m);
+void bounus(int16_t b);
+void mrsame();
+void mhsame();
+void mrinc();
+// Expands by the slot's method (none for a method outside 1-3).
+void expand_year();
+
+// Figures of year a of slot plan::ni into si, gi, ri, di, tri.
+void y1cal(int16_t a);
+// The final-year adjustment: when a is the last year of the term, the residual
+// balance is paid with that year (si and gi take it up, di becomes 0).
+void final_year(int16_t a);
+
+// First-year payment of a graduated loan: the admissible range and the three choices.
+struct FirstYearRange {
+  double a0, r0, mt, rn;
+  double low;   // L: interest of the first month
+  double high;  // U: level instalment over the whole term
+};
+struct FirstYearChoice {
+  double s0;
+  double dinc;
+};
+FirstYearRange first_year_range(int16_t slot);
+FirstYearChoice first_year_interest(const FirstYearRange& r);  // choice 1
+FirstYearChoice first_year_level(const FirstYearRange& r);     // choice 2
+// Choice A: nothing when the amount lies outside L to U.
+std::optional<FirstYearChoice> first_year_amount(const FirstYearRange& r, double amount);
+// Stores a choice into s0 and plan::dinc.
+void set_first_year(const FirstYearChoice& c);
+
+// Program-start state of the schedule state (arrays, totals, working values, hook).
+void reset();
+
+}  // namespace engine

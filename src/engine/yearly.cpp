@@ -1,0 +1,290 @@
+// Yearly schedules: level instalments, equal principal and graduated instalments.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "engine/schedule.h"
+#include "plan/plan.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kLastYear = kYears - 1;
+
+// Rate of one period for an annual percentage and a divisor (mth or bou).
+double period_rate(double percent, int16_t divisor) {
+  return static_cast<double>(static_cast<long double>(percent) / divisor);
+}
+
+double yen(int16_t i, const double (&amount)[plan::kSlots]) {
+  return static_cast<double>(static_cast<long double>(amount[i]) * plan::man);
+}
+
+// The level-instalment schedule of one part (monthly or bonus) of slot i.
+void level_part(int i, double principal, int16_t divisor, int16_t periods,
+                double (&cum)[kYears][kSlots], double (&bal)[kYears][kSlots], double& first) {
+  cum[0][i] = 0;
+  bal[0][i] = principal;
+  tri = 0;
+  di = principal;
+  lt = periods;
+  for (int k = 0; k <= mxt[i]; ++k) {
+    const double balance = di;
+    r0 = period_rate(plan::ritu[k][i], divisor);
+    mt = static_cast<double>(knt[k]) * periods;
+    rn = std::pow(1 + r0, mt);
+    si = level_instalment(balance);
+    if (k == 0) first = si;
+    // Years outside 1-35 (stage lengths no entry produces) are neither computed nor stored.
+    const int from = std::max<int>(kfr[k], 1);
+    const int to = std::min<int>(kto[k], kLastYear);
+    for (int y = from; y <= to; ++y) {
+      yganri();
+      cum[y][i] = tri;
+      bal[y][i] = di;
+    }
+  }
+}
+
+// Level instalments at the first stage's rate over the whole term: the bonus
+// part of a graduated loan.
+void level_bonus_whole_term(int i) {
+  b0 = yen(static_cast<int16_t>(i), plan::rentb);
+  r0 = period_rate(plan::ritu[0][i], plan::bou);
+  mt = static_cast<double>(plan::kterm[i]) * 2;
+  rn = std::pow(1 + r0, mt);
+  si = level_instalment(b0);
+  sb[i] = si;
+  br[0][i] = 0;
+  bi[0][i] = b0;
+  tri = 0;
+  di = b0;
+  lt = 2;
+  const int last = std::min<int>(plan::kterm[i], kLastYear);
+  for (int y = 1; y <= last; ++y) {
+    yganri();
+    br[y][i] = tri;
+    bi[y][i] = di;
+  }
+}
+
+void first_year_total(int i) {
+  ht[i] = ar[1][i] + ai[0][i] - ai[1][i] + br[1][i] + bi[0][i] - bi[1][i];
+}
+
+// Sum form of the growth equation: k * sum_{y=1..nt} (1+g)^(y-1) / (1+r1)^y - 1.
+// Increasing in g for g > -1, with no singular point at r1.
+long double growth_residual(long double k, long double g) {
+  const long double q = (1 + g) / (1 + static_cast<long double>(r1));
+  long double term = 1 / (1 + static_cast<long double>(r1));
+  long double sum = 0;
+  for (int y = 1; y <= nt; ++y) {
+    sum += term;
+    term *= q;
+  }
+  return k * sum - 1;
+}
+
+// Bracketing and bisection on the sum form; nothing when it has no root above -1.
+std::optional<double> growth_by_bisection(long double k) {
+  if (!(k > 0) || !std::isfinite(k)) return std::nullopt;
+  long double lo = -1;
+  if (growth_residual(k, lo) >= 0) return std::nullopt;
+  long double hi = 1;
+  while (growth_residual(k, hi) <= 0) {
+    hi *= 2;
+    if (hi > 1e6L) return std::nullopt;
+  }
+  for (int n = 0; n < 200; ++n) {
+    const long double mid = (lo + hi) / 2;
+    if (mid <= lo || mid >= hi) break;
+    if (growth_residual(k, mid) > 0) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  return static_cast<double>((lo + hi) / 2);
+}
+
+constexpr int kSearchLimit = 1000;  // start-value steps
+constexpr int kNewtonLimit = 200;   // Newton steps per attempt
+constexpr int kAttempts = 11;
+
+// The search for a start value and the Newton iteration with its retries.
+std::optional<double> growth_by_newton(int16_t i) {
+  double x = 0;
+  double f = 0;
+  double h = 0.01;
+  int c = 0;
+  int steps = 0;
+  while (std::fabs(f - 1) > 0.1 && f < 1) {
+    // Bounded: a search that does not end gives no start value.
+    if (++steps > kSearchLimit) return std::nullopt;
+    if (++c > 10) {
+      c = 0;
+      h = 2 * h;
+    }
+    f = fnetx(x);
+    x = x + h;
+  }
+  double xd = x;
+  for (int failures = 0;;) {
+    double x1 = fninc(xd);
+    // Bounded: an iteration that does not settle counts as a failed attempt.
+    for (int n = 0; std::fabs(x1 - xd) >= eps && n < kNewtonLimit; ++n) {
+      xd = x1;
+      x1 = fninc(xd);
+    }
+    if (std::fabs(fnetx(x1) - 1) < eps) return x1;
+    if (++failures >= kAttempts) return std::nullopt;
+    xd = xd + 0.1;
+    if (retry_hook != nullptr) retry_hook(i);
+  }
+}
+
+// The yearly growth rate of a graduated loan's monthly instalment, or nothing
+// when the equation has no solution.
+std::optional<double> growth_rate(int16_t i) {
+  // No monthly part, or a first-year payment of 0: there is no rate to solve for.
+  if (a0 == 0 || s0 == 0) return 0.0;
+  // A 1-year loan has no growth: its one year is paid at s0.
+  if (nt <= 1) return 0.0;
+  const double dinc = plan::dinc;
+  const bool rated = r0 > 0 && r1 > 0 && rn > 1 && std::isfinite(dinc) && dinc != 0;
+  if (rated) {
+    if (const auto g = growth_by_newton(i)) return g;
+  }
+  // The search and Newton path ended on the meaningless root r1 or on none:
+  // solve the sum form instead. At rate 0 it reads s0 * 12 * sum (1+g)^(y-1) = a0.
+  const long double k = rated ? static_cast<long double>(dinc) * r1
+                              : static_cast<long double>(s0) *
+                                    (r0 > 0 && r1 > 0 ? static_cast<long double>(r1) / r0 : 12.0L) / a0;
+  return growth_by_bisection(k);
+}
+
+}  // namespace
+
+double level_instalment(double balance) {
+  const long double denominator = static_cast<long double>(rn) - 1;
+  // Rate 0 (or too small to register): the limit of the formula, balance / periods.
+  if (denominator == 0) {
+    return static_cast<double>(int45(mt != 0 ? static_cast<double>(balance / static_cast<long double>(mt))
+                                              : balance));
+  }
+  return static_cast<double>(
+      int45(static_cast<double>(static_cast<long double>(balance) * r0 * rn / denominator)));
+}
+
+void yganri() {
+  for (int n = 0; n < lt; ++n) {
+    ri = static_cast<double>(int45(static_cast<double>(static_cast<long double>(di) * r0)));
+    gi = si - ri;
+    di = di - gi;
+    tri = tri + ri;
+  }
+}
+
+void yganpon() {
+  for (int n = 0; n < lt; ++n) {
+    ri = static_cast<double>(int45(static_cast<double>(static_cast<long double>(di) * r0)));
+    si = gi + ri;
+    di = di - gi;
+    tri = tri + ri;
+  }
+}
+
+void grsame() {
+  const int i = plan::ni;
+  level_part(i, yen(plan::ni, plan::rentm), plan::mth, 12, ar, ai, sm[i]);
+  level_part(i, yen(plan::ni, plan::rentb), plan::bou, 2, br, bi, sb[i]);
+  first_year_total(i);
+}
+
+void ghsame() {
+  const int i = plan::ni;
+  const int last = std::min<int>(plan::kterm[i], kLastYear);
+  struct Part {
+    double principal;
+    int16_t divisor;
+    int16_t periods;
+    double (&cum)[kYears][kSlots];
+    double (&bal)[kYears][kSlots];
+    double& first;
+  };
+  a0 = yen(plan::ni, plan::rentm);
+  b0 = yen(plan::ni, plan::rentb);
+  const Part parts[2] = {{a0, plan::mth, 12, ar, ai, sm[i]}, {b0, plan::bou, 2, br, bi, sb[i]}};
+  for (const Part& p : parts) {
+    r0 = period_rate(plan::ritu[0][i], p.divisor);
+    mt = static_cast<double>(plan::kterm[i]) * p.periods;
+    rn = std::pow(1 + r0, mt);
+    gi = static_cast<double>(int45(static_cast<double>(p.principal / static_cast<long double>(mt))));
+    p.first = static_cast<double>(int45(static_cast<double>(static_cast<long double>(p.principal) * r0))) + gi;
+    p.cum[0][i] = 0;
+    p.bal[0][i] = p.principal;
+    tri = 0;
+    di = p.principal;
+    lt = p.periods;
+    for (int y = 1; y <= last; ++y) {
+      yganpon();
+      p.cum[y][i] = tri;
+      p.bal[y][i] = di;
+    }
+  }
+  first_year_total(i);
+}
+
+void grinc() {
+  const int16_t i = plan::ni;
+  a0 = yen(i, plan::rentm);
+  r0 = period_rate(plan::ritu[0][i], plan::mth);
+  nt = plan::kterm[i];
+  mt = static_cast<double>(nt) * 12;
+  r1 = static_cast<double>(static_cast<long double>(std::pow(1 + r0, 12.0)) - 1);
+  rn = std::pow(1 + r0, mt);
+  eps = 0.000000001;
+
+  const std::optional<double> g = growth_rate(i);
+  grinc_gave_up = !g;
+  if (!g) return;  // no solution: the slot keeps its previous figures
+
+  pr[i] = *g;
+  sm[i] = s0;
+  ar[0][i] = 0;
+  ai[0][i] = a0;
+  tri = 0;
+  di = a0;
+  lt = 12;
+  const int last = std::min<int>(nt, kLastYear);
+  for (int y = 1; y <= last; ++y) {
+    si = static_cast<double>(int45(static_cast<double>(
+        static_cast<long double>(s0) * std::pow(1 + *g, static_cast<double>(y - 1)))));
+    yganri();
+    ar[y][i] = tri;
+    ai[y][i] = di;
+  }
+  level_bonus_whole_term(i);
+  first_year_total(i);
+}
+
+void calc_slot() {
+  const int i = plan::ni;
+  switch (plan::mthod1[i]) {
+    case 1: grsame(); break;
+    case 2: ghsame(); break;
+    case 3: grinc(); break;
+    default: break;
+  }
+  plan::iexist[i] = 1;
+  tsm = tsb = tht = 0;
+  for (int k = 0; k < kSlots; ++k) {
+    if (plan::iexist[k] == 0) continue;
+    tsm += sm[k];
+    tsb += sb[k];
+    tht += ht[k];
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+// Whether the calculation can take the values of a slot (as a plan file may hold anything).
+#include "plan/plan_check.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "plan/plan.h"
+
+namespace plan {
+
+namespace {
+
+std::string text(const char* format, auto... values) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, format, values...);
+  return buf;
+}
+
+bool within(int v, int lo, int hi) { return lo <= v && v <= hi; }
+
+// Entry takes at most six digits of 万. Far beyond that the yen figures of a
+// schedule overflow (a year's principal and interest no longer add up to its
+// payment), so a file holding such amounts is refused rather than computed.
+constexpr double kMaxAmount = 999999;
+
+bool amount_within(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxAmount; }
+
+}  // namespace
+
+std::string check_slot(int16_t i) {
+  using namespace plan;
+  if (!within(nam[i], 1, 8)) return text("category %d is not 1 to 8", nam[i]);
+  if (!(amount_within(rentl[i]) && rentl[i] > 0))
+    return text("loan amount %g is not above 0 and at most 999999", rentl[i]);
+  if (!amount_within(rentm[i])) return text("monthly part %g is not from -999999 to 999999", rentm[i]);
+  if (!amount_within(rentb[i])) return text("bonus part %g is not from -999999 to 999999", rentb[i]);
+  if (!within(kterm[i], 1, 35)) return text("term %d is not 1 to 35", kterm[i]);
+  if (!within(mthod1[i], 1, 3)) return text("method %d is not 1 to 3", mthod1[i]);
+  if (!within(mthod2[i], 1, 3)) return text("step option %d is not 1 to 3", mthod2[i]);
+  for (int k = 0; k < kStages; ++k) {
+    if (!within(ktrm[k][i], -35, 35)) return text("stage %d length %d is not -35 to 35", k + 1, ktrm[k][i]);
+  }
+  // Stage 0 is always in use; a later stage while the lengths before it are above 0.
+  // Equal principal and graduated loans use the first stage's rate only.
+  int last = 0;
+  if (mthod1[i] == 1) {
+    while (last < 2 && ktrm[last + 1][i] > 0) ++last;
+  }
+  for (int k = 0; k <= last; ++k) {
+    const double r = ritu[k][i];
+    if (!(r >= 0 && r < 100)) return text("stage %d rate %g is not 0 to below 100", k + 1, r);
+  }
+  return {};
+}
+
+}  // namespace plan

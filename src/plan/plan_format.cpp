@@ -1,0 +1,127 @@
+// The .LON plan file as text: 70 numbers read free-form, 15 lines written with CR LF.
+#include "plan/plan_format.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "plan/plan.h"
+
+namespace plan {
+
+namespace {
+
+// A cursor over the text that reads numbers the way "%d" and "%lf" do.
+class Numbers {
+ public:
+  explicit Numbers(std::string_view text) : text_(text) {}
+
+  // An optionally signed run of decimal digits. Values beyond 16 bits are held
+  // at the nearest 16-bit value instead of wrapping into a plausible small one.
+  bool int16(int16_t& out) {
+    skip_space();
+    size_t p = pos_;
+    bool negative = false;
+    if (p < text_.size() && (text_[p] == '+' || text_[p] == '-')) negative = text_[p++] == '-';
+    const size_t digits = p;
+    long long v = 0;
+    while (p < text_.size() && std::isdigit(static_cast<unsigned char>(text_[p]))) {
+      if (v < 100000) v = v * 10 + (text_[p] - '0');
+      ++p;
+    }
+    if (p == digits) return false;
+    if (negative) v = -v;
+    if (v > std::numeric_limits<int16_t>::max()) v = std::numeric_limits<int16_t>::max();
+    if (v < std::numeric_limits<int16_t>::min()) v = std::numeric_limits<int16_t>::min();
+    out = static_cast<int16_t>(v);
+    pos_ = p;
+    return true;
+  }
+
+  bool real(double& out) {
+    skip_space();
+    size_t p = pos_;
+    if (p < text_.size() && text_[p] == '+') {
+      ++p;
+      if (p < text_.size() && (text_[p] == '+' || text_[p] == '-')) return false;
+    }
+    double v = 0;
+    const char* begin = text_.data() + p;
+    const auto [end, ec] = std::from_chars(begin, text_.data() + text_.size(), v);
+    if (end == begin) return false;
+    if (ec == std::errc::result_out_of_range) {
+      // Too large or too small for a double: what strtod gives, the signed limit.
+      v = std::strtod(std::string(begin, end).c_str(), nullptr);
+    }
+    out = v;
+    pos_ = static_cast<size_t>(end - text_.data());
+    return true;
+  }
+
+ private:
+  void skip_space() {
+    while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+void append(std::string& out, const char* format, auto... values) {
+  const int n = std::snprintf(nullptr, 0, format, values...);
+  const size_t at = out.size();
+  out.resize(at + static_cast<size_t>(n) + 1);
+  std::snprintf(out.data() + at, static_cast<size_t>(n) + 1, format, values...);
+  out.resize(at + static_cast<size_t>(n));
+}
+
+}  // namespace
+
+int read_plan(std::string_view text) {
+  Numbers in(text);
+  int count = 0;
+  for (int i = 0; i < plan::kSlots; ++i) {
+    int16_t* const ints1[] = {&plan::iexist[i], &plan::nam[i]};
+    for (int16_t* f : ints1) {
+      if (!in.int16(*f)) return count;
+      ++count;
+    }
+    for (double* f : {&plan::rentl[i], &plan::rentm[i], &plan::rentb[i]}) {
+      if (!in.real(*f)) return count;
+      ++count;
+    }
+    if (!in.int16(plan::kterm[i])) return count;
+    ++count;
+    int16_t* const ints2[] = {&plan::mthod1[i], &plan::mthod2[i], &plan::ktrm[0][i],
+                              &plan::ktrm[1][i], &plan::ktrm[2][i]};
+    for (int16_t* f : ints2) {
+      if (!in.int16(*f)) return count;
+      ++count;
+    }
+    for (double* f : {&plan::ritu[0][i], &plan::ritu[1][i], &plan::ritu[2][i]}) {
+      if (!in.real(*f)) return count;
+      ++count;
+    }
+  }
+  return count;
+}
+
+std::string write_plan() {
+  std::string out;
+  for (int i = 0; i < plan::kSlots; ++i) {
+    append(out, "%d %d %f %f %f %d\r\n", plan::iexist[i], plan::nam[i], plan::rentl[i],
+           plan::rentm[i], plan::rentb[i], plan::kterm[i]);
+    append(out, "%d %d %d %d %d\r\n", plan::mthod1[i], plan::mthod2[i], plan::ktrm[0][i],
+           plan::ktrm[1][i], plan::ktrm[2][i]);
+    append(out, "%f %f %f\r\n", plan::ritu[0][i], plan::ritu[1][i], plan::ritu[2][i]);
+  }
+  return out;
+}
+
+void write_plan(std::ostream& out) { out << write_plan(); }
+
+}  // namespace plan

@@ -1,0 +1,22 @@
+// The .LON plan file as text: 70 numbers read free-form, 15 lines written with CR LF.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace plan {
+
+inline constexpr int kPlanNumbers = 70;  // 14 numbers for each of the five slots
+
+// Reads the plan fields of all five slots, slot by slot, from a stream of numbers
+// separated by any white space. Reading stops at the first missing field or a
+// field that is not a number; the fields not reached keep their values.
+// Returns how many numbers were read (70 for a complete file).
+int read_plan(std::string_view text);
+
+// The plan as the 15 lines of a plan file, three per slot, each ending in CR LF.
+std::string write_plan();
+void write_plan(std::ostream& out);
+
+}  // namespace plan

@@ -1,0 +1,107 @@
+// Loading a plan file's text into the plan, refusing files whose values the calculation cannot take.
+#include "plan/plan_load.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+#include "plan/plan_check.h"
+#include "plan/plan_format.h"
+#include "plan/plan.h"
+
+namespace plan {
+
+namespace {
+
+using plan::kSlots;
+using plan::kStages;
+
+// The plan fields, copied so that a refused file can be undone.
+struct PlanCopy {
+  int16_t iexist[kSlots], nam[kSlots], kterm[kSlots], mthod1[kSlots], mthod2[kSlots];
+  double rentl[kSlots], rentm[kSlots], rentb[kSlots];
+  int16_t ktrm[kStages][kSlots];
+  double ritu[kStages][kSlots];
+
+  void save() {
+    std::memcpy(iexist, plan::iexist, sizeof iexist);
+    std::memcpy(nam, plan::nam, sizeof nam);
+    std::memcpy(kterm, plan::kterm, sizeof kterm);
+    std::memcpy(mthod1, plan::mthod1, sizeof mthod1);
+    std::memcpy(mthod2, plan::mthod2, sizeof mthod2);
+    std::memcpy(rentl, plan::rentl, sizeof rentl);
+    std::memcpy(rentm, plan::rentm, sizeof rentm);
+    std::memcpy(rentb, plan::rentb, sizeof rentb);
+    std::memcpy(ktrm, plan::ktrm, sizeof ktrm);
+    std::memcpy(ritu, plan::ritu, sizeof ritu);
+  }
+  void restore() const {
+    std::memcpy(plan::iexist, iexist, sizeof iexist);
+    std::memcpy(plan::nam, nam, sizeof nam);
+    std::memcpy(plan::kterm, kterm, sizeof kterm);
+    std::memcpy(plan::mthod1, mthod1, sizeof mthod1);
+    std::memcpy(plan::mthod2, mthod2, sizeof mthod2);
+    std::memcpy(plan::rentl, rentl, sizeof rentl);
+    std::memcpy(plan::rentm, rentm, sizeof rentm);
+    std::memcpy(plan::rentb, rentb, sizeof rentb);
+    std::memcpy(plan::ktrm, ktrm, sizeof ktrm);
+    std::memcpy(plan::ritu, ritu, sizeof ritu);
+  }
+};
+
+// Field kinds of one slot in file order: i = 16-bit integer, r = real.
+constexpr char kSlotFields[] = "iirrriiiiiirrr";
+constexpr int kFieldsPerSlot = sizeof kSlotFields - 1;
+
+// The reader holds integers beyond 16 bits at the nearest limit; this walks
+// the same numbers and says whether each of the first `count` integers fits.
+bool integers_fit(std::string_view text, int count) {
+  std::size_t p = 0;
+  auto skip_space = [&] {
+    while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
+  };
+  for (int f = 0; f < count; ++f) {
+    skip_space();
+    if (kSlotFields[f % kFieldsPerSlot] == 'i') {
+      bool negative = false;
+      if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
+      long long v = 0;
+      while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p]))) {
+        if (v <= 32768) v = v * 10 + (text[p] - '0');
+        ++p;
+      }
+      if (negative ? v > 32768 : v > 32767) return false;
+    } else {
+      if (p < text.size() && text[p] == '+') ++p;
+      double v = 0;
+      const char* begin = text.data() + p;
+      const auto result = std::from_chars(begin, text.data() + text.size(), v);
+      if (result.ptr == begin) return false;  // not where the reader found a number
+      p = static_cast<std::size_t>(result.ptr - text.data());
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool slot_acceptable(int i) {
+  if (plan::iexist[i] == 0) return true;
+  return plan::iexist[i] == 1 && plan::check_slot(static_cast<int16_t>(i)).empty();
+}
+
+PlanLoad read_plan_checked(std::string_view text) {
+  PlanCopy before;
+  before.save();
+  const int count = read_plan(text);
+  bool ok = integers_fit(text, count);
+  for (int i = 0; ok && i < kSlots; ++i) ok = slot_acceptable(i);
+  if (!ok) {
+    before.restore();
+    return PlanLoad::refused;
+  }
+  return PlanLoad::ok;
+}
+
+}  // namespace plan

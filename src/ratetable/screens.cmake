@@ -1,2 +1,0 @@
-# Screen sources of ratetable/ (paths relative to src/).
-list(APPEND SCREENS_SOURCES ratetable/editor.cpp)

@@ -1,0 +1,52 @@
+// The calculation driver of the lender table: computes slot plan::ni and shows its figures and the plan totals.
+#include "screens/entry/driver.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/amount.h"
+#include "engine/schedule.h"
+#include "display/text.h"
+#include "platform/console.h"
+#include "plan/plan.h"
+
+namespace entry {
+
+namespace {
+
+// The retry mark: "*" at the right end of the slot's growth-rate field
+// (text column 10 i + 23 of row 11, console cell one further on each axis).
+void retry_mark(int16_t slot) {
+  const int16_t col = static_cast<int16_t>(10 * slot + 23);
+  display::locate(col, 11);
+  platform::console_locate(col + 1, 11 + 1);
+  platform::console_write("*");
+}
+
+void show(int16_t col, int16_t row, const std::string& text) {
+  display::locate(col, row);
+  display::dsptext(text);
+}
+
+}  // namespace
+
+void calc() {
+  const engine::RetryHook saved = engine::retry_hook;
+  engine::retry_hook = retry_mark;
+  engine::calc_slot();
+  engine::retry_hook = saved;
+
+  const int16_t i = plan::ni;
+  const int16_t col = static_cast<int16_t>(14 + 10 * i);
+  show(col, 17, engine::intchrcom(engine::sm[i], 10));
+  show(col, 18, engine::intchrcom(engine::sb[i], 10));
+  show(col, 19, engine::intchrcom(engine::ht[i], 10));
+  if (plan::mthod1[i] == 3) {
+    show(col, 11, engine::rate_text(engine::pr[i] * 100));
+  }
+  show(24, 21, engine::intchrcom(engine::tsm, 12));
+  show(24, 22, engine::intchrcom(engine::tsb, 12));
+  show(24, 23, engine::intchrcom(engine::tht, 12));
+}
+
+}  // namespace entry

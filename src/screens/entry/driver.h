@@ -1,0 +1,12 @@
+// The calculation driver of the lender table: computes slot plan::ni and shows its figures and the plan totals.
+#pragma once
+
+namespace entry {
+
+// Runs the slot's method (the growth-rate solver shows its retry mark "*"),
+// marks the slot in use, then writes its monthly and bonus instalments and
+// first-year total (rows 17-19), a graduated loan's growth rate (row 11) in
+// the slot's column, and the plan totals (column 24, rows 21-23).
+void calc();
+
+}  // namespace entry

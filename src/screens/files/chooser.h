@@ -1,0 +1,38 @@
+// The file chooser: the list of plan files and directories of path, its paged menu, directory moves.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace files {
+
+// The list of names for plan::path, rebuilt by file_menu_get: plan files cut
+// at their first "." (PLAN1.LON is PLAN1), directories with the separator
+// appended (the parent is ".." followed by it).
+extern std::vector<std::string> filemenu;
+extern std::uint16_t flnum;  // number of names in the list
+
+inline constexpr int kMenuRows = 16;  // title, mode line, 9 names, 5 commands
+inline constexpr int kPerPage = 9;
+
+// The menu rows of the page shown last, and the pointers handed to menu_disp.
+extern std::string filmenu[kMenuRows];
+extern const char* filmenuP[kMenuRows];
+
+// Frees the old list and builds the list for plan::path: 0 when done, -1 out
+// of memory ("Hmalloc error" shown; the list keeps the names added so far).
+std::int16_t file_menu_get();
+
+// Runs the chooser: mode 0 load, other delete. Leaves the chosen or typed name
+// (without extension) in destination, or an empty string when the user left.
+void get_file_name(std::string& destination, std::int16_t mode);
+
+// The directory part of path, up to its "*.*" pattern.
+std::string path_directory(const std::string& pattern);
+// path after choosing the directory entry d (a name ending in the separator).
+std::string path_after_move(const std::string& pattern, const std::string& d);
+
+// Empties the list and the menu rows (program start).
+void reset();
+
+}  // namespace files

@@ -1,0 +1,93 @@
+// The program's entry and its working cycle: title, rate table, main menu.
+#include "screens/main_loop.h"
+
+#include <cstring>
+
+#include "display/draw.h"
+#include "display/text.h"
+#include "display/view.h"
+#include "screens/entry/lender_table.h"
+#include "screens/graph/graph.h"
+#include "screens/listing/listing.h"
+#include "platform/files.h"
+#include "printer/hardcopy.h"
+#include "screens/ratetable/editor.h"
+#include "plan/rate_table.h"
+#include "plan/plan.h"
+#include "ui/menu.h"
+
+namespace screens {
+
+namespace {
+
+const char* const kMainMenu[] = {
+    "［メニュ］", " ", "1: デ－タ入力", "2: 一覧表出力", "3: グラフ", "4: 金利表更新", "R: 再開始", "H: ﾊｰﾄﾞｺﾋﾟｰ", "E: 終了",
+};
+
+const char* const kTitle = "（ ホ　ミ　ナ　　ケ　ト　ラ 　Ver2.0 94/5/21）";
+
+}  // namespace
+
+void read_switches(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "-8") == 0 || std::strcmp(a, "/8") == 0) plan::no_color = 8;
+    if (std::strcmp(a, "-nm") == 0 || std::strcmp(a, "/nm") == 0) plan::prt_type = 512;
+  }
+}
+
+void set_path() {
+  // Any length of directory is held; only a directory that cannot be read fails.
+  const auto cwd = platform::current_directory();
+  if (!cwd) {
+    ui::errmsg("ｶﾚﾝﾄ･ﾊﾟｽerr");
+    plan::path = "*.*";
+    return;
+  }
+  plan::path = plan::directory_pattern(*cwd);
+}
+
+void mdashi() {
+  display::cls(3);
+  display::locate(10, 8);
+  display::dsptext(kTitle);
+}
+
+std::int16_t menusel() {
+  for (;;) {
+    ui::menu_disp(9, kMainMenu);
+    switch (ui::inmenu()) {
+      case '1': entry::adatain(); break;
+      case '2': listing::aprt(); break;
+      case '3': graph::agraph(); break;
+      case '4': ratetable::akinri(); break;
+      case 'H': printer::hard_copy(); break;
+      case 'R': return -1;
+      case 'E': return 1;
+      default: break;
+    }
+  }
+}
+
+void run_cycles() {
+  for (;;) {
+    plan::linit();
+    mdashi();
+    ratetable::dskin();
+    if (menusel() != -1) return;
+  }
+}
+
+int main(int argc, char** argv) {
+  read_switches(argc, argv);
+  display::ginit();
+  display::screen();
+  display::cls(2);
+  set_path();
+  run_cycles();
+  display::cls(3);
+  display::gterm();
+  return 0;
+}
+
+}  // namespace screens

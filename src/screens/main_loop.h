@@ -1,0 +1,23 @@
+// The program's entry and its working cycle: title, rate table, main menu.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace screens {
+
+// Runs the program until "E: 終了"; returns the exit status.
+int main(int argc, char** argv);
+
+// Reads the switches -8 /8 and -nm /nm; anything else is ignored.
+void read_switches(int argc, char** argv);
+// Records the current directory with its pattern in path.
+void set_path();
+
+// Working cycles (reset, title, rate table, main menu) until "E: 終了".
+void run_cycles();
+
+void mdashi();
+// The main menu: -1 for "R: 再開始", 1 for "E: 終了".
+std::int16_t menusel();
+
+}  // namespace screens

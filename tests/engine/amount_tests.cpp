@@ -1,0 +1,138 @@
+// Whole-yen truncation, number text and the growth-rate functions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/amount.h"
+#include "plan/plan.h"
+
+namespace {
+
+TEST(Int45, TruncatesTowardZero) {
+  struct Case {
+    double x;
+    int64_t want;
+  };
+  const Case cases[] = {
+      {1234.99, 1234},  {0.999, 0},         {-2.7, -2},
+      {107403.999, 107403}, {-0.5, 0},      {0, 0},
+      // Beyond 32 bits: amounts of 999,999 万 and their bonus interest.
+      {9999990000.0, 9999990000LL}, {2499997500.75, 2499997500LL}, {-9999990000.5, -9999990000LL},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::int45(c.x), c.want) << "x=" << c.x;
+}
+
+TEST(Int45, NonFiniteAndHugeValuesAreHeld) {
+  EXPECT_EQ(engine::int45(std::nan("")), 0);
+  EXPECT_EQ(engine::int45(INFINITY), INT64_MAX);
+  EXPECT_EQ(engine::int45(-1e30), INT64_MIN);
+}
+
+TEST(Intchrcom, GroupsAndAligns) {
+  struct Case {
+    double value;
+    int width;
+    const char* want;
+  };
+  const Case cases[] = {
+      {0, 10, "         0"},
+      {91666, 7, " 91,666"},
+      {107403, 7, "107,403"},  // width equal to the text: no space
+      {1000, 8, "   1,000"},
+      {78090, 10, "    78,090"},
+      {1172186, 10, " 1,172,186"},
+      {1234567, 7, "234,567"},  // leading characters cut
+      {20000000, 12, "  20,000,000"},
+      {2147483647, 15, "  2,147,483,647"},
+      {5.5, 4, "   6"},
+      {999.6, 5, "1,000"},  // grouped after rounding
+      {2999.6, 5, "3,000"},
+      {12, 2, "12"},
+      {12, 1, "2"},
+      {1000000, 9, "1,000,000"},
+      // 64-bit range: a loan of 999,999 万 and the sum of five of them.
+      {9999990000.0, 15, "  9,999,990,000"},
+      {49999950000.0, 15, " 49,999,950,000"},
+      {999999999999999.0, 21, "  999,999,999,999,999"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine::intchrcom(c.value, c.width), c.want) << "value=" << c.value << " width=" << c.width;
+  }
+}
+
+TEST(Intchrcom, NegativeValuesKeepSignAndGrouping) {
+  struct Case {
+    double value;
+    int width;
+    const char* want;
+  };
+  const Case cases[] = {
+      {-3, 4, "  -3"},
+      {-3, 2, "-3"},
+      {-2.7, 3, " -3"},
+      {-1234, 10, "    -1,234"},
+      {-1234, 6, "-1,234"},
+      {-999.6, 6, "-1,000"},
+      {-123456, 8, "-123,456"},
+      {-20000000, 12, " -20,000,000"},
+      {-0.4, 3, "  0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine::intchrcom(c.value, c.width), c.want) << "value=" << c.value << " width=" << c.width;
+  }
+}
+
+TEST(RateText, TwoDecimalsInNineAndNoNegativeZero) {
+  struct Case {
+    double percent;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.2979, "     1.30%"}, {4.1, "     4.10%"},  {-0.0000001, "     0.00%"},
+      {-0.004, "     0.00%"}, {-1.5, "    -1.50%"}, {0.0, "     0.00%"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::rate_text(c.percent), c.text) << "percent=" << c.percent;
+}
+
+TEST(Intchrcom, BufferFormIsTerminated) {
+  char buf[12];
+  std::memset(buf, 'x', sizeof buf);
+  engine::intchrcom(1172186, 10, buf);
+  EXPECT_STREQ(buf, " 1,172,186");
+}
+
+// 20,000,000 yen at 5.5 % over 35 years, interest-only first year (dinc = 1).
+class GrowthFunctions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plan::reset();
+    engine::reset_amount();
+    const double r0 = 5.5 / 1200;
+    engine::nt = 35;
+    engine::r1 = std::pow(1 + r0, 12) - 1;
+    engine::rn = std::pow(1 + r0, 420.0);
+    plan::dinc = 1.0;
+  }
+};
+
+TEST_F(GrowthFunctions, RatioFormAtZero) {
+  EXPECT_NEAR(engine::fnetx(0), (engine::rn - 1) / engine::rn, 1e-15);
+  plan::dinc = engine::rn / (engine::rn - 1);  // the level-payment choice
+  EXPECT_NEAR(engine::fnetx(0), 1.0, 1e-15);
+}
+
+TEST_F(GrowthFunctions, NewtonSettlesOnTheGrowthRate) {
+  double x = 0.02;
+  for (int n = 0; n < 50; ++n) x = engine::fninc(x);
+  EXPECT_NEAR(x, 0.012979, 0.0000005);
+  EXPECT_NEAR(engine::fnetx(x), 1.0, 1e-12);
+  EXPECT_NEAR(engine::fntx(x), 0.0, 1e-12);
+  EXPECT_DOUBLE_EQ(engine::fninc(x), x);  // a root is a fixed point
+  // fndtx is the slope of fntx.
+  const double h = 1e-6;
+  EXPECT_NEAR(engine::fndtx(0.03), (engine::fntx(0.03 + h) - engine::fntx(0.03 - h)) / (2 * h), 1e-6);
+}
+
+}  // namespace
