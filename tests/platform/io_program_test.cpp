@@ -47,8 +47,8 @@ TEST(LoanProgram, HeadlessRunEndsWhenTheScriptIsExhaustedWithAFinalShot) {
   EXPECT_TRUE(png.is_png);
   EXPECT_EQ(png.width, 640u);
   EXPECT_EQ(png.height, 480u);
-  EXPECT_EQ(png.bit_depth, 8);
-  EXPECT_EQ(png.colour_type, 2) << "RGB";
+  EXPECT_EQ(png.bit_depth, 4);
+  EXPECT_EQ(png.colour_type, 3) << "indexed, the 16 colours as its palette";
   const std::string text = support::read_bytes(dir / "final.txt");
   const auto lines = lines_of(text);
   ASSERT_EQ(lines.size(), 25u);
