@@ -100,6 +100,14 @@ TEST(LoanProgram, RefusesToStartAndSaysWhy) {
         {"WAYLAND_DISPLAY", std::nullopt},
         {"XDG_RUNTIME_DIR", dir.path().string()}},  // a runtime directory without a Wayland socket
        "ERROR : no display\n"},
+      // Without a runtime directory libwayland-client would complain before us.
+      {"no display, no runtime directory",
+       {{"LOAN_VIDEO", std::nullopt},
+        {"SDL_VIDEODRIVER", std::nullopt},
+        {"DISPLAY", std::nullopt},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"XDG_RUNTIME_DIR", std::nullopt}},
+       "ERROR : no display\n"},
   };
   support::write_bytes(dir / "bad.txt", "1{Nope}");
   for (const Case& c : cases) {
