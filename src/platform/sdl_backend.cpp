@@ -99,7 +99,7 @@ class SdlBackend final : public Backend {
 
   // "" or the reason the window could not be opened.
   std::string open() {
-    quiet_library_messages();
+    quiet_library_messages();  // Mended: no library under SDL prints on the terminal
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // One 640 x 480 picture needs no GL stack: SDL's software renderer draws it
