@@ -37,6 +37,7 @@ package: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@echo "== bench/window_measure (the window under Xvfb)"; bench/window_measure $(BUILD)
 
 check: setup fuzz
 	cmake -S . -B $(BUILD_CHECK) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOAN_SANITIZE=ON $(CMAKE_FLAGS)

@@ -39,7 +39,7 @@ inline constexpr KeyPress kKeyRight{0, kScanRight, 0};
 
 // How long key_waiting() lets the backend wait for an event when the queue is
 // empty, so that a polling loop sleeps instead of spinning.
-inline constexpr int kPollWaitMs = 50;
+inline constexpr int kPollWaitMs = 500;
 
 // True when a key is waiting. Lets the backend deliver pending events first
 // (and, when none is waiting, wait briefly for one, so that polling loops do

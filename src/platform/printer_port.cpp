@@ -141,6 +141,11 @@ class DeviceSink final : public DescriptorSink {
   bool write(const std::uint8_t* data, std::size_t n) override {
     return fd_ >= 0 && write_with_timeout(fd_, data, n);
   }
+  // A character device has a printer behind it; a FIFO has a program.
+  bool is_printer() const override {
+    struct stat st{};
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISCHR(st.st_mode);
+  }
 
  private:
   // The parallel port's status register has busy inverted (bit 7 set = not
@@ -398,6 +403,7 @@ class MemorySink final : public PrinterSink {
     open_ = false;
     return true;
   }
+  bool is_printer() const override { return settings_.is_printer; }
 
  private:
   MemoryPrinter settings_;
@@ -456,6 +462,8 @@ bool printer_begin() {
 }
 
 bool printer_job_open() { return port().job_open; }
+
+bool printer_is_device() { return port().sink && port().sink->is_printer(); }
 
 std::uint8_t printer_status() {
   if (!printer_begin()) return kPrinterFailed;

@@ -38,6 +38,9 @@ class PrinterSink {
   // Ends the job: flushes; a document sink renders and writes its document.
   // False when that failed.
   virtual bool close() = 0;
+  // True when a printer takes the bytes as they come (a printer device), so
+  // that the text channel gives it time after each kanji.
+  virtual bool is_printer() const { return false; }
 };
 
 // A sink for a LOAN_PRINTER value: "pdf:PATH" (PATH may hold %n, the first
@@ -63,6 +66,7 @@ struct MemoryPrinter {
   bool can_open = true;                           // false: the printer is not ready
   std::uint8_t status = kPrinterReady;            // the status byte it reports
   std::size_t accept_bytes = static_cast<std::size_t>(-1);  // it fails after taking this many
+  bool is_printer = true;                         // it stands for a printer device
 };
 void printer_use_memory(const MemoryPrinter& settings = {});
 // Everything the memory sink took since the last printer_reset().
@@ -78,6 +82,8 @@ void set_printer_sink(std::unique_ptr<PrinterSink> sink);
 // byte of the job is refused at once, so a dead printer stops the job.
 bool printer_begin();                  // false: the sink cannot be opened
 bool printer_job_open();
+// True when the sink is a printer device (PrinterSink::is_printer).
+bool printer_is_device();
 std::uint8_t printer_status();         // BIOS function 2; kPrinterFailed without a sink
 std::uint8_t printer_put(std::uint8_t byte);  // BIOS function 0: status after the byte
 bool printer_write(const void* data, std::size_t n);  // the device stream

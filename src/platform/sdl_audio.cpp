@@ -5,12 +5,15 @@
 
 #include <atomic>
 
+#include "platform/sdl_quiet.h"
+
 namespace platform::sdl {
 
 namespace {
 
 constexpr std::int16_t kAmplitude = 6000;
-// The device is paused after this much silence, so an idle program costs no CPU.
+// The device is closed after this much silence, when the tones of a message
+// are over: an open device keeps SDL's audio thread (and its driver's) running.
 constexpr std::uint64_t kRestAfterMs = 500;
 
 SDL_AudioDeviceID device = 0;
@@ -18,6 +21,7 @@ int sample_rate = 48000;
 std::atomic<int> tone_hz{0};
 double phase = 0.0;  // position within one period, 0-1; touched by the callback only
 bool running = false;
+bool unavailable = false;  // the device could not be opened: tones stay silent
 std::uint64_t silent_since_ms = 0;
 
 void fill(void*, Uint8* stream, int len) {
@@ -39,6 +43,8 @@ void fill(void*, Uint8* stream, int len) {
 }  // namespace
 
 bool open_audio() {
+  if (device != 0) return true;
+  quiet_library_messages();  // a machine without a sound card makes alsa-lib complain
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   want.freq = 48000;
@@ -58,16 +64,20 @@ bool open_audio() {
 }
 
 void close_audio() {
+  unavailable = false;
+  tone_hz = 0;
+  running = false;
   if (device == 0) return;
   SDL_CloseAudioDevice(device);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   device = 0;
-  running = false;
-  tone_hz = 0;
 }
 
 void set_tone(int hz) {
   tone_hz.store(hz > 0 ? hz : 0, std::memory_order_relaxed);
+  // The device is opened at the first tone; a machine without one stays silent
+  // and is not probed again.
+  if (hz > 0 && device == 0 && !unavailable) unavailable = !open_audio();
   if (device == 0) return;
   if (hz > 0 && !running) {
     SDL_PauseAudioDevice(device, 0);
@@ -77,10 +87,14 @@ void set_tone(int hz) {
 }
 
 void rest_audio(std::uint64_t now_ms) {
-  if (device == 0 || !running || tone_hz.load(std::memory_order_relaxed) > 0) return;
+  if (device == 0 || tone_hz.load(std::memory_order_relaxed) > 0) return;
   if (now_ms - silent_since_ms < kRestAfterMs) return;
-  SDL_PauseAudioDevice(device, 1);
+  SDL_CloseAudioDevice(device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device = 0;
   running = false;
 }
+
+bool audio_open() { return device != 0; }
 
 }  // namespace platform::sdl

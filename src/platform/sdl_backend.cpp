@@ -16,6 +16,8 @@
 #include "platform/keyboard.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_keys.h"
+#include "platform/sdl_quiet.h"
+#include "platform/sdl_x11.h"
 #include "platform/surface.h"
 
 namespace platform::sdl {
@@ -26,7 +28,7 @@ constexpr const char* kWindowTitle = "住宅ローン返済計画";
 constexpr int kDefaultScale = 2;
 constexpr int kMaxScale = 8;
 // How long one wait lasts while read_key() blocks; the loop simply waits again.
-constexpr int kBlockWaitMs = 100;
+constexpr int kBlockWaitMs = 500;
 
 // True when SDL_VIDEODRIVER names the driver SDL ended up with.
 bool driver_was_asked_for(const char* driver) {
@@ -58,6 +60,28 @@ int window_scale() {
   return kDefaultScale;
 }
 
+}  // namespace
+
+PictureRect picture_rect(int w, int h) {
+  if (w <= 0 || h <= 0) return PictureRect{0, 0, 0, 0};
+  int pw = 0;
+  int ph = 0;
+  const int whole = std::min(w / kScreenWidth, h / kScreenHeight);
+  if (whole >= 1) {
+    pw = kScreenWidth * whole;
+    ph = kScreenHeight * whole;
+  } else if (static_cast<long>(w) * kScreenHeight <= static_cast<long>(h) * kScreenWidth) {
+    pw = w;
+    ph = std::max(1, static_cast<int>(static_cast<long>(w) * kScreenHeight / kScreenWidth));
+  } else {
+    ph = h;
+    pw = std::max(1, static_cast<int>(static_cast<long>(h) * kScreenWidth / kScreenHeight));
+  }
+  return PictureRect{(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+namespace {
+
 class SdlBackend final : public Backend {
  public:
   SdlBackend() = default;
@@ -75,8 +99,14 @@ class SdlBackend final : public Backend {
 
   // "" or the reason the window could not be opened.
   std::string open() {
+    quiet_library_messages();  // Mended: no library under SDL prints on the terminal
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // One 640 x 480 picture needs no GL stack: SDL's software renderer draws it
+    // into the window's own framebuffer. SDL_RENDER_DRIVER and
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment still take precedence.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return "no display";
     // SDL falls back to a driver that shows nothing when there is no display;
     // running invisibly is only right when that driver was asked for.
@@ -92,13 +122,10 @@ class SdlBackend final : public Backend {
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return std::string("cannot draw in the window: ") + SDL_GetError();
-    // Whole-factor scaling with the aspect kept; the rest of the window is black.
-    SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                  kScreenHeight);
     if (texture_ == nullptr) return std::string("cannot draw in the window: ") + SDL_GetError();
-    open_audio();  // without an audio device the beep is silent
+    // The audio device is opened at the first tone (sdl_audio.cpp).
     SDL_StartTextInput();
     present(true);
     return "";
@@ -190,9 +217,17 @@ class SdlBackend final : public Backend {
       }
       SDL_UnlockTexture(texture_);
     }
+    int out_w = 0;
+    int out_h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) SDL_GetWindowSize(window_, &out_w, &out_h);
+    // Mended: a full screen the window manager did not grant (or no window
+    // manager at all) still shows the whole picture, fitted to the window.
+    shown_size(window_, out_w, out_h);
+    const PictureRect fit = picture_rect(out_w, out_h);
+    const SDL_Rect where{fit.x, fit.y, fit.w, fit.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &where);
     SDL_RenderPresent(renderer_);
     shown_generation_ = s.generation;
     needs_present_ = false;

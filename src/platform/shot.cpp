@@ -4,36 +4,79 @@
 #include <png.h>
 
 #include <cerrno>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "platform/screen_text.h"
 
 namespace platform {
 
+namespace {
+
+// libpng reports its errors through longjmp; the message is kept for the caller.
+void png_failed(png_structp png, png_const_charp message) {
+  auto* reason = static_cast<std::string*>(png_get_error_ptr(png));
+  if (reason != nullptr) *reason = message;
+  png_longjmp(png, 1);
+}
+
+void png_warned(png_structp, png_const_charp) {}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+// The screen holds 16 palette indices, so the picture is written as a 4-bit
+// indexed PNG: a quarter of the bytes of RGB and much faster to compress.
 std::string write_png(const std::string& path, const Surface& screen) {
-  std::vector<png_byte> rgb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3);
-  std::size_t k = 0;
+  constexpr int kRowBytes = kScreenWidth / 2;
+  std::vector<png_byte> packed(static_cast<std::size_t>(kRowBytes) * kScreenHeight);
   for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const Rgb c = screen.rgb(x, y);
-      rgb[k++] = c.r;
-      rgb[k++] = c.g;
-      rgb[k++] = c.b;
-    }
+    const std::uint8_t* in = &screen.pixels[static_cast<std::size_t>(y) * kScreenWidth];
+    png_byte* out = &packed[static_cast<std::size_t>(y) * kRowBytes];
+    for (int x = 0; x < kRowBytes; ++x)
+      out[x] = static_cast<png_byte>(((in[2 * x] & 15) << 4) | (in[2 * x + 1] & 15));
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = kScreenWidth;
-  image.height = kScreenHeight;
-  image.format = PNG_FORMAT_RGB;
-  if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), kScreenWidth * 3, nullptr) == 0) {
-    std::string reason = "cannot write " + path + ": " + image.message;
-    png_image_free(&image);
-    return reason;
+  std::vector<png_bytep> rows(kScreenHeight);
+  for (int y = 0; y < kScreenHeight; ++y) rows[static_cast<std::size_t>(y)] = &packed[static_cast<std::size_t>(y) * kRowBytes];
+  png_color colours[16];
+  for (int i = 0; i < 16; ++i) {
+    const Rgb c = kDefaultPalette[screen.palette[static_cast<std::size_t>(i)] & 15];
+    colours[i] = png_color{c.r, c.g, c.b};
   }
+
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) return "cannot write " + path + ": " + std::strerror(errno);
+  std::string reason;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, png_failed, png_warned);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return "cannot write " + path + ": out of memory";
+  }
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return "cannot write " + path + ": " + reason;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, 16);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);  // filters rarely help indexed pictures
+  png_write_info(png, info);
+  png_write_image(png, rows.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  std::FILE* f = file.release();
+  const bool write_failed = std::ferror(f) != 0;
+  if (std::fclose(f) != 0 || write_failed) return "cannot write " + path + ": " + std::strerror(errno);
   return "";
 }
 

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// Writes the screen as a 640 x 480 RGB PNG, palette applied. "" or the reason.
+// Writes the screen as a 640 x 480 PNG, 4-bit indexed with the screen's 16
+// colours (palette applied) as its palette. "" or the reason.
 std::string write_png(const std::string& path, const Surface& screen);
 
 // Writes DIR/NAME.png and DIR/NAME.txt (25 lines of 80 cells, UTF-8), creating

@@ -94,7 +94,9 @@ bool pr_text_cp932(std::string_view s) {
       const std::uint8_t frame[6] = {ESC, 'K', static_cast<std::uint8_t>(j >> 8), static_cast<std::uint8_t>(j & 0xFF),
                                      ESC, 'H'};
       pr_outs(frame, 6);
-      if (!platform::printer_failed()) platform::delay_ms(kKanjiPauseMs);
+      // Mended: the pause gives a printer device time for the kanji; a PDF, a
+      // file or a spooling command has no printer behind it to wait for.
+      if (!platform::printer_failed() && platform::printer_is_device()) platform::delay_ms(kKanjiPauseMs);
       i += 2;
     } else {
       const std::uint8_t byte = at(i);

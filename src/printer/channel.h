@@ -24,7 +24,8 @@ std::int16_t swap(std::int16_t w);
 std::uint16_t jis_of_sjis(std::uint16_t code);
 
 // Sends a UTF-8 string, converted to CP932: each double-byte character as
-// ESC K j1 j2 ESC H followed by a pause of 50 ms, other bytes as they are.
+// ESC K j1 j2 ESC H followed, on a printer device, by a pause of 50 ms; other
+// bytes as they are.
 // False once a byte of the job was not taken (nothing more is then sent).
 bool pr_text(std::string_view utf8);
 // The same on CP932 bytes (up to the first zero byte); a lead byte that stands

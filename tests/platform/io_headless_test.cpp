@@ -176,6 +176,35 @@ TEST_F(Headless, ShotPicturesShowThePaletteColours) {
   for (const Case& c : cases) EXPECT_EQ(hex(p.at(c.x, 479)), c.rgb) << "case=x" << c.x;
 }
 
+TEST_F(Headless, AShotIsA4BitIndexedPngOfExactlyTheScreensColours) {
+  support::TempDir dir;
+  platform::Surface screen;
+  for (std::uint8_t i = 0; i < 16; ++i) screen.palette[i] = static_cast<std::uint8_t>(15 - i);  // all remapped
+  screen.palette[3] = 3;
+  std::uint32_t seed = 12345;
+  for (auto& p : screen.pixels) {
+    seed = seed * 1103515245u + 12345u;
+    p = static_cast<std::uint8_t>((seed >> 16) & 15);
+  }
+  screen.set(639, 479, 7);  // the last pixel (an odd column, low nibble)
+  ASSERT_EQ(platform::write_png((dir / "busy.png").string(), screen), "");
+  const std::string bytes = support::read_bytes(dir / "busy.png");
+  ASSERT_GT(bytes.size(), 26u);
+  EXPECT_EQ(static_cast<int>(static_cast<unsigned char>(bytes[24])), 4) << "bit depth";
+  EXPECT_EQ(static_cast<int>(static_cast<unsigned char>(bytes[25])), 3) << "colour type: palette";
+  const Picture p = read_png(dir / "busy.png");
+  ASSERT_EQ(p.width, 640u);
+  ASSERT_EQ(p.height, 480u);
+  int differ = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      if (hex(p.at(x, y)) != hex(screen.rgb(x, y)) && ++differ <= 5)
+        ADD_FAILURE() << "pixel " << x << "," << y << ": " << hex(p.at(x, y)) << " for " << hex(screen.rgb(x, y));
+    }
+  }
+  EXPECT_EQ(differ, 0);
+}
+
 TEST_F(Headless, AShotThatCannotBeWrittenSaysWhy) {
   support::TempDir dir;
   support::write_bytes(dir / "plain-file", "x");

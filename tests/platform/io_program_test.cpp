@@ -48,8 +48,8 @@ TEST(LoanProgram, HeadlessRunEndsWhenTheScriptIsExhaustedWithAFinalShot) {
   EXPECT_TRUE(png.is_png);
   EXPECT_EQ(png.width, 640u);
   EXPECT_EQ(png.height, 480u);
-  EXPECT_EQ(png.bit_depth, 8);
-  EXPECT_EQ(png.colour_type, 2) << "RGB";
+  EXPECT_EQ(png.bit_depth, 4);
+  EXPECT_EQ(png.colour_type, 3) << "indexed, the 16 colours as its palette";
   const std::string text = support::read_bytes(dir / "final.txt");
   const auto lines = lines_of(text);
   ASSERT_EQ(lines.size(), 25u);
@@ -100,6 +100,14 @@ TEST(LoanProgram, RefusesToStartAndSaysWhy) {
         {"DISPLAY", std::nullopt},
         {"WAYLAND_DISPLAY", std::nullopt},
         {"XDG_RUNTIME_DIR", dir.path().string()}},  // a runtime directory without a Wayland socket
+       "ERROR : no display\n"},
+      // Without a runtime directory libwayland-client would complain before us.
+      {"no display, no runtime directory",
+       {{"LOAN_VIDEO", std::nullopt},
+        {"SDL_VIDEODRIVER", std::nullopt},
+        {"DISPLAY", std::nullopt},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"XDG_RUNTIME_DIR", std::nullopt}},
        "ERROR : no display\n"},
   };
   support::write_bytes(dir / "bad.txt", "1{Nope}");

@@ -9,7 +9,9 @@
 #include "platform/display_open.h"
 #include "platform/exit.h"
 #include "platform/keyboard.h"
+#include "platform/sdl_audio.h"
 #include "platform/sdl_backend.h"
+#include "platform/speaker.h"
 #include "support/harness.h"
 
 namespace {
@@ -113,6 +115,60 @@ TEST_F(SdlOffscreen, ClosingTheWindowEndsTheProgramWithStatusZero) {
     status = exit.status;
   }
   EXPECT_EQ(status, 0);
+}
+
+TEST_F(SdlOffscreen, TheAudioDeviceIsOpenOnlyWhileTheTonesOfAMessageSound) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_FALSE(platform::sdl::audio_open()) << "nothing is opened before the first tone";
+  platform::sound(2000);
+  EXPECT_TRUE(platform::sdl::audio_open()) << "the first tone opens the device";
+  platform::nosound();
+  platform::sdl::rest_audio(SDL_GetTicks64());
+  EXPECT_TRUE(platform::sdl::audio_open()) << "a pause between the tones of a message keeps it";
+  platform::sdl::rest_audio(SDL_GetTicks64() + 1000);
+  EXPECT_FALSE(platform::sdl::audio_open()) << "closed once the tones are over";
+  platform::sound(2000);
+  EXPECT_TRUE(platform::sdl::audio_open()) << "the next message opens it again";
+  platform::nosound();
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(SdlOffscreen, WithoutASoundDeviceTonesAreSilentAndNothingIsPrinted) {
+  // alsa-lib prints eight lines on a machine with no sound card unless its
+  // error printer is silenced; with a card it opens quietly.
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("ALSA_CARD", "no-such-card", 1);
+  ::testing::internal::CaptureStderr();
+  platform::sound(2000);
+  platform::delay_ms(1);
+  platform::nosound();
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed, "");
+  EXPECT_FALSE(platform::sdl::audio_open()) << "no such card: the tone is silent";
+  unsetenv("ALSA_CARD");
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(PictureRect, ThePictureFitsAnyWindowWithItsAspectKeptAndCentred) {
+  struct Case {
+    int w, h;
+    platform::sdl::PictureRect want;
+  };
+  const Case cases[] = {
+      {640, 480, {0, 0, 640, 480}},        // x1 exactly
+      {1280, 960, {0, 0, 1280, 960}},      // the default window, x2
+      {1000, 700, {180, 110, 640, 480}},   // resized: x1, letterboxed
+      {1920, 1080, {320, 60, 1280, 960}},  // full screen on a 1080p desktop: x2
+      {2560, 1440, {320, 0, 1920, 1440}},  // x3, pillarboxed
+      {1279, 959, {319, 239, 640, 480}},   // just short of x2
+      {3840, 960, {1280, 0, 1280, 960}},   // very wide: height decides
+      {320, 240, {0, 0, 320, 240}},        // smaller than the picture: scaled down, never cut
+      {800, 300, {200, 0, 400, 300}},      // smaller in height only
+      {600, 480, {0, 15, 600, 450}},       // smaller in width only
+      {0, 0, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::sdl::picture_rect(c.w, c.h), c.want) << "window " << c.w << "x" << c.h;
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // Tests of the kanji text channel: the bytes the printer receives, the pauses, readiness and failures.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,6 +93,43 @@ TEST_F(Channel, PausesOf50msFollowEachKanjiOnTheClock) {
     at.push_back(static_cast<int>(d.at_ms));
   }
   EXPECT_EQ(at, (std::vector<int>{0, 50, 100, 150}));
+}
+
+TEST_F(Channel, OnlyAPrinterDeviceGetsThePauseAfterEachKanji) {
+  support::TempDir dir;
+  const std::string fifo = (dir / "reader.fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // a program reading the FIFO
+  ASSERT_GE(reader, 0);
+  struct Case {
+    const char* name;
+    std::string setting;  // LOAN_PRINTER; empty: the memory sink standing for a printer
+    int pauses;
+  };
+  const Case cases[] = {
+      {"printer device (a character device)", "/dev/null", 4},
+      {"memory sink standing for a printer", "", 4},
+      {"PDF document", "pdf:" + (dir / "LOAN-%n.pdf").string(), 0},
+      {"file", (dir / "stream.prn").string(), 0},
+      {"spooling command", "|cat >/dev/null", 0},
+      {"FIFO read by a program", fifo, 0},
+  };
+  for (const Case& c : cases) {
+    platform::printer_reset();
+    if (c.setting.empty()) {
+      platform::printer_use_memory();
+    } else {
+      platform::set_printer_sink(platform::make_printer_sink(c.setting));
+    }
+    bool sent = false;
+    support::run_headless([&] { sent = printer::pr_text("年間A利息\r\n"); }, "");
+    EXPECT_TRUE(sent) << "case=" << c.name;
+    EXPECT_TRUE(printer::pr_end()) << "case=" << c.name;
+    EXPECT_EQ(pauses_of_50ms(), c.pauses) << "case=" << c.name;
+  }
+  ::close(reader);
+  EXPECT_TRUE(std::filesystem::exists(dir / "LOAN-1.pdf"));
+  EXPECT_EQ(support::read_bytes(dir / "stream.prn").size(), 4u * 6 + 3) << "four kanji frames, A, CR, LF";
 }
 
 TEST_F(Channel, StatusReportsReadinessOfTheSink) {
