@@ -49,6 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int c = 0; c < kCategories; ++c)
     for (int k = 0; k < kOptions; ++k)
       for (int s = 0; s < kStages; ++s, ++index) {
+        if (index < read) {
+          // What was read is what the editor can give (its rates as the file rounds them).
+          CHECK(ratetable::ritut[s][k][c] >= 0 && ratetable::ritut[s][k][c] <= 100);
+          CHECK(ratetable::ktrmt[s][k][c] >= -1 && ratetable::ktrmt[s][k][c] <= 10);
+        }
         if (index <= read) continue;
         CHECK(std::memcmp(&ratetable::ritut[s][k][c], &kSentinelRate, sizeof(double)) == 0);
         CHECK(ratetable::ktrmt[s][k][c] == kSentinelYears);
