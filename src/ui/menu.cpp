@@ -27,6 +27,7 @@ constexpr int kColumnX = 536;      // menu entries and guide text start here
 constexpr int kRowDots = 19;
 constexpr int kGuideUpperY = 437;  // text row 23
 constexpr int kGuideLowerY = 456;  // text row 24
+constexpr int kTextDots = 16;      // a text's height; its erased box is one dot taller
 
 bool selectable(const char* entry) { return entry != nullptr && entry[0] != '\0' && entry[1] == ':'; }
 
@@ -58,13 +59,14 @@ void write_guide(int y, const char* s) {
   write_at(x, y, s);
 }
 
+// Only the box the text covered goes, so the screen frame below it (y 479) stays.
 void erase_lower_overhang() {
-  if (guide_left_lower < kColumnX) fill_black(guide_left_lower, kGuideLowerY, kColumnX - 1, 479);
+  if (guide_left_lower < kColumnX) fill_black(guide_left_lower, kGuideLowerY, kColumnX - 1, kGuideLowerY + kTextDots);
   guide_left_lower = kColumnX;
 }
 
 void erase_guide_overhang() {
-  if (guide_left_upper < kColumnX) fill_black(guide_left_upper, kGuideUpperY, kColumnX - 1, kGuideLowerY - 1);
+  if (guide_left_upper < kColumnX) fill_black(guide_left_upper, kGuideUpperY, kColumnX - 1, kGuideUpperY + kTextDots);
   guide_left_upper = kColumnX;
   erase_lower_overhang();
 }
