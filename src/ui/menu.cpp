@@ -4,8 +4,10 @@
 #include "display/draw.h"
 #include "display/text.h"
 #include "display/view.h"
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/encoding.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 
@@ -57,6 +59,8 @@ void write_guide(int y, const char* s) {
   int& left = y == kGuideUpperY ? guide_left_upper : guide_left_lower;
   if (x < left) left = x;
   write_at(x, y, s);
+  // Extra: a headless run logs the message, which is wiped before the next key is read.
+  if (s[0] != '\0') platform::note_message(platform::gfx::get_color(), s);
 }
 
 // Only the box the text covered goes, so the screen frame below it (y 479) stays.

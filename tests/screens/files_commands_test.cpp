@@ -490,4 +490,24 @@ TEST_F(PlanFiles, LenderTableLoadsAndSavesThroughTheProgram) {
   EXPECT_NE(loaded.find("1,000万"), std::string::npos) << loaded;
 }
 
+// Through the program: a rate of 99.9999999 typed, saved (as 100.000000), the program
+// started again and the plan loaded back, with no "File format err" in the run's log.
+TEST_F(PlanFiles, APlanAtARateJustBelow100LoadsBackThroughTheProgram) {
+  support::TempDir dir;
+  support::Command command;
+  command.env["LOAN_LOG"] = (dir / "run.log").string();
+  const auto result = support::run_loan(
+      "11410{Enter}10{Enter}5{Enter}1A99.9999999{Enter}SHIGH{Enter}.R1LKHIGH{Enter}{Shot loaded}.E", dir.path(),
+      command);
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string first_slot = "1 4 10.000000 10.000000 0.000000 5\r\n1 1 5 0 0\r\n100.000000 0.000000 0.000000\r\n";
+  EXPECT_EQ(support::read_bytes(dir / "HIGH.LON").substr(0, first_slot.size()), first_slot);
+  const std::string log = support::read_bytes(dir / "run.log");
+  EXPECT_NE(log.find("msg 2     読込み中\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("File format err"), std::string::npos) << log;
+  const std::string loaded = support::read_bytes(dir / "loaded.txt");
+  EXPECT_NE(loaded.find("100.00%"), std::string::npos) << loaded;
+  EXPECT_NE(loaded.find("8,402"), std::string::npos) << loaded;
+}
+
 }  // namespace
