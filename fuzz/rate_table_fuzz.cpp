@@ -59,7 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(ratetable::ktrmt[s][k][c] == kSentinelYears);
       }
 
-  // Whatever was read, the table written out reads back whole and writes the same text.
+  // Whatever was read over the defaults (a table the program can hold), the table
+  // written out reads back whole and writes the same text.
+  ratetable::reset();
+  CHECK(ratetable::parse_table(text) == read);
   const std::string once = ratetable::format_table();
   ratetable::reset();
   CHECK(ratetable::parse_table(once) == kStages * kOptions * kCategories);
