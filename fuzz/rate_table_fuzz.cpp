@@ -49,12 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int c = 0; c < kCategories; ++c)
     for (int k = 0; k < kOptions; ++k)
       for (int s = 0; s < kStages; ++s, ++index) {
+        if (index < read) {
+          // What was read is what the editor can give (its rates as the file rounds them).
+          CHECK(plan::ritut[s][k][c] >= 0 && plan::ritut[s][k][c] <= 100);
+          CHECK(plan::ktrmt[s][k][c] >= -1 && plan::ktrmt[s][k][c] <= 10);
+        }
         if (index <= read) continue;
         CHECK(std::memcmp(&plan::ritut[s][k][c], &kSentinelRate, sizeof(double)) == 0);
         CHECK(plan::ktrmt[s][k][c] == kSentinelYears);
       }
 
-  // Whatever was read, the table written out reads back whole and writes the same text.
+  // Whatever was read over the defaults (a table the program can hold), the table
+  // written out reads back whole and writes the same text.
+  plan::reset_rate_table();
+  CHECK(plan::parse_table(text) == read);
   const std::string once = plan::format_table();
   plan::reset_rate_table();
   CHECK(plan::parse_table(once) == kStages * kOptions * kCategories);

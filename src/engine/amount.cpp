@@ -71,7 +71,16 @@ std::string intchrcom(double value, int width) {
   const std::string text = grouped(value);
   const size_t w = static_cast<size_t>(width);
   if (w > text.size()) return std::string(w - text.size(), ' ') + text;
-  return text.substr(text.size() - w);
+  // Only the padding of the first group may be cut; a figure never loses digits or its
+  // sign: too wide, it goes without separators, and when even that does not fit it is "*"s.
+  const size_t first = text.find_first_not_of(' ');
+  if (text.size() - first <= w) return text.substr(text.size() - w);
+  std::string plain;
+  for (size_t k = first; k < text.size(); ++k) {
+    if (text[k] != ',') plain += text[k];
+  }
+  if (plain.size() <= w) return std::string(w - plain.size(), ' ') + plain;
+  return std::string(w, '*');
 }
 
 void intchrcom(double value, int16_t width, char* dest) {

@@ -12,8 +12,9 @@ namespace engine {
 int64_t int45(double x);
 
 // value rounded to whole units, grouped by "," in threes, right-aligned in exactly
-// `width` characters; a text longer than the width loses its leading characters.
-// Negative values keep their minus sign in front of the first group.
+// `width` characters. Negative values keep their minus sign in front of the first group.
+// A grouped text too wide for the width loses only its leading spaces; failing that the
+// digits (and sign) go without separators, and failing that the width is filled with "*".
 std::string intchrcom(double value, int width);
 
 // A rate in percent as the lender table shows it: two decimals right-aligned in

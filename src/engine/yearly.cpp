@@ -137,7 +137,8 @@ std::optional<double> growth_by_newton(int16_t i) {
       xd = x1;
       x1 = fninc(xd);
     }
-    if (std::fabs(fnetx(x1) - 1) < eps) return x1;
+    // A root with 1 + g <= 0 is no growth rate (the instalments would alternate in sign).
+    if (x1 > -1 && std::fabs(fnetx(x1) - 1) < eps) return x1;
     if (++failures >= kAttempts) return std::nullopt;
     xd = xd + 0.1;
     if (retry_hook != nullptr) retry_hook(i);
@@ -156,7 +157,7 @@ std::optional<double> growth_rate(int16_t i) {
   if (rated) {
     if (const auto g = growth_by_newton(i)) return g;
   }
-  // The search and Newton path ended on the meaningless root r1 or on none:
+  // The search and Newton path ended on the meaningless root r1, on one with 1 + g <= 0, or on none:
   // solve the sum form instead. At rate 0 it reads s0 * 12 * sum (1+g)^(y-1) = a0.
   const long double k = rated ? static_cast<long double>(dinc) * r1
                               : static_cast<long double>(s0) *

@@ -40,15 +40,11 @@ std::string check_slot(int16_t i) {
   for (int k = 0; k < kStages; ++k) {
     if (!within(ktrm[k][i], -35, 35)) return text("stage %d length %d is not -35 to 35", k + 1, ktrm[k][i]);
   }
-  // Stage 0 is always in use; a later stage while the lengths before it are above 0.
-  // Equal principal and graduated loans use the first stage's rate only.
-  int last = 0;
-  if (mthod1[i] == 1) {
-    while (last < 2 && ktrm[last + 1][i] > 0) ++last;
-  }
-  for (int k = 0; k <= last; ++k) {
+  // Every stage's rate, in use or not (the lender table draws them all), 0 to 100:
+  // six decimals write a rate just below 100 as 100.000000.
+  for (int k = 0; k < kStages; ++k) {
     const double r = ritu[k][i];
-    if (!(r >= 0 && r < 100)) return text("stage %d rate %g is not 0 to below 100", k + 1, r);
+    if (!(r >= 0 && r <= 100)) return text("stage %d rate %g is not 0 to 100", k + 1, r);
   }
   return {};
 }

@@ -115,9 +115,15 @@ int parse_table(const std::string& text) {
   for (int c = 0; c < kCategories; ++c)
     for (int k = 0; k < kOptions; ++k)
       for (int s = 0; s < kStages; ++s) {
-        // An entry is stored field by field, as a formatted read stores them.
-        if (!in.real(ritut[s][k][c])) return read;
-        if (!in.integer(ktrmt[s][k][c])) return read;
+        // An entry is stored field by field, as a formatted read stores them. A value the
+        // editor could not have given (its rates as the file rounds them, up to 100) stops
+        // reading like one that is not a number, so every plan built from the table loads.
+        double rate = 0;
+        if (!in.real(rate) || !(rate >= 0 && rate <= 100)) return read;
+        ritut[s][k][c] = rate;
+        std::int16_t years = 0;
+        if (!in.integer(years) || years < -1 || years > 10) return read;
+        ktrmt[s][k][c] = years;
         ++read;
       }
   return read;

@@ -31,8 +31,9 @@ TableFile write_table_file(const std::function<void()>& opened = {});
 
 // The table as the file holds it (96 lines, CR LF).
 std::string format_table();
-// Reads entries from text in file order until one is missing or not a number;
-// returns how many entries were read.
+// Reads entries from text in file order until one is missing, not a number, or
+// outside what the editor gives (rates 0-100, years -1-10); returns how many
+// entries were read.
 int parse_table(const std::string& text);
 
 // Back to the built-in defaults (program start).

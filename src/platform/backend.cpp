@@ -19,6 +19,8 @@ Backend& backend() {
 
 void set_backend(std::unique_ptr<Backend> b) { current = std::move(b); }
 
+void note_message(int colour, std::string_view text) { backend().message(colour, text); }
+
 void reset_backend() {
   current.reset();
   current = headless::make_idle_backend();

@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -21,7 +22,15 @@ class Backend {
   virtual void delay(int ms) = 0;
   virtual void sound(int hz) = 0;
   virtual void nosound() = 0;
+  // A guide-line message was drawn in a colour (the headless log records it).
+  virtual void message(int colour, std::string_view text) {
+    (void)colour;
+    (void)text;
+  }
 };
+
+// Reports a guide-line message drawn in colour to the current backend.
+void note_message(int colour, std::string_view text);
 
 // The current backend. Before any is set, an idle headless backend (no key
 // script, nothing written to disk) stands in.

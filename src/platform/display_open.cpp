@@ -1,4 +1,4 @@
-// Choosing and opening the backend from the environment (LOAN_VIDEO, LOAN_KEYS, LOAN_SHOTS).
+// Choosing and opening the backend from the environment (LOAN_VIDEO, LOAN_KEYS, LOAN_SHOTS, LOAN_LOG).
 #include "platform/display_open.h"
 
 #include <cstdlib>
@@ -19,7 +19,8 @@ std::string env(const char* name) {
 }
 
 // The headless backend with the key script of LOAN_KEYS (none: the run ends at
-// its first wait for a key) and the shots written into LOAN_SHOTS.
+// its first wait for a key), the shots written into LOAN_SHOTS and the log
+// appended to LOAN_LOG.
 std::string open_headless() {
   headless::Options options;
   const std::string keys_file = env("LOAN_KEYS");
@@ -33,7 +34,10 @@ std::string open_headless() {
   options.shots_dir = env("LOAN_SHOTS");
   if (options.shots_dir.empty()) options.shots_dir = ".";
   options.end_at_script_end = true;
-  return headless::start(options);
+  const std::string error = headless::start(options);
+  const std::string log = env("LOAN_LOG");
+  if (!error.empty() || log.empty()) return error;
+  return headless::open_log(log);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "platform/headless_backend.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "platform/exit.h"
 #include "platform/headless_script.h"
@@ -12,6 +14,31 @@ namespace platform::headless {
 
 namespace {
 
+// The run's log (LOAN_LOG): appended line by line, so that what a person saw only
+// for a moment is on record even when the run is cut short.
+class RunLog {
+ public:
+  ~RunLog() { close(); }
+  bool open(const std::string& path) {
+    close();
+    file_ = std::fopen(path.c_str(), "ab");
+    return file_ != nullptr;
+  }
+  void close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+  }
+  void line(const std::string& text) {
+    if (file_ == nullptr) return;
+    std::fputs(text.c_str(), file_);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
 struct State {
   std::vector<ScriptItem> script;
   std::size_t next = 0;
@@ -21,9 +48,20 @@ struct State {
   std::vector<SoundEvent> sounds;
   std::vector<DelayRecord> waits;
   std::vector<ShotRecord> taken;
+  int tone_hz = 0;  // the tone sounding now (0: none) and when it began
+  std::int64_t tone_start = 0;
 };
 
 State state;
+RunLog run_log;
+
+// The tone sounding so far goes into the log with its length.
+void end_tone() {
+  if (state.tone_hz != 0) {
+    run_log.line("tone " + std::to_string(state.tone_hz) + " " + std::to_string(state.now - state.tone_start));
+  }
+  state.tone_hz = 0;
+}
 
 void take_shot(const std::string& name) {
   state.taken.push_back(ShotRecord{name, surface()});
@@ -56,12 +94,26 @@ class HeadlessBackend final : public Backend {
 
   void delay(int ms) override {
     state.waits.push_back(DelayRecord{state.now, ms});
+    // A wait while a tone sounds is the tone's length; a wait of 0 only keeps the screen drawn.
+    if (ms > 0 && state.tone_hz == 0) run_log.line("pause " + std::to_string(ms));
     state.now += ms;
   }
 
-  void sound(int hz) override { state.sounds.push_back(SoundEvent{state.now, hz}); }
+  void sound(int hz) override {
+    state.sounds.push_back(SoundEvent{state.now, hz});
+    end_tone();
+    state.tone_hz = hz;
+    state.tone_start = state.now;
+  }
 
-  void nosound() override { state.sounds.push_back(SoundEvent{state.now, 0}); }
+  void nosound() override {
+    state.sounds.push_back(SoundEvent{state.now, 0});
+    end_tone();
+  }
+
+  void message(int colour, std::string_view text) override {
+    run_log.line("msg " + std::to_string(colour) + " " + std::string(text));
+  }
 };
 
 }  // namespace
@@ -77,9 +129,16 @@ std::string start(const Options& options) {
   return "";
 }
 
+std::string open_log(const std::string& path) {
+  return run_log.open(path) ? std::string() : "cannot write the log " + path;
+}
+
 std::unique_ptr<Backend> make_idle_backend() { return std::make_unique<HeadlessBackend>(); }
 
-void reset() { state = State{}; }
+void reset() {
+  state = State{};
+  run_log.close();
+}
 
 const std::vector<SoundEvent>& sound_events() { return state.sounds; }
 const std::vector<DelayRecord>& delays() { return state.waits; }

@@ -46,6 +46,12 @@ struct ShotRecord {
 // cleared, virtual clock at 0). Returns "" or the reason the script was refused.
 std::string start(const Options& options);
 
+// Appends to the file at path, from now until reset(), one line per guide-line
+// message drawn ("msg COLOUR TEXT"), per tone when it ends ("tone HZ MS") and per
+// pause of the program outside a tone ("pause MS"), in the order they happen.
+// Returns "" or why the file cannot be written.
+std::string open_log(const std::string& path);
+
 // A headless backend over the current headless state (after reset(): no
 // script, nothing written): the stand-in before a display is opened.
 std::unique_ptr<Backend> make_idle_backend();

@@ -2,6 +2,7 @@
 #include "platform/printer_port.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -214,9 +215,10 @@ bool command_can_start(const std::string& command) {
 class PipeSink final : public PrinterSink {
  public:
   explicit PipeSink(std::string command) : command_(std::move(command)) {}
+  // No printer command outlives the program: a job still open is ended with it.
   ~PipeSink() override {
     if (fd_ >= 0) ::close(fd_);
-    if (child_ > 0) ::waitpid(child_, nullptr, WNOHANG);
+    end_command();
   }
   bool open() override {
     if (fd_ >= 0 || child_ > 0) close();
@@ -254,10 +256,8 @@ class PipeSink final : public PrinterSink {
   }
   std::uint8_t status() override {
     if (fd_ < 0 || child_ <= 0) return kPrinterFailed;
-    int st = 0;
-    if (::waitpid(child_, &st, WNOHANG) == child_) {  // the command has already ended
-      child_ = 0;
-      exit_ok_ = WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    if (exited()) {  // the command has already ended
+      exit_ok_ = false;
       return kPrinterFailed;
     }
     return kPrinterReady;
@@ -267,40 +267,80 @@ class PipeSink final : public PrinterSink {
     if (!ok) stalled_ = true;
     return ok;
   }
-  // Closes the pipe and waits (bounded) for the command; its failure is the job's.
+  // Mended: the job is done only when the command has taken every byte from the
+  // pipe and then exited with status 0, each within the time-out; otherwise it
+  // failed. Either way the command's process group is ended with the job, so a
+  // command that never reads is neither passed off as printed nor left running.
   bool close() override {
-    bool ok = true;
+    bool ok = !stalled_ && drained();
     if (fd_ >= 0) {
-      ok = ::close(fd_) == 0;
+      ok = ::close(fd_) == 0 && ok;
       fd_ = -1;
     }
-    // Mended: a command that stopped taking bytes is ended with the failed
-    // job, instead of being waited for a second time-out and left running.
-    if (stalled_ && child_ > 0) ::kill(-child_, SIGTERM);
-    if (child_ > 0) {
-      const double start = monotonic_seconds();
-      for (;;) {
-        int st = 0;
-        const pid_t r = ::waitpid(child_, &st, WNOHANG);
-        if (r == child_) {
-          exit_ok_ = WIFEXITED(st) && WEXITSTATUS(st) == 0;
-          break;
-        }
-        if (r < 0) break;
-        // Still working after the time-out: all bytes were taken, let it finish.
-        if (elapsed_ms(start) > port().timeout_ms) {
-          exit_ok_ = true;
-          break;
-        }
-        const timespec pause{0, 10'000'000};
-        ::nanosleep(&pause, nullptr);
-      }
-      child_ = 0;
-    }
-    return ok && exit_ok_;
+    if (child_ > 0) ok = ok && exited_within_time_out() && exit_ok_;
+    end_command();
+    return ok;
   }
 
  private:
+  // Waits while the command reads what the pipe still holds; false when it ended
+  // with bytes left or took none of them for the time-out.
+  bool drained() {
+    if (fd_ < 0) return true;
+    int left = 0;
+    double last_progress = monotonic_seconds();
+    while (::ioctl(fd_, FIONREAD, &left) == 0 && left > 0) {
+      if (exited() || elapsed_ms(last_progress) > port().timeout_ms) return false;
+      int now_left = 0;
+      backend().delay(0);  // the window stays drawn while the command reads
+      const timespec pause{0, 10'000'000};
+      ::nanosleep(&pause, nullptr);
+      if (::ioctl(fd_, FIONREAD, &now_left) == 0 && now_left < left) last_progress = monotonic_seconds();
+    }
+    return true;
+  }
+
+  // True when the command has ended; its exit status is then in exit_ok_. The
+  // command is not reaped here, so its process group stays its own until ended.
+  bool exited() {
+    if (child_ <= 0) return true;
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return true;
+    if (info.si_pid != child_) return false;
+    exit_ok_ = info.si_code == CLD_EXITED && info.si_status == 0;
+    return true;
+  }
+
+  bool exited_within_time_out() {
+    const double start = monotonic_seconds();
+    while (!exited()) {
+      if (elapsed_ms(start) > port().timeout_ms) return false;
+      backend().delay(0);
+      const timespec pause{0, 10'000'000};
+      ::nanosleep(&pause, nullptr);
+    }
+    return true;
+  }
+
+  // Ends whatever is left of the command's process group (the shell and what it
+  // started) and reaps the shell.
+  // The shell is reaped last: until then its id cannot name another group.
+  void end_command() {
+    if (child_ <= 0) return;
+    ::kill(-child_, SIGTERM);
+    siginfo_t info{};
+    for (int n = 0; n < 50; ++n) {
+      info.si_pid = 0;
+      if (::waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == child_)
+        break;
+      const timespec pause{0, 2'000'000};
+      ::nanosleep(&pause, nullptr);
+    }
+    ::kill(-child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+    child_ = 0;
+  }
+
   std::string command_;
   int fd_ = -1;
   pid_t child_ = 0;
@@ -315,6 +355,25 @@ std::string directory_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// Mended: a document path that cannot be written is "not ready" before anything
+// is sent. A fixed path (no %n) that stands must be a plain file the user may
+// write, as replace_file requires (a link is written through); the new file is
+// made in the directory of what the path names.
+bool can_write(const std::string& pattern) {
+  std::string target = pattern;
+  if (pattern.find("%n") == std::string::npos) {
+    struct stat st{};
+    if (::lstat(pattern.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      char resolved[PATH_MAX];
+      if (::realpath(pattern.c_str(), resolved) != nullptr) target = resolved;
+    }
+    if (::stat(target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
+      return false;
+    }
+  }
+  return ::access(directory_of(target).c_str(), W_OK | X_OK) == 0;
+}
+
 // One document per job, rendered from the job's stream when the job ends.
 class DocumentSink final : public PrinterSink {
  public:
@@ -323,7 +382,7 @@ class DocumentSink final : public PrinterSink {
   bool open() override {
     stream_.clear();
     if (!port().renderer || pattern_.empty()) return false;
-    return ::access(directory_of(pattern_).c_str(), W_OK | X_OK) == 0;
+    return can_write(pattern_);
   }
   std::uint8_t status() override { return kPrinterReady; }
   bool write(const std::uint8_t* data, std::size_t n) override {

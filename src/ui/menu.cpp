@@ -4,8 +4,10 @@
 #include "display/draw.h"
 #include "display/text.h"
 #include "display/view.h"
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/encoding.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 
@@ -27,6 +29,7 @@ constexpr int kColumnX = 536;      // menu entries and guide text start here
 constexpr int kRowDots = 19;
 constexpr int kGuideUpperY = 437;  // text row 23
 constexpr int kGuideLowerY = 456;  // text row 24
+constexpr int kTextDots = 16;      // a text's height; its erased box is one dot taller
 
 bool selectable(const char* entry) { return entry != nullptr && entry[0] != '\0' && entry[1] == ':'; }
 
@@ -56,15 +59,18 @@ void write_guide(int y, const char* s) {
   int& left = y == kGuideUpperY ? guide_left_upper : guide_left_lower;
   if (x < left) left = x;
   write_at(x, y, s);
+  // Extra: a headless run logs the message, which is wiped before the next key is read.
+  if (s[0] != '\0') platform::note_message(platform::gfx::get_color(), s);
 }
 
+// Only the box the text covered goes, so the screen frame below it (y 479) stays.
 void erase_lower_overhang() {
-  if (guide_left_lower < kColumnX) fill_black(guide_left_lower, kGuideLowerY, kColumnX - 1, 479);
+  if (guide_left_lower < kColumnX) fill_black(guide_left_lower, kGuideLowerY, kColumnX - 1, kGuideLowerY + kTextDots);
   guide_left_lower = kColumnX;
 }
 
 void erase_guide_overhang() {
-  if (guide_left_upper < kColumnX) fill_black(guide_left_upper, kGuideUpperY, kColumnX - 1, kGuideLowerY - 1);
+  if (guide_left_upper < kColumnX) fill_black(guide_left_upper, kGuideUpperY, kColumnX - 1, kGuideUpperY + kTextDots);
   guide_left_upper = kColumnX;
   erase_lower_overhang();
 }

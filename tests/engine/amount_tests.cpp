@@ -43,19 +43,42 @@ TEST(Intchrcom, GroupsAndAligns) {
       {1000, 8, "   1,000"},
       {78090, 10, "    78,090"},
       {1172186, 10, " 1,172,186"},
-      {1234567, 7, "234,567"},  // leading characters cut
       {20000000, 12, "  20,000,000"},
       {2147483647, 15, "  2,147,483,647"},
       {5.5, 4, "   6"},
       {999.6, 5, "1,000"},  // grouped after rounding
       {2999.6, 5, "3,000"},
       {12, 2, "12"},
-      {12, 1, "2"},
       {1000000, 9, "1,000,000"},
       // 64-bit range: a loan of 999,999 万 and the sum of five of them.
       {9999990000.0, 15, "  9,999,990,000"},
       {49999950000.0, 15, " 49,999,950,000"},
       {999999999999999.0, 21, "  999,999,999,999,999"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine::intchrcom(c.value, c.width), c.want) << "value=" << c.value << " width=" << c.width;
+  }
+}
+
+// A figure too wide for its column never shows with digits or its sign missing.
+TEST(Intchrcom, TooWideKeepsEveryDigitAndTheSign) {
+  struct Case {
+    double value;
+    int width;
+    const char* want;
+  };
+  const Case cases[] = {
+      {10000000, 10, "10,000,000"},  // only the first group's padding is cut
+      {-10000000, 11, "-10,000,000"},
+      {1234567, 7, "1234567"},
+      {1234567, 8, " 1234567"},
+      {1010678366, 11, " 1010678366"},  // cumulative interest in the 11-wide column
+      {-108331490, 11, " -108331490"},  // a bonus balance: the sign stays
+      {-108331490, 10, "-108331490"},
+      {-108331490, 9, "*********"},
+      {12345678901.0, 10, "**********"},
+      {12, 1, "*"},
+      {-3, 1, "*"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(engine::intchrcom(c.value, c.width), c.want) << "value=" << c.value << " width=" << c.width;

@@ -179,7 +179,7 @@ TEST_F(ScheduleCsv, RefusalsSayWhyAndPrintNothing) {
       {{short_file}, "SHORT.LON: not a plan file ("},
       {{bad_term}, "TERM.LON: slot 3: term 40 is not 1 to 35"},
       {{bad_category, "--slot", "3"}, "CAT.LON: slot 1: category 0 is not 1 to 8"},
-      {{bad_rate}, "RATE.LON: slot 3: stage 1 rate nan is not 0 to below 100"},
+      {{bad_rate}, "RATE.LON: slot 3: stage 1 rate nan is not 0 to 100"},
       {{bad_flag}, "FLAG.LON: slot 4: in-use flag 2 is not 0 or 1"},
       {{bad_amount}, "AMOUNT.LON: slot 3: loan amount 1e+12 is not above 0 and at most 999999"},
       {{good, "--slot", "2"}, "slot 2 is not in use"},

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/schedule.h"
 #include "support/plan_fixture.h"
@@ -57,6 +60,88 @@ TEST_F(CalcTest, GrowthRateIsFoundForEveryRateTermAndChoice) {
             << "choice=" << c << " rate=" << rate << " term=" << term << " g=" << engine::pr[0];
       }
     }
+  }
+}
+
+// The growth equation also has roots with 1 + g <= 0, which Newton can end on; such
+// a root is no growth rate. Swept over terms, rates and first-year payments (the
+// interest-only and level choices and typed amounts between them), every plan must
+// have a rate above -1, no negative instalment, 0.00 % for the level choice, and a
+// balance that only the truncation of its instalments keeps from 0.
+TEST_F(CalcTest, GrowthRateLiesAboveMinusOneAndRepaysForEveryPlan) {
+  std::vector<double> rates;
+  for (int q = 0; q <= 147; ++q) rates.push_back(0.25 + q * 0.1);
+  for (double rate : {1.9, 1.94, 3.05, 4.6}) rates.push_back(rate);
+  const double typed[] = {0.1, 0.5, 0.9};  // fractions of the way from L to U
+  for (double rate : rates) {
+    for (int16_t term = 2; term <= 35; ++term) {
+      const Loan loan{.method = 3, .term = term, .monthly = 2000, .len = {term}, .rate = {rate}};
+      put(0, loan);
+      engine::ntabl();
+      const engine::FirstYearRange r = engine::first_year_range(0);
+      std::vector<std::pair<const char*, engine::FirstYearChoice>> choices = {
+          {"interest", engine::first_year_interest(r)}, {"level", engine::first_year_level(r)}};
+      for (double f : typed) {
+        const auto c = engine::first_year_amount(r, static_cast<double>(engine::int45(r.low + f * (r.high - r.low))));
+        ASSERT_TRUE(c.has_value());
+        choices.emplace_back("typed", *c);
+      }
+      for (const auto& [name, choice] : choices) {
+        engine::reset();
+        put(0, loan);
+        engine::ntabl();
+        engine::set_first_year(choice);
+        engine::calc_slot();
+        const auto where = [&] {
+          return ::testing::Message() << name << " s0=" << choice.s0 << " rate=" << rate << " term=" << term
+                                      << " g=" << engine::pr[0];
+        };
+        ASSERT_FALSE(engine::grinc_gave_up) << where();
+        ASSERT_GT(engine::pr[0], -1) << where();
+        if (std::string(name) == "level") {
+          EXPECT_EQ(engine::rate_text(engine::pr[0] * 100), "     0.00%") << where();
+        }
+        // The ratio dinc is taken to the truncated first month's interest L, so the stream
+        // solved for repays s0 / (r0 dinc) rather than the principal; the rest is left over.
+        const double r0 = rate / 1200;
+        const double unfunded = std::fabs(engine::a0 - choice.s0 / (r0 * choice.dinc)) *
+                                std::pow(1 + r0, 12.0 * term);
+        EXPECT_LE(std::fabs(engine::ai[term][0]), residual_bound(engine::pr[0], rate, term) + unfunded) << where();
+        for (int16_t y = 1; y <= term; ++y) {
+          plan::ns = y;
+          engine::mrinc();
+          for (int m = 1; m <= 12; ++m) ASSERT_GE(engine::asi[m], 0) << where() << " year=" << y << " month=" << m;
+        }
+        EXPECT_EQ(engine::adi[12], 0) << where();
+      }
+    }
+  }
+}
+
+// Plans whose Newton path ended on a root below -1: a growth of -215.59 % made the
+// instalments alternate in sign (854,196 / -987,324 / ...).
+TEST_F(CalcTest, GrowthRateOfPlansThatFoundARootBelowMinusOne) {
+  struct Case {
+    int16_t term;
+    double rate;
+    double s0;  // 0: the level choice
+    double percent;
+  };
+  const Case cases[] = {
+      {31, 1.9, 0, 0.0},
+      {17, 1.94, 0, 0.0},
+      {35, 3.05, 69520, 0.76},
+      {25, 4.6, 80229, 3.27},
+  };
+  for (const Case& c : cases) {
+    engine::reset();
+    put(0, Loan{.method = 3, .term = c.term, .monthly = 2000, .len = {c.term}, .rate = {c.rate}});
+    engine::ntabl();
+    const engine::FirstYearRange r = engine::first_year_range(0);
+    engine::set_first_year(c.s0 == 0 ? engine::first_year_level(r) : *engine::first_year_amount(r, c.s0));
+    engine::calc_slot();
+    ASSERT_FALSE(engine::grinc_gave_up) << "term=" << c.term << " rate=" << c.rate;
+    EXPECT_NEAR(engine::pr[0] * 100, c.percent, 0.006) << "term=" << c.term << " rate=" << c.rate;
   }
 }
 

@@ -131,11 +131,19 @@ TEST_F(CalcTest, CheckSlotNamesWhatTheCalculationCannotTake) {
       {"method", [] { plan::mthod1[0] = 4; }, "method 4 is not 1 to 3"},
       {"step", [] { plan::mthod2[0] = 0; }, "step option 0 is not 1 to 3"},
       {"stage length", [] { plan::ktrm[2][0] = 36; }, "stage 3 length 36 is not -35 to 35"},
-      {"rate 100", [] { plan::ritu[1][0] = 100; }, "stage 2 rate 100 is not 0 to below 100"},
-      {"negative rate", [] { plan::ritu[0][0] = -1; }, "stage 1 rate -1 is not 0 to below 100"},
+      // 100: a rate just below it is saved as 100.000000.
+      {"rate 100", [] { plan::ritu[1][0] = 100; }, ""},
+      {"rate above 100", [] { plan::ritu[1][0] = 100.000001; }, "stage 2 rate 100 is not 0 to 100"},
+      {"negative rate", [] { plan::ritu[0][0] = -1; }, "stage 1 rate -1 is not 0 to 100"},
       {"rate 0", [] { plan::ritu[2][0] = 0; }, ""},
-      {"rate of a stage not in use", [] { plan::ktrm[2][0] = 0; plan::ritu[2][0] = 500; }, ""},
-      {"later stages of equal principal", [] { plan::mthod1[0] = 2; plan::ritu[1][0] = 500; }, ""},
+      // Stages not in use are drawn in the lender table: their rates are held to the same.
+      {"rate of a stage not in use", [] { plan::ktrm[2][0] = 0; plan::ritu[2][0] = 50; }, ""},
+      {"huge rate of a stage not in use", [] { plan::ktrm[2][0] = 0; plan::ritu[2][0] = 1e308; },
+       "stage 3 rate 1e+308 is not 0 to 100"},
+      {"later stages of equal principal", [] { plan::mthod1[0] = 2; plan::ritu[1][0] = 500; },
+       "stage 2 rate 500 is not 0 to 100"},
+      {"nan rate of a stage not in use", [] { plan::mthod1[0] = 3; plan::ritu[2][0] = NAN; },
+       "stage 3 rate nan is not 0 to 100"},
   };
   for (const Case& c : cases) {
     plan::reset();

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/headless_backend.h"
@@ -94,6 +95,39 @@ TEST_F(Headless, TonesAreRecordedWithTheirVirtualTimes) {
 TEST_F(Headless, AToneLeftOnHasNoEnd) {
   support::run_headless([] { platform::sound(440); }, "");
   EXPECT_EQ(support::tones(), (std::vector<Tone>{{440, 0, -1}}));
+}
+
+TEST_F(Headless, TheLogHasOneLinePerMessageTonePauseInOrder) {
+  support::TempDir dir;
+  const std::string log = (dir / "log").string();
+  support::run_headless(
+      [&] {
+        ASSERT_EQ(headless::open_log(log), "");
+        platform::note_message(4, "ﾌﾟﾘﾝﾀerror");
+        for (int i = 0; i < 2; ++i) {
+          platform::sound(2000);
+          platform::delay_ms(30);
+          platform::nosound();
+        }
+        platform::delay_ms(1000);
+        platform::delay_ms(0);  // the screen kept drawn while the printer is busy: no pause
+        platform::sound(440);
+        platform::delay_ms(20);
+        platform::sound(880);  // one tone straight after another
+        platform::delay_ms(10);
+        platform::delay_ms(5);
+        platform::nosound();
+        platform::note_message(2, "    書込み中");
+      },
+      "");
+  const std::string logged = support::read_bytes(log);
+  EXPECT_EQ(logged,
+            "msg 4 ﾌﾟﾘﾝﾀerror\ntone 2000 30\ntone 2000 30\npause 1000\ntone 440 20\ntone 880 15\n"
+            "msg 2     書込み中\n");
+  // A run without a log writes none.
+  support::run_headless([] { platform::note_message(4, "x"); }, "");
+  EXPECT_EQ(support::read_bytes(log), logged) << "unchanged";
+  EXPECT_NE(headless::open_log((dir / "none" / "log").string()), "");
 }
 
 TEST_F(Headless, AShotShowsTheScreenAsTheProgramLeftItWhenItWaited) {

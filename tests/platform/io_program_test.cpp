@@ -93,6 +93,9 @@ TEST(LoanProgram, RefusesToStartAndSaysWhy) {
        {{"LOAN_VIDEO", "headless"}, {"LOAN_KEYS", (dir / "missing.txt").string()}},
        "ERROR : cannot read the key script " + (dir / "missing.txt").string() + "\n"},
       {"unknown backend", {{"LOAN_VIDEO", "vga"}}, "ERROR : unknown LOAN_VIDEO \"vga\" (sdl or headless)\n"},
+      {"log that cannot be written",
+       {{"LOAN_VIDEO", "headless"}, {"LOAN_LOG", (dir / "file" / "log").string()}},
+       "ERROR : cannot write the log " + (dir / "file" / "log").string() + "\n"},
       // No display at all: SDL would fall back to its offscreen driver and run unseen.
       {"no display",
        {{"LOAN_VIDEO", std::nullopt},
@@ -157,6 +160,31 @@ TEST(LoanProgram, HelpAndVersionAnswerWithoutADisplay) {
     EXPECT_EQ(run.err, c.err) << "args end " << name;
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no shot, no file";
+}
+
+// A message is wiped before the next key is read; the log keeps it for a script.
+TEST(LoanProgram, LoanLogKeepsEveryMessageToneAndPauseInOrder) {
+  support::TempDir dir;
+  support::write_bytes(dir / "BAD.LON", "1 9 1 1 1 1\r\n");
+  support::write_bytes(dir / "run.log", "earlier run\n");
+  support::Command command;
+  command.env["LOAN_LOG"] = (dir / "run.log").string();
+  const auto run = support::run_loan("1LKBAD{Enter}", dir.path(), command);
+  EXPECT_EQ(run.status, 3) << run.err;
+  const auto lines = lines_of(support::read_bytes(dir / "run.log"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "earlier run") << "the log is appended to";
+  // No rate table file: three beeps, then the message with its own five and its second.
+  const std::vector<std::string> start = {"earlier run",  "tone 2000 30", "tone 2000 30", "tone 2000 30",
+                                          "msg 4 File not exist", "tone 2000 30", "tone 2000 30", "tone 2000 30",
+                                          "tone 2000 30", "tone 2000 30", "pause 1000"};
+  ASSERT_GE(lines.size(), start.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(start.size())), start);
+  const std::vector<std::string> end = {"msg 2 BAD", "msg 2     読込み中", "msg 4 File format err", "tone 2000 30",
+                                        "tone 2000 30", "tone 2000 30", "tone 2000 30", "tone 2000 30",
+                                        "pause 1000", "tone 2000 30", "msg 2 ﾒﾆｭ選択?"};
+  ASSERT_GE(lines.size(), end.size());
+  EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(end.size()), lines.end()), end);
 }
 
 TEST(LoanProgram, AShotThatCannotBeWrittenFailsTheRun) {

@@ -17,6 +17,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// True while the process runs (a process that has ended may stand as a zombie
+// until its parent reaps it).
+bool process_running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z' && line[close + 2] != 'X';
+}
+
+// The pid a command wrote into a file (0 when none), and whether it still runs
+// once a signal sent to it has had time to take effect.
+pid_t pid_in(const std::string& file) {
+  std::string text;
+  try {
+    text = support::read_bytes(file);
+  } catch (...) {
+    return 0;
+  }
+  return text.empty() ? 0 : static_cast<pid_t>(std::stol(text));
+}
+bool still_running(pid_t pid) {
+  for (int i = 0; i < 200 && process_running(pid); ++i) ::usleep(10'000);
+  const bool running = process_running(pid);
+  if (running) ::kill(pid, SIGKILL);
+  return running;
+}
+
 class Port : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,9 +84,18 @@ TEST_F(Port, ASinkThatCannotBeOpenedIsNotReady) {
       {"command that does not exist", "|loan-no-such-printer-command -d x"},
       {"command path that is not a program", "|" + (dir / "nothing").string()},
       {"PDF in a missing directory", "pdf:" + (dir / "none" / "LOAN-%n.pdf").string()},
+      {"PDF path that is a directory", "pdf:" + (dir / "x.pdf").string()},
+      {"PDF path through a link to a directory", "pdf:" + (dir / "link.pdf").string()},
+      {"PDF path that is a read-only file", "pdf:" + (dir / "ro.pdf").string()},
       {"device that is not there", "/dev/loan-no-such-printer"},
   };
+  fs::create_directory(dir / "x.pdf");
+  fs::create_directory_symlink(dir / "x.pdf", dir / "link.pdf");
+  support::write_bytes(dir / "ro.pdf", "old");
+  fs::permissions(dir / "ro.pdf", fs::perms::owner_read);
   for (const Case& c : cases) {
+    // Root may write a read-only file: that case tells nothing then.
+    if (std::string(c.name).find("read-only") != std::string::npos && ::geteuid() == 0) continue;
     bool began = true;
     EXPECT_FALSE(print_job(c.setting, "X", &began)) << "case=" << c.name;
     EXPECT_FALSE(began) << "case=" << c.name;
@@ -68,6 +105,16 @@ TEST_F(Port, ASinkThatCannotBeOpenedIsNotReady) {
   }
   EXPECT_FALSE(fs::exists(dir / "none"));
   EXPECT_FALSE(fs::exists("/dev/loan-no-such-printer")) << "a missing device is not created";
+}
+
+TEST_F(Port, AFixedPdfPathIsReplacedByEachPrint) {
+  support::TempDir dir;
+  const std::string setting = "pdf:" + (dir / "fixed.pdf").string();
+  EXPECT_TRUE(print_job(setting, "first\r\n"));
+  const std::string first = support::read_bytes(dir / "fixed.pdf");
+  EXPECT_TRUE(print_job(setting, "second, longer\r\n\x0c"));
+  EXPECT_NE(support::read_bytes(dir / "fixed.pdf"), first);
+  EXPECT_EQ(support::read_bytes(dir / "fixed.pdf").rfind("%PDF-", 0), 0u);
 }
 
 TEST_F(Port, APipeSinkFeedsTheCommandAndReportsItsFailure) {
@@ -94,19 +141,52 @@ TEST_F(Port, APipeCommandThatStallsIsEndedWithTheFailedJob) {
   const std::string pid_file = (dir / "pid").string();
   // The shell stays and waits for the program it started, which never reads.
   EXPECT_FALSE(print_job("|sleep 30 & echo $! > '" + pid_file + "'; wait", std::string(1 << 20, 'x')));
-  const pid_t pid = static_cast<pid_t>(std::stol(support::read_bytes(pid_file)));
+  const pid_t pid = pid_in(pid_file);
   ASSERT_GT(pid, 0);
-  // A process that has ended may stand as a zombie until its parent reaps it.
-  const auto running = [pid] {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return false;
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z' && line[close + 2] != 'X';
+  EXPECT_FALSE(still_running(pid)) << "the command that took nothing is not left running";
+}
+
+// A job is done only when the command took every byte and then exited with 0,
+// each within the time-out; a listing small enough for the pipe's buffer is no
+// exception. Whatever happens, nothing of the command is left running.
+TEST_F(Port, APipeJobIsDoneOnlyWhenTheCommandTookEveryByteAndExitedWell) {
+  platform::set_printer_timeout_ms(300);
+  support::TempDir dir;
+  const std::string pid_file = (dir / "pid").string();
+  const std::string record = "echo $$ > '" + pid_file + "'; ";
+  struct Case {
+    const char* name;
+    std::string command;
+    bool done;
   };
-  for (int i = 0; i < 200 && running(); ++i) ::usleep(10'000);  // the signal takes effect
-  EXPECT_FALSE(running()) << "the command that took nothing is not left running";
-  if (running()) ::kill(pid, SIGKILL);
+  const Case cases[] = {
+      {"never reads", record + "exec sleep 30", false},
+      {"ends at once without reading, status 0", record + "exec sleep 0.05", false},
+      {"reads all, then outstays the time-out", record + "cat >/dev/null; exec sleep 30", false},
+      {"reads all, leaves a process behind", "cat >/dev/null; sleep 30 & echo $! > '" + pid_file + "'", true},
+      {"reads all and ends", record + "exec cat >/dev/null", true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(pid_file);
+    // A listing's few kilobytes: the pipe's buffer takes them without the command reading.
+    EXPECT_EQ(print_job("|" + c.command, std::string(4000, 'x')), c.done) << c.name;
+    const pid_t pid = pid_in(pid_file);
+    ASSERT_GT(pid, 0) << c.name;
+    EXPECT_FALSE(still_running(pid)) << c.name << ": the command is not left running";
+  }
+}
+
+TEST_F(Port, APrintCommandDoesNotOutliveTheProgram) {
+  support::TempDir dir;
+  const std::string pid_file = (dir / "pid").string();
+  platform::set_printer_sink(platform::make_printer_sink("|echo $$ > '" + pid_file + "'; exec sleep 30"));
+  ASSERT_TRUE(platform::printer_begin());
+  ASSERT_TRUE(platform::printer_write("ABC", 3));
+  for (int i = 0; i < 200 && pid_in(pid_file) == 0; ++i) ::usleep(10'000);
+  const pid_t pid = pid_in(pid_file);
+  ASSERT_GT(pid, 0);
+  platform::printer_reset();  // what the end of the program does with the port
+  EXPECT_FALSE(still_running(pid)) << "the job still open is ended with its sink";
 }
 
 TEST_F(Port, DevicesAndFifos) {

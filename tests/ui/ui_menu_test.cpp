@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "display/draw.h"
 #include "display/view.h"
 #include "platform/keyboard.h"
 #include "support/harness.h"
@@ -183,6 +184,24 @@ TEST_F(MenuTest, ALongMessageLeavesNothingBehindWhenTheGuideLineIsErased) {
       "");
   EXPECT_EQ(support::screen_cells(66, 24, 14, 1), " ﾒﾆｭ選択?     ");
   EXPECT_EQ(support::cell_colour(66, 24), 0);
+}
+
+// Erasing a long message takes away what it covered and nothing more: the grey
+// frame of the screen's bottom edge stays, and so does the work area.
+TEST_F(MenuTest, ALongMessageIsErasedWithoutTheFrameBelowIt) {
+  support::run_headless(
+      [] {
+        display::gclr();
+        display::color(15);
+        ui::guidmsg2("ABCDEFGHIJKLMNOPQRS", "");
+        ui::errmsg("File format err");
+        ui::guidmsg("ﾒﾆｭ選択?");
+      },
+      "");
+  for (int x = 0; x <= 530; ++x) ASSERT_EQ(support::colour_at(x, 479), 7) << "x=" << x;
+  for (int y = 437; y <= 478; ++y) {
+    for (int x = 480; x < 536; ++x) ASSERT_EQ(support::colour_at(x, y), 0) << "x=" << x << " y=" << y;
+  }
 }
 
 TEST_F(MenuTest, AnErrorLeavesALongUpperGuideTextWhole) {

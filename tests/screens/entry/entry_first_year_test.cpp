@@ -71,10 +71,12 @@ TEST_F(FirstYear, EndReturnsToTheRateStagesWithoutACalculation) {
   EXPECT_EQ(cells(24, 21, 12), "");
 }
 
-TEST_F(FirstYear, LargeAmountsAreCutToSevenCharacters) {
-  // 200,000万 = 2,000,000,000 yen at 5.5 %: the first month's interest is 9,166,666.
+TEST_F(FirstYear, LargeAmountsKeepEveryDigitInSevenCharacters) {
+  // 200,000万 = 2,000,000,000 yen at 5.5 %: the first month's interest is 9,166,666,
+  // shown without separators; the level instalment, 8 digits, cannot be shown at all.
   ASSERT_FALSE(run_table("1" + loan_keys('4', 200000, 200000, 35, '3') + "A5.5{Enter}"));
-  EXPECT_EQ(menu_row(2), "1: 166,666円");
+  EXPECT_EQ(menu_row(2), "1: 9166666円");
+  EXPECT_EQ(menu_row(3), "2: *******円");
 }
 
 // Without a monthly part the first month's interest is 0 and so is the only

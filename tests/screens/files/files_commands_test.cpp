@@ -324,7 +324,9 @@ TEST_F(PlanFiles, FilesTheCalculationCannotTakeAreRefused) {
       {"step 4", 1, "1 4 5 5 20"},
       {"stage 36", 1, "1 2 36 5 20"},
       {"stage -36", 1, "1 2 5 -36 20"},
-      {"rate 100", 2, "100.000000 4.100000 4.500000"},
+      {"rate above 100", 2, "100.000001 4.100000 4.500000"},
+      {"huge rate of a stage not in use", 8, "4.200000 1e308 0.000000"},
+      {"negative rate of a stage not in use", 8, "4.200000 0.000000 -0.500000"},
       {"rate -0.5", 2, "4.100000 -0.500000 4.500000"},
       {"rate nan", 14, "nan 0.000000 0.000000"},
       {"integer beyond 16 bits", 3, "0 0 0.000000 0.000000 0.000000 70000"},
@@ -356,6 +358,44 @@ TEST_F(PlanFiles, FilesTheCalculationCannotTakeAreRefused) {
     EXPECT_EQ(slot(1), memory) << "case=" << c.what;
     EXPECT_EQ(engine::sm[1], sm1) << "case=" << c.what;
     EXPECT_EQ(plan::ni, 1) << "case=" << c.what;
+  }
+}
+
+// A plan this program saved always loads back: amounts, terms and rates at the
+// edges of what entry admits. A rate just below 100 is written as 100.000000.
+TEST_F(PlanFiles, PlansSavedAtTheEdgesOfEntryLoadBack) {
+  struct Case {
+    const char* name;
+    Slot slot;
+    const char* first_year;  // keys of the first-year menu while loading
+    Slot loaded;
+  };
+  const Case cases[] = {
+      {"HIGH", {1, 4, 10, 10, 0, 5, 1, 1, {5, 0, 0}, {99.9999999, 0, 0}}, "",
+       {1, 4, 10, 10, 0, 5, 1, 1, {5, 0, 0}, {100, 0, 0}}},
+      {"LOW", {1, 1, 1, 1, 0, 1, 1, 1, {1, 0, 0}, {0.000000001, 0, 0}}, "",
+       {1, 1, 1, 1, 0, 1, 1, 1, {1, 0, 0}, {0, 0, 0}}},
+      {"LARGE", {1, 8, 999999, 0, 999999, 35, 2, 1, {35, 0, 0}, {99.99999999, 0, 0}}, "",
+       {1, 8, 999999, 0, 999999, 35, 2, 1, {35, 0, 0}, {100, 0, 0}}},
+      {"GRAD", {1, 7, 999999, 999999, 0, 35, 3, 1, {35, 0, 0}, {99.9999999, 0, 0}}, "2",
+       {1, 7, 999999, 999999, 0, 35, 3, 1, {35, 0, 0}, {100, 0, 0}}},
+      {"STAGES", {1, 1, 3000, 2400, 600, 35, 1, 3, {10, 10, 15}, {0.01, 99.999, 99.9999999}}, "",
+       {1, 1, 3000, 2400, 600, 35, 1, 3, {10, 10, 15}, {0.01, 99.999, 100}}},
+  };
+  for (const Case& c : cases) {
+    reset_all();
+    PlanDir d;
+    put_slot(0, c.slot);
+    if (c.slot.mthod1 == 3) engine::set_first_year(engine::first_year_level(engine::first_year_range(0)));
+    compute(0);
+    support::run_headless(files::asave, std::string(c.name) + "{Enter}");
+    ASSERT_TRUE(std::filesystem::exists(d / (std::string(c.name) + ".LON"))) << c.name;
+    plan::linit();
+    engine::reset();
+    const Recorded r = run_recorded(files::aload, std::string("K") + c.name + "{Enter}" + c.first_year);
+    EXPECT_EQ(r.messages, std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(slot(0), c.loaded) << c.name;
+    EXPECT_GT(engine::ht[0], 0) << c.name;
   }
 }
 
@@ -448,6 +488,26 @@ TEST_F(PlanFiles, LenderTableLoadsAndSavesThroughTheProgram) {
   const std::string loaded = support::read_bytes(dir / "loaded.txt");
   EXPECT_NE(loaded.find("3,000万"), std::string::npos) << loaded;
   EXPECT_NE(loaded.find("1,000万"), std::string::npos) << loaded;
+}
+
+// Through the program: a rate of 99.9999999 typed, saved (as 100.000000), the program
+// started again and the plan loaded back, with no "File format err" in the run's log.
+TEST_F(PlanFiles, APlanAtARateJustBelow100LoadsBackThroughTheProgram) {
+  support::TempDir dir;
+  support::Command command;
+  command.env["LOAN_LOG"] = (dir / "run.log").string();
+  const auto result = support::run_loan(
+      "11410{Enter}10{Enter}5{Enter}1A99.9999999{Enter}SHIGH{Enter}.R1LKHIGH{Enter}{Shot loaded}.E", dir.path(),
+      command);
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string first_slot = "1 4 10.000000 10.000000 0.000000 5\r\n1 1 5 0 0\r\n100.000000 0.000000 0.000000\r\n";
+  EXPECT_EQ(support::read_bytes(dir / "HIGH.LON").substr(0, first_slot.size()), first_slot);
+  const std::string log = support::read_bytes(dir / "run.log");
+  EXPECT_NE(log.find("msg 2     読込み中\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("File format err"), std::string::npos) << log;
+  const std::string loaded = support::read_bytes(dir / "loaded.txt");
+  EXPECT_NE(loaded.find("100.00%"), std::string::npos) << loaded;
+  EXPECT_NE(loaded.find("8,402"), std::string::npos) << loaded;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "screens/listing_plans_test.h"
 #include "platform/printer_port.h"
 #include "plan/plan.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -208,6 +210,39 @@ TEST_F(ListingPrint, SlotNotInUsePrintsNothingAndSaysNothing) {
   EXPECT_EQ(platform::printer_jobs_recorded(), 0);
   EXPECT_FALSE(waited_a_second()) << "no error message";
   EXPECT_EQ(plan::ni, 1);
+}
+
+// Through the program, as a script sees it in LOAN_LOG: a print command that ends
+// without reading the listing (which fits in the pipe's buffer), and a PDF path
+// that cannot be written, are failures said as such, never a silent success.
+TEST(ListingPrintSinks, FailingSinksSayTheirMessage) {
+  struct Case {
+    const char* name;
+    std::string printer;  // LOAN_PRINTER, with DIR for the run's directory
+    const char* message;
+    bool sent;  // whether "ﾌﾟﾘﾝﾄ出力中" is shown first
+  };
+  const Case cases[] = {
+      {"command that never reads", "|sleep 0.2", "msg 4 ﾌﾟﾘﾝﾀerror", true},
+      {"PDF path that is a directory", "pdf:DIR/x.pdf", "msg 4 ﾌﾟﾘﾝﾀnotready", false},
+  };
+  for (const Case& c : cases) {
+    support::TempDir dir;
+    std::filesystem::create_directory(dir / "x.pdf");
+    std::string printer = c.printer;
+    if (const auto at = printer.find("DIR"); at != std::string::npos) printer.replace(at, 3, dir.path().string());
+    support::Command command;
+    command.env["LOAN_PRINTER"] = printer;
+    command.env["LOAN_LOG"] = (dir / "run.log").string();
+    const auto run = support::run_loan("11410{Enter}10{Enter}5{Enter}1A5.5{Enter}.2P.E", dir.path(), command);
+    EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+    const std::string log = support::read_bytes(dir / "run.log");
+    const auto message = log.find(std::string(c.message) + "\n");
+    EXPECT_NE(message, std::string::npos) << c.name << ":\n" << log;
+    const auto printing = log.find("msg 2 ﾌﾟﾘﾝﾄ出力中\n");
+    EXPECT_EQ(printing != std::string::npos && printing < message, c.sent) << c.name << ":\n" << log;
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "x.pdf")) << c.name;
+  }
 }
 
 }  // namespace

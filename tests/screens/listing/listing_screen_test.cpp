@@ -1,7 +1,9 @@
 // Scenario tests of the listing screen: tables, header, paging, start year, unit and loan choice.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <vector>
 #include <string>
 
 #include "engine/amount.h"
@@ -128,6 +130,66 @@ TEST_F(ListingScreen, LastYearShowsBalanceZeroWithANegativeResidual) {
                 " " + cumulative);
   // The months of year 2 end at exactly 0 as well.
   EXPECT_EQ(cell_range(shot_text("last"), 16, 41, 52), engine::intchrcom(0, 11));
+}
+
+// Every figure of a listing reads back as its value, however wide: a cumulative
+// interest beyond a billion and a negative bonus balance of nine digits (monthly
+// part 12,000万 of a 1,000万 loan) keep every digit and their sign.
+TEST_F(ListingScreen, FiguresTooWideForTheirColumnsReadBackWhole) {
+  Loan large;
+  large.rentl = 999999;
+  large.rentm = 999999;
+  large.kterm = 35;
+  large.ritu[0] = 1;
+  Loan negative_bonus;
+  negative_bonus.rentl = 1000;
+  negative_bonus.rentm = 12000;
+  negative_bonus.kterm = 35;
+  negative_bonus.ritu[0] = 5;
+  // The figures of a table row after its label, without separators, as numbers.
+  const auto numbers_of = [](const std::string& row, std::size_t label) {
+    std::vector<long long> out;
+    std::string token;
+    for (char ch : row.substr(label) + " ") {
+      if (ch == ' ') {
+        if (!token.empty()) out.push_back(std::stoll(token));
+        token.clear();
+      } else if (ch != ',') {
+        token += ch;
+      }
+    }
+    return out;
+  };
+  const auto rounded = [](double v) { return std::llround(v); };
+  bool wide_seen = false, negative_wide_seen = false;
+  for (const Loan& loan : {large, negative_bonus}) {
+    reset_all();
+    put_loan(0, loan);
+    plan::mysw = 1;
+    support::run_headless(listing::aprt, "{Shot yearly}T{Shot months}");
+    const std::string yearly = shot_text("yearly");
+    for (std::int16_t a = 1; a <= 20; ++a) {
+      const std::string row = cells(row_of(yearly, a + 4), 64);
+      engine::y1cal(a);
+      engine::final_year(a);
+      const std::vector<long long> want = {rounded(engine::si), rounded(engine::gi), rounded(engine::ri), rounded(engine::di),
+                                           rounded(engine::tri)};
+      EXPECT_EQ(numbers_of(row, 4), want) << "year " << a << ": " << row;
+      wide_seen = wide_seen || engine::tri >= 1e9;
+    }
+    const std::string months = shot_text("months");
+    plan::ns = 1;
+    engine::expand_year();
+    for (int b = 1; b <= 2; ++b) {
+      const std::string row = cells(row_of(months, b + 17), 64);
+      const std::vector<long long> want = {rounded(engine::bsi[b]), rounded(engine::bgi[b]), rounded(engine::bri[b]),
+                                           rounded(engine::bdi[b]), rounded(engine::btri[b])};
+      EXPECT_EQ(numbers_of(row, 7), want) << "bonus " << b << ": " << row;
+      negative_wide_seen = negative_wide_seen || engine::bdi[b] <= -1e8;
+    }
+  }
+  EXPECT_TRUE(wide_seen) << "a cumulative interest of ten digits was listed";
+  EXPECT_TRUE(negative_wide_seen) << "a negative balance of nine digits was listed";
 }
 
 TEST_F(ListingScreen, MonthlyTableNumbersMonthsAndBonusPaymentsOfYearThree) {

@@ -78,21 +78,48 @@ TEST_F(RateTableFile, ReadsBackWhatItWrote) {
   EXPECT_TRUE(support::tones().size() == 0) << "no message when the file is there";
 }
 
-TEST_F(RateTableFile, AHugeRateFromAFileIsWrittenWhole) {
-  support::write_bytes(file(), "1e60 5\r\n");
+TEST_F(RateTableFile, AHugeRateStopsReadingAndTheTableWritesBackWhole) {
+  support::write_bytes(file(), " 3.00 5\r\n1e60 5\r\n");
   support::run_headless(ratetable::dskin, "");
+  EXPECT_DOUBLE_EQ(plan::ritut[0][0][0], 3.00);
+  EXPECT_DOUBLE_EQ(plan::ritut[1][0][0], 4.10) << "the default stays";
   support::run_headless(ratetable::kinri_dskout, "");
   plan::reset_rate_table();
   EXPECT_EQ(plan::parse_table(support::read_bytes(file())), 96) << "every line reads back";
-  EXPECT_DOUBLE_EQ(plan::ritut[0][0][0], 1e60);
-  EXPECT_EQ(plan::ktrmt[0][0][0], 5);
 }
 
-TEST_F(RateTableFile, YearsBeyondSixteenBitsAreHeldAtTheLimit) {
-  support::write_bytes(file(), " 4.10 65541\r\n 4.10 -70000\r\n");
-  support::run_headless(ratetable::dskin, "");
-  EXPECT_EQ(plan::ktrmt[0][0][0], 32767);
-  EXPECT_EQ(plan::ktrmt[1][0][0], -32768);
+TEST_F(RateTableFile, YearsBeyondSixteenBitsAreNotWrapped) {
+  // 65538 would wrap to 2, a stage the editor gives.
+  for (const char* text : {" 3.00 65538\r\n", " 3.00 -65534\r\n"}) {
+    plan::reset_rate_table();
+    support::write_bytes(file(), text);
+    support::run_headless(ratetable::dskin, "");
+    EXPECT_EQ(plan::ktrmt[0][0][0], 5) << text;
+  }
+}
+
+// Every rate and stage the lender table can take from the table is one the plan
+// loader accepts: values the editor could not give stop reading like a word.
+TEST_F(RateTableFile, ValuesTheEditorCannotGiveStopReading) {
+  struct Case {
+    const char* line;
+    bool read;
+  };
+  const Case cases[] = {
+      {" 4.80 50", false}, {" 150.00 -1", false}, {" 4.80 11", false}, {" 4.80 -2", false},
+      {"-0.01 5", false},  {" 100.01 5", false},  {" 100.00 10", true}, {" 0.00 -1", true},
+      {" 99.999 0", true},
+  };
+  for (const Case& c : cases) {
+    plan::reset_rate_table();
+    // Line 37: the first stage of 都市銀行's first option (default 4.80, -1).
+    const std::string text = lines_of_file(36, " 1.25 2\r\n") + c.line + "\r\n" + lines_of_file(59, " 1.25 2\r\n");
+    EXPECT_EQ(plan::parse_table(text), c.read ? 96 : 36) << c.line;
+    EXPECT_EQ(plan::ktrmt[1][0][3], c.read ? 2 : 0) << c.line << ": the rest keeps the defaults";
+    if (!c.read) {
+      EXPECT_EQ(plan::ktrmt[0][0][3], -1) << c.line;
+    }
+  }
 }
 
 TEST_F(RateTableFile, MissingFileIsReportedAndTheTableKept) {
