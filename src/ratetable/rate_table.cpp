@@ -126,7 +126,8 @@ int parse_table(const std::string& text) {
 
 void dskin() {
   std::string text;
-  if (!platform::read_file(kinnam, text)) {
+  // Only a regular file of at most 1 MiB is read: a FIFO or a device never holds the start-up.
+  if (!platform::read_file(kinnam, text, platform::kTextFileBound)) {
     ui::bell(3);
     ui::errmsg("File not exist");
     return;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -103,6 +104,38 @@ TEST_F(Pdf, ByDefaultDocumentsGoToTheCurrentDirectory) {
   EXPECT_TRUE(looks_like_pdf(support::read_bytes(dir / "LOAN-2.pdf")));
 }
 
+// Renders a PDF's pages at 360 dpi with pdftoppm and counts, page by page,
+// the dots that differ from the pages it was made of.
+std::vector<int> dots_differing(const fs::path& pdftoppm, const std::string& pdf, const std::vector<printer::Page>& pages) {
+  support::TempDir dir;
+  support::write_bytes(dir / "p.pdf", pdf);
+  const auto r = support::run_process(
+      pdftoppm, {{"-r", "360", "-mono", (dir / "p.pdf").string(), (dir / "p").string()}, {}, {}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<fs::path> pbms;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().extension() == ".pbm") pbms.push_back(e.path());
+  std::sort(pbms.begin(), pbms.end());
+  EXPECT_EQ(pbms.size(), pages.size());
+  std::vector<int> out;
+  for (std::size_t p = 0; p < pbms.size() && p < pages.size(); ++p) {
+    const std::string img = support::read_bytes(pbms[p]);
+    const std::string head = "P4\n" + std::to_string(printer::kPageWidthDots) + " " + std::to_string(printer::kPageHeightDots) + "\n";
+    EXPECT_EQ(img.substr(0, head.size()), head);
+    const std::size_t stride = (printer::kPageWidthDots + 7) / 8;
+    EXPECT_EQ(img.size(), head.size() + stride * printer::kPageHeightDots);
+    if (img.size() != head.size() + stride * printer::kPageHeightDots) return {};
+    int differ = 0;
+    for (int y = 0; y < printer::kPageHeightDots; ++y)
+      for (int x = 0; x < printer::kPageWidthDots; ++x) {
+        const bool black = (static_cast<std::uint8_t>(img[head.size() + y * stride + x / 8]) & (0x80 >> (x % 8))) != 0;
+        differ += black != pages[p].dot(x, y);
+      }
+    out.push_back(differ);
+  }
+  return out;
+}
+
 TEST_F(Pdf, ThePageAsAPictureHasTheRenderedDots) {
   const fs::path pdftoppm = host_program("pdftoppm");
   if (pdftoppm.empty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
@@ -112,27 +145,25 @@ TEST_F(Pdf, ThePageAsAPictureHasTheRenderedDots) {
   platform::printer_end();
   const std::vector<printer::Page> pages = printer::render(platform::printer_recorded());
   ASSERT_EQ(pages.size(), 1u);
-  support::TempDir dir;
-  support::write_bytes(dir / "hc.pdf", printer::write_pdf(pages));
-  const auto r = support::run_process(
-      pdftoppm, {{"-r", "360", "-mono", (dir / "hc.pdf").string(), (dir / "hc").string()}, {}, {}});
-  ASSERT_EQ(r.status, 0) << r.err;
-  fs::path pbm;
-  for (const auto& e : fs::directory_iterator(dir.path()))
-    if (e.path().extension() == ".pbm") pbm = e.path();
-  ASSERT_FALSE(pbm.empty());
-  const std::string img = support::read_bytes(pbm);
-  const std::string head = "P4\n" + std::to_string(printer::kPageWidthDots) + " " + std::to_string(printer::kPageHeightDots) + "\n";
-  ASSERT_EQ(img.substr(0, head.size()), head);
-  const std::size_t stride = (printer::kPageWidthDots + 7) / 8;
-  ASSERT_EQ(img.size(), head.size() + stride * printer::kPageHeightDots);
-  int differ = 0;
-  for (int y = 0; y < printer::kPageHeightDots; ++y)
-    for (int x = 0; x < printer::kPageWidthDots; ++x) {
-      const bool black = (static_cast<std::uint8_t>(img[head.size() + y * stride + x / 8]) & (0x80 >> (x % 8))) != 0;
-      differ += black != pages[0].dot(x, y);
-    }
-  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(dots_differing(pdftoppm, printer::write_pdf(pages), pages), std::vector<int>{0});
+}
+
+// Only the rows that hold dots become a page's image; wherever they stand, the
+// picture is the same: a line in mid-page, a blank page, a bit image at the top
+// margin, a page of text that runs onto the next.
+TEST_F(Pdf, PartlyPrintedPagesHaveTheRenderedDotsToo) {
+  const fs::path pdftoppm = host_program("pdftoppm");
+  if (pdftoppm.empty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+  using namespace std::string_literals;
+  std::string s = "\n\n\n\nMid-page line 1,234,567\r\n\x0c"s;  // page 2: blank
+  s += "\x0c\x1b*\x01\x03\x00\xff\x81\x01\x0c"s;             // page 3: a bit image at the top margin
+  for (int i = 0; i < 70; ++i) s += "Row " + std::to_string(i) + "\r\n";  // page 4 runs onto page 5
+  s += "\x1b*\x01\x02\x00\x80\x80"s;
+  const Bytes stream(s.begin(), s.end());
+  const std::vector<printer::Page> pages = printer::render(stream);
+  ASSERT_EQ(pages.size(), 5u);
+  EXPECT_TRUE(pages[1].blank());
+  EXPECT_EQ(dots_differing(pdftoppm, printer::render_pdf(stream), pages), (std::vector<int>{0, 0, 0, 0, 0}));
 }
 
 TEST_F(Pdf, LoanPrintRendersACapturedStreamAndRefusesBadInput) {
