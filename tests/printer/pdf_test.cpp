@@ -1,5 +1,6 @@
 // Tests of the PDF printer: documents per print command, numbering, the default sink, the pictures, loan-print.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +31,13 @@ int page_count(const std::string& pdf) {
     if (pdf.compare(i, 5, "/Page") == 0 && i + 5 < pdf.size() && pdf[i + 5] != 's') ++pages;
   }
   return pages;
+}
+
+std::vector<std::string> names_in_dir(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 bool looks_like_pdf(const std::string& pdf) {
@@ -196,6 +204,114 @@ TEST_F(Pdf, LoanPrintRendersACapturedStreamAndRefusesBadInput) {
     EXPECT_FALSE(r.err.empty()) << "case=" << c.name;
     EXPECT_FALSE(fs::exists(dir / "x.pdf")) << "case=" << c.name;
   }
+}
+
+// The output is never the input: by the same name, another name of the same
+// file or a link to it, the stream stays as it was. "-" is standard output.
+TEST_F(Pdf, LoanPrintRefusesToWriteOverItsInputAndWritesToStandardOutput) {
+  support::TempDir dir;
+  const fs::path tool = LOAN_PRINT_EXECUTABLE;
+  const std::string stream = "Hello\r\n\x0cSecond page\r\n";
+  support::write_bytes(dir / "IN.PRN", stream);
+  fs::create_hard_link(dir / "IN.PRN", dir / "other.pdf");
+  fs::create_symlink("IN.PRN", dir / "link.pdf");
+  for (const char* out : {"IN.PRN", "./IN.PRN", "other.pdf", "link.pdf"}) {
+    const auto r = support::run_process(tool, {{"IN.PRN", out}, {}, dir.path()});
+    EXPECT_EQ(r.status, 2) << out;
+    EXPECT_NE(r.err.find("is the input stream itself"), std::string::npos) << out << ": " << r.err;
+    EXPECT_EQ(support::read_bytes(dir / "IN.PRN"), stream) << out;
+  }
+  const auto r = support::run_process(tool, {{"IN.PRN", "-"}, {}, dir.path()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(looks_like_pdf(r.out));
+  EXPECT_EQ(page_count(r.out), 2);
+  EXPECT_FALSE(fs::exists(dir / "-"));
+}
+
+// A PDF that cannot be written fails with status 2, as loan-schedule's
+// output does, and leaves an old output file as it was and no temporary file.
+TEST_F(Pdf, LoanPrintWriteFailuresExitTwo) {
+  support::TempDir dir;
+  const fs::path tool = LOAN_PRINT_EXECUTABLE;
+  std::string stream;
+  for (int i = 0; i < 40; ++i) stream += "Page " + std::to_string(i) + " of a long listing\r\n\x0c";
+  support::write_bytes(dir / "IN.PRN", stream);
+  support::write_bytes(dir / "old.pdf", "old document");
+  {
+    support::FileSizeLimit limit(4096);  // the disk fills up (the tool inherits the limit)
+    const auto r = support::run_process(tool, {{"IN.PRN", "old.pdf"}, {}, dir.path()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot write old.pdf"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(support::read_bytes(dir / "old.pdf"), "old document");
+  const auto missing = support::run_process(tool, {{"IN.PRN", "nosuch/out.pdf"}, {}, dir.path()});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("cannot write nosuch/out.pdf"), std::string::npos) << missing.err;
+  fs::create_directory(dir / "out.pdf");
+  const auto directory = support::run_process(tool, {{"IN.PRN", "out.pdf"}, {}, dir.path()});
+  EXPECT_EQ(directory.status, 2);
+  EXPECT_EQ(names_in_dir(dir.path()), (std::vector<std::string>{"IN.PRN", "old.pdf", "out.pdf"}));
+}
+
+// Inputs that are no printer stream on disk are refused at once with the
+// reason and status 2: a FIFO, a link to a device, a file beyond 64 MiB.
+TEST_F(Pdf, LoanPrintRefusesSpecialAndHugeInputs) {
+  support::TempDir dir;
+  const fs::path tool = LOAN_PRINT_EXECUTABLE;
+  ASSERT_EQ(::mkfifo((dir / "fifo.prn").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.prn");
+  support::write_bytes(dir / "big.prn", "");
+  fs::resize_file(dir / "big.prn", (std::uintmax_t{64} << 20) + 1);
+  struct Case {
+    const char* input;
+    const char* why;
+  };
+  const Case cases[] = {{"fifo.prn", "not a regular file"}, {"zero.prn", "not a regular file"}, {"big.prn", "larger than 64 MiB"}};
+  for (const Case& c : cases) {
+    const auto r = support::run_process(tool, {{c.input, "out.pdf"}, {}, dir.path()});
+    EXPECT_EQ(r.status, 2) << c.input;
+    EXPECT_EQ(r.err, std::string("loan-print: cannot read ") + c.input + ": " + c.why + "\n");
+    EXPECT_FALSE(fs::exists(dir / "out.pdf")) << c.input;
+  }
+}
+
+// A stream cut off inside a command renders what it holds, and says so.
+TEST_F(Pdf, LoanPrintWarnsOfAStreamEndingInsideACommand) {
+  support::TempDir dir;
+  const fs::path tool = LOAN_PRINT_EXECUTABLE;
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string stream;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"whole", "Text\r\n\x0cMore\r\n"s, false},
+      {"bit image cut", "Text\r\n\x0cMore\x1b*\x01\x10\x00\xff\xff"s, true},
+      {"line spacing cut", "Text\r\n\x0cMore\x1b" "3"s, true},
+      {"lone ESC", "Text\r\n\x0cMore\x1b"s, true},
+  };
+  for (const Case& c : cases) {
+    support::write_bytes(dir / "IN.PRN", c.stream);
+    fs::remove(dir / "out.pdf");
+    const auto r = support::run_process(tool, {{"IN.PRN", "out.pdf"}, {}, dir.path()});
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(page_count(support::read_bytes(dir / "out.pdf")), 2) << c.name;
+    EXPECT_EQ(r.err, c.warned ? "loan-print: warning: IN.PRN ends inside a printer command; the pages hold what came before it\n" : "")
+        << c.name;
+  }
+}
+
+// Thousands of pages go through page by page (their memory is measured in
+// make bench): every page is in the document.
+TEST_F(Pdf, LoanPrintRendersEveryPageOfALongStream) {
+  support::TempDir dir;
+  std::string stream;
+  for (int i = 0; i < 3000; ++i) stream += "Page " + std::to_string(i) + "\r\n\x0c";
+  support::write_bytes(dir / "IN.PRN", stream);
+  const auto r = support::run_process(LOAN_PRINT_EXECUTABLE, {{"IN.PRN", "out.pdf"}, {}, dir.path()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(page_count(support::read_bytes(dir / "out.pdf")), 3000);
 }
 
 }  // namespace
