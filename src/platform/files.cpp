@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace platform {
@@ -70,7 +71,10 @@ std::string temporary_prefix(const std::string& target) {
   return "." + name + ".loan-";
 }
 
-bool process_gone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+bool process_gone(long pid) {
+  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;  // no process number: not ours to judge
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
 
 // Removes the temporary files of this target left by processes that no longer
 // run (a save killed half-way). Only our own: the exact name pattern, a

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -224,13 +225,15 @@ TEST(ReplaceFile, TheNextSaveRemovesWhatAKilledSaveLeft) {
   support::write_bytes(d / ".PLAN.LON.loan-1", "");           // of a process that runs
   support::write_bytes(d / (".PLAN.LON.loan-" + dead + "x"), "");
   support::write_bytes(d / ".loan-Ab12Cd", "");               // not named after the file
+  support::write_bytes(d / ".PLAN.LON.loan-4294967297", "");  // no process number at all
   fs::create_directory(d / (".PLAN.LON.loan-" + std::to_string(pid + 100000)));
   EXPECT_EQ(platform::replace_file((d / "PLAN.LON").string(), "new plan"), WriteResult::ok);
   EXPECT_EQ(support::read_bytes(d / "PLAN.LON"), "new plan");
-  EXPECT_EQ(names_in(d.path()),
-            (std::vector<std::string>{".OTHER.LON.loan-" + dead, ".PLAN.LON.loan-1",
-                                      ".PLAN.LON.loan-" + std::to_string(pid + 100000), ".PLAN.LON.loan-" + dead + "x",
-                                      ".loan-Ab12Cd", "PLAN.LON"}));
+  std::vector<std::string> kept = {".OTHER.LON.loan-" + dead, ".PLAN.LON.loan-1", ".PLAN.LON.loan-4294967297",
+                                   ".PLAN.LON.loan-" + std::to_string(pid + 100000), ".PLAN.LON.loan-" + dead + "x",
+                                   ".loan-Ab12Cd", "PLAN.LON"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(names_in(d.path()), kept);
 }
 
 // Written in parts: nothing replaces the old file before the commit, and an
