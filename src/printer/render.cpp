@@ -2,7 +2,6 @@
 #include "printer/render.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "printer/glyphs.h"
 
