@@ -170,7 +170,10 @@ void monthly_rows(std::string& csv, int16_t i, int16_t year) {
 
 std::optional<Failure> run(const Options& o, std::string& csv) {
   std::string text;
-  if (!platform::read_file(o.file, text)) return Failure{o.file + ": cannot be read"};
+  // A FIFO, a device or a file beyond the bound is refused with the reason, never waited on.
+  if (const platform::ReadResult r = platform::read_file(o.file, text, platform::kTextFileBound); !r) {
+    return Failure{o.file + ": cannot be read (" + r.why + ")"};
+  }
 
   plan::reset();
   reset();

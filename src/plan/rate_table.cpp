@@ -131,7 +131,8 @@ int parse_table(const std::string& text) {
 
 TableFile read_table_file() {
   std::string text;
-  if (!platform::read_file(kinnam, text)) {
+  // Only a regular file of at most 1 MiB is read: a FIFO or a device never holds the start-up.
+  if (!platform::read_file(kinnam, text, platform::kTextFileBound)) {
     return platform::file_exists(kinnam) ? TableFile::unreadable : TableFile::missing;
   }
   parse_table(text);

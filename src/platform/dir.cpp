@@ -23,9 +23,17 @@ std::uint8_t attributes(const std::string& dir, const std::string& name) {
   std::uint8_t attr = 0;
   struct stat st {};
   // A symbolic link stands for what it points at; a dangling one is a plain file.
-  if (::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) attr |= kAttrDirectory;
+  const bool found = ::stat(full.c_str(), &st) == 0;
   if (name[0] == '.') attr |= kAttrHidden;
-  if (::access(full.c_str(), W_OK) != 0) attr |= kAttrReadOnly;
+  if (found && S_ISDIR(st.st_mode)) {
+    // A DOS directory's read-only bit meant nothing: a directory the user can
+    // enter is a plain directory whatever its write bits; one that cannot be
+    // entered is marked read-only, so that the chooser does not offer it.
+    attr |= kAttrDirectory;
+    if (::access(full.c_str(), X_OK) != 0) attr |= kAttrReadOnly;
+  } else if (found && (st.st_mode & 0222) == 0) {
+    attr |= kAttrReadOnly;  // a file without any write bit, as the replacing of files judges it
+  }
   return attr;
 }
 

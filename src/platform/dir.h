@@ -8,8 +8,9 @@
 namespace platform {
 
 // DOS attribute bits as the host's entries are given them: a directory is
-// 0x10; a name starting with "." is hidden (0x02); an entry the user may not
-// write is read-only (0x01). "." and ".." are always exactly 0x10.
+// 0x10; a name starting with "." is hidden (0x02); a file without any write
+// bit in its mode, or a directory the user cannot enter, is read-only (0x01).
+// "." and ".." are always exactly 0x10.
 inline constexpr std::uint8_t kAttrReadOnly = 0x01;
 inline constexpr std::uint8_t kAttrHidden = 0x02;
 inline constexpr std::uint8_t kAttrSystem = 0x04;

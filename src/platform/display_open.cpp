@@ -2,11 +2,10 @@
 #include "platform/display_open.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/headless_backend.h"
 
 namespace platform {
@@ -25,14 +24,12 @@ std::string open_headless() {
   headless::Options options;
   const std::string keys_file = env("LOAN_KEYS");
   if (!keys_file.empty()) {
-    std::ifstream in(keys_file, std::ios::binary);
-    if (!in) return "cannot read the key script " + keys_file;
-    std::ostringstream text;
-    text << in.rdbuf();
-    options.keys = text.str();
+    if (const ReadResult r = read_file(keys_file, options.keys, kTextFileBound); !r) {
+      return "cannot read the key script " + keys_file;
+    }
   }
-  options.shots_dir = env("LOAN_SHOTS");
-  if (options.shots_dir.empty()) options.shots_dir = ".";
+  const std::string shots = env("LOAN_SHOTS");
+  options.shots_dir = shots.empty() ? std::string(".") : shots;
   options.end_at_script_end = true;
   const std::string error = headless::start(options);
   const std::string log = env("LOAN_LOG");

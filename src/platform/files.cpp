@@ -1,16 +1,151 @@
 // Files and directories of the host, as the program needs them.
 #include "platform/files.h"
 
-#include <climits>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace platform {
+
+namespace {
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+// Links followed before a path counts as a loop, as the kernel counts them.
+constexpr int kMaxLinks = 40;
+
+std::string size_text(std::size_t bytes) {
+  if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+ReadResult failure(std::string why) { return {false, std::move(why)}; }
+
+// The directory part of a path with its separator ("" for a bare name).
+std::string directory_part(const std::string& path) {
+  const auto slash = path.find_last_of(kPathSeparator);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string name_part(const std::string& path) {
+  const auto slash = path.find_last_of(kPathSeparator);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a path names once its symbolic links are followed, even when the
+// last link dangles (then the file it would name); nothing for a loop or a
+// path that cannot be looked at.
+std::optional<std::string> follow_links(std::string path) {
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return path;
+      return std::nullopt;
+    }
+    if (!S_ISLNK(st.st_mode)) return path;
+    std::vector<char> buf(PATH_MAX + 1);
+    const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) return std::nullopt;
+    const std::string link(buf.data(), static_cast<std::size_t>(n));
+    path = link[0] == kPathSeparator ? link : directory_part(path) + link;
+  }
+  return std::nullopt;
+}
+
+// Temporary files are ".NAME.loan-PID" beside the file they replace: a
+// hidden name, never listed as a plan file, that says whose it is. The name
+// part is cut so that the whole stays within a file name's 255 bytes.
+std::string temporary_prefix(const std::string& target) {
+  constexpr std::size_t kNameMax = 255, kRoom = kNameMax - 1 - 6 - 10;
+  std::string name = name_part(target);
+  if (name.size() > kRoom) name.resize(kRoom);
+  return "." + name + ".loan-";
+}
+
+bool process_gone(long pid) {
+  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;  // no process number: not ours to judge
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the temporary files of this target left by processes that no longer
+// run (a save killed half-way). Only our own: the exact name pattern, a
+// regular file owned by this user, its process gone.
+void remove_stale_temporaries(const std::string& dir, const std::string& prefix) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 10 || name.compare(0, prefix.size(), prefix) != 0)
+      continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') continue;
+    const long pid = std::stol(digits);
+    if (pid == ::getpid() || !process_gone(pid)) continue;
+    struct stat st {};
+    const std::string full = dir + name;
+    if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) stale.push_back(full);
+  }
+  ::closedir(d);
+  for (const std::string& f : stale) ::unlink(f.c_str());
+}
+
+int create_exclusive(const std::string& name) {
+  return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+}
+
+// Creates this process's temporary file. One of the same name can only be a
+// stale one of an earlier process of the same number, or one this process
+// failed to remove: it is removed when it is a regular file of ours.
+int create_temporary(const std::string& name) {
+  int fd = create_exclusive(name);
+  if (fd >= 0 || errno != EEXIST) return fd;
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return -1;
+  ::unlink(name.c_str());
+  fd = create_exclusive(name);
+  return fd;
+}
+
+mode_t current_umask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+bool write_all(int fd, const char* data, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t w = ::write(fd, data + done, n - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// Gives a file written in place back its old size (drops room reserved for it).
+void restore_size(int fd, off_t size) { [[maybe_unused]] const int r = ::ftruncate(fd, size); }
+
+void sync_directory(const std::string& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
 
 std::optional<std::string> current_directory() {
   std::vector<char> buf(256);
@@ -21,77 +156,178 @@ std::optional<std::string> current_directory() {
   }
 }
 
-bool read_file(const std::string& path, std::string& contents) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  contents.clear();
-  char chunk[4096];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) contents.append(chunk, n);
-  const bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  return ok;
+ReadResult read_file(const std::string& path, std::string& contents, std::size_t bound) {
+  // Only a regular file is opened at all: the open of a FIFO would wait for a
+  // writer for good, a device such as /dev/zero never ends. The open does not
+  // block either, in case the path is swapped for one meanwhile.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return failure(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return failure("not a regular file");
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return failure(std::strerror(errno));
+  const std::string too_large = "larger than " + size_text(bound);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return failure("not a regular file");
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) > bound) {
+    ::close(fd);
+    return failure(too_large);
+  }
+  // The size is only a hint (a growing file, or one of /proc that says 0):
+  // reading goes on to the end, or to one byte past the bound.
+  std::string data;
+  data.reserve(static_cast<std::size_t>(st.st_size));
+  constexpr std::size_t kChunk = 64 * 1024;
+  for (;;) {
+    const std::size_t want = std::min(kChunk, bound + 1 - data.size());
+    const std::size_t at = data.size();
+    data.resize(at + want);
+    const ssize_t n = ::read(fd, data.data() + at, want);
+    if (n < 0 && errno == EINTR) {
+      data.resize(at);
+      continue;
+    }
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      return failure(std::strerror(err));
+    }
+    data.resize(at + static_cast<std::size_t>(n));
+    if (n == 0) break;
+    if (data.size() > bound) {
+      ::close(fd);
+      return failure(too_large);
+    }
+  }
+  ::close(fd);
+  contents = std::move(data);
+  return {true, {}};
 }
 
 bool file_exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
+FileReplacement::~FileReplacement() { abandon(); }
+
+void FileReplacement::abandon() {
+  if (fd_ >= 0) {
+    // A file written in place that got nothing yet loses the room reserved for it.
+    if (in_place_ && written_ == 0 && old_size_ >= 0) restore_size(fd_, old_size_);
+    ::close(fd_);
+  }
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+WriteResult FileReplacement::open(const std::string& path, std::size_t size_hint) {
+  abandon();
+  target_.clear();
+  in_place_ = failed_ = false;
+  written_ = 0;
+  old_size_ = -1;
+  // A link is written through, a dangling one to the file it names.
+  const std::optional<std::string> target = follow_links(path);
+  if (!target) return WriteResult::open_failed;
+  struct stat st {};
+  const bool existed = ::lstat(target->c_str(), &st) == 0;
+  if (!existed && errno != ENOENT) return WriteResult::open_failed;
+  if (existed) {
+    // Nothing but a plain file is replaced. Read-only is the file's mode, as the
+    // DOS attribute was: no write bit at all refuses root too.
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || ::access(target->c_str(), W_OK) != 0)
+      return WriteResult::open_failed;
+  }
+  const std::string dir = directory_part(*target);
+  const std::string prefix = temporary_prefix(*target);
+  remove_stale_temporaries(dir, prefix);
+
+  // A rename would split hard links: those files are written in place.
+  if (!existed || st.st_nlink == 1) {
+    const std::string temp = dir + prefix + std::to_string(::getpid());
+    const int fd = create_temporary(temp);
+    bool usable = fd >= 0;
+    if (usable && existed) {
+      // The new file takes the old one's owner, group and mode (owner first:
+      // a change of owner clears the set-id bits). When the owner cannot be
+      // given away (a file of another user), the file is written in place.
+      if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0)
+        usable = false;
+      if (usable && ::fchmod(fd, st.st_mode & 07777) != 0) usable = false;
+    } else if (usable) {
+      ::fchmod(fd, 0666 & ~current_umask());  // the mode an ordinary create gives
+    }
+    if (usable) {
+      fd_ = fd;
+      temp_ = temp;
+      target_ = *target;
+      return WriteResult::ok;
+    }
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(temp.c_str());
+    }
+    if (!existed) return WriteResult::open_failed;  // the directory takes no new file
+  }
+
+  // In place: the old file is opened for writing (the same file that was looked at).
+  const int fd = ::open(target->c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return WriteResult::open_failed;
+  struct stat now {};
+  if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+    ::close(fd);
+    return WriteResult::open_failed;
+  }
+  // Room for the new contents first, so that a full disk is found before the
+  // old contents are touched (a file system without the call is written as is).
+  if (size_hint > static_cast<std::uintmax_t>(st.st_size)) {
+    const off_t more = static_cast<off_t>(size_hint) - st.st_size;
+    if (::fallocate(fd, 0, st.st_size, more) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+      restore_size(fd, st.st_size);
+      ::close(fd);
+      return WriteResult::write_failed;
+    }
+  }
+  fd_ = fd;
+  in_place_ = true;
+  old_size_ = st.st_size;
+  target_ = *target;
+  return WriteResult::ok;
+}
+
+bool FileReplacement::write(const void* data, std::size_t n) {
+  if (fd_ < 0 || failed_) return false;
+  if (!write_all(fd_, static_cast<const char*>(data), n)) failed_ = true;
+  written_ += n;
+  return !failed_;
+}
+
+WriteResult FileReplacement::commit() {
+  if (fd_ < 0) return WriteResult::write_failed;
+  bool ok = !failed_;
+  if (ok && in_place_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) ok = false;
+  if (ok && ::fsync(fd_) != 0) ok = false;
+  if (::close(fd_) != 0) ok = false;
+  fd_ = -1;
+  if (!in_place_) {
+    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temp_.c_str());
+    temp_.clear();
+    if (ok) sync_directory(directory_part(target_));
+  }
+  return ok ? WriteResult::ok : WriteResult::write_failed;
+}
+
 WriteResult replace_file(const std::string& path, const std::string& contents,
                          const std::function<void()>& opened) {
-  std::string target = path;
-  struct stat st {};
-  // A link is written through: the file it names is replaced, the link stays.
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr) target = resolved;
-  }
-  bool existed = false;
-  if (::stat(target.c_str(), &st) == 0) {
-    // What could not be opened for writing is not replaced behind the user's back,
-    // nor is anything but a plain file (a directory, a device).
-    if (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0) return WriteResult::open_failed;
-    existed = true;
-  }
-  const auto slash = target.find_last_of(kPathSeparator);
-  const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-  std::string tmpl = (slash == std::string::npos ? std::string() : dir) + ".loan-XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return WriteResult::open_failed;
-  // mkstemp creates the file private to the user; give it the old file's mode, or the usual one.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, existed ? (st.st_mode & 07777) : (0666 & ~mask));
-  if (opened) {
-    try {
-      opened();
-    } catch (...) {  // the program ends here (its window was closed): leave no temporary file
-      ::close(fd);
-      ::unlink(name.data());
-      throw;
-    }
-  }
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < contents.size()) {
-    const ssize_t w = ::write(fd, contents.data() + done, contents.size() - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-    } else {
-      done += static_cast<std::size_t>(w);
-    }
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(name.data(), target.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(name.data());
-    return WriteResult::write_failed;
-  }
-  return WriteResult::ok;
+  FileReplacement file;
+  const WriteResult r = file.open(path, contents.size());
+  if (r != WriteResult::ok) return r;
+  if (opened) opened();  // when it throws (the window was closed), no temporary file is left
+  file.write(contents.data(), contents.size());
+  return file.commit();
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 // Files and directories of the host, as the program needs them.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,24 +11,86 @@ namespace platform {
 // The host's path separator; it stands where the original wrote "\".
 inline constexpr char kPathSeparator = '/';
 
+// The most the program reads of one file, far above any real one: a file
+// beyond its bound is refused whole, never half-read, so memory stays bounded
+// whatever stands at the path. A plan file or the rate table file holds a few
+// hundred bytes to a few KB; a captured printer stream a few MB (a hard copy
+// is about 40 KB).
+inline constexpr std::size_t kTextFileBound = std::size_t{1} << 20;       // 1 MiB
+inline constexpr std::size_t kPrinterStreamBound = std::size_t{64} << 20;  // 64 MiB
+
 // The current working directory, or nothing when it cannot be read.
 std::optional<std::string> current_directory();
 
-// Reads a whole file; false when it cannot be opened or read.
-bool read_file(const std::string& path, std::string& contents);
+// The outcome of read_file: true when the file was read; otherwise why not,
+// for a tool's message ("not a regular file", "larger than 1 MiB", or the
+// system's reason).
+struct ReadResult {
+  bool ok = false;
+  std::string why;
+  explicit operator bool() const { return ok; }
+};
+
+// Reads a whole file of at most bound bytes. Only a regular file (after
+// following links) is read: a FIFO, a device or a directory is refused without
+// waiting on it, as is a file larger than bound.
+ReadResult read_file(const std::string& path, std::string& contents, std::size_t bound);
 
 bool file_exists(const std::string& path);
 bool remove_file(const std::string& path);
 
 enum class WriteResult { ok, open_failed, write_failed };
 
-// Writes contents to a temporary file in the same directory and renames it over
-// path, so a failed write never destroys the old file. An existing path that
-// is not a plain file the user may write (a directory, a device, a file
-// without write permission) is left alone: open_failed. A symbolic link is
-// written through.
-// opened, when given, is called once the new file has been created, before
-// anything is written (where the caller says that it is writing).
+// A file being replaced, written in parts: open(), write() as often as
+// needed, commit(). Where it can, the new contents go to a temporary file in
+// the same directory that commit() renames over the old file, so a failure
+// never destroys the old contents; where a rename would lose something (the
+// directory may not be written, the file has other hard links, its owner or
+// group cannot be given to a new file) the file is written in place.
+//
+// open() refuses (open_failed) what is not to be replaced behind the user's
+// back: an existing path that is not a regular file (a directory, a FIFO, a
+// device), a read-only file (no write bit in its mode, for root too), a file
+// the user may not write. A symbolic link is written through, a dangling one
+// creates the file it names. The temporary file is named after the file and
+// the process (".NAME.loan-PID"); one left by a process that no longer runs
+// (killed during a save) is removed when the same file is next saved.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  // Without a commit, the temporary file is removed and the old file stays.
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // size_hint, when known, lets a file written in place reserve its room
+  // first, so a full disk is found before the old contents are touched.
+  WriteResult open(const std::string& path, std::size_t size_hint = 0);
+  // False once any write has failed.
+  bool write(const void* data, std::size_t n);
+  // Makes the new contents the file's: write_failed when a write, the flush to
+  // the disk, the close or the rename failed (then the old file stays, unless
+  // it was being written in place).
+  WriteResult commit();
+  // The file written (a link's target), once open() succeeded.
+  const std::string& target() const { return target_; }
+  bool in_place() const { return in_place_; }
+
+ private:
+  void abandon();
+
+  int fd_ = -1;
+  std::string target_;
+  std::string temp_;  // empty when written in place
+  bool in_place_ = false;
+  bool failed_ = false;
+  std::uint64_t written_ = 0;
+  std::int64_t old_size_ = -1;  // in place: the size before, while nothing is written
+};
+
+// Writes contents as a FileReplacement does. opened, when given, is called
+// once the file has been opened, before anything is written (where the caller
+// says that it is writing).
 WriteResult replace_file(const std::string& path, const std::string& contents,
                          const std::function<void()>& opened = {});
 

@@ -47,16 +47,23 @@ constexpr int kGlyphDotsY = 3;
 
 class Interpreter {
  public:
-  explicit Interpreter(const RenderOptions& options)
+  Interpreter(const RenderOptions& options, const PageSink& sink)
       : options_(options),
+        sink_(sink),
         feed_v_(kVUnitsPerInch / (options.model == Model::pins9 ? 216 : 180)),
         pin_row_dots_(kDotsPerInch / (options.model == Model::pins9 ? 72 : 60)) {}
 
-  std::vector<Page> run(const std::uint8_t* p, std::size_t n) {
+  RenderResult result() const { return result_; }
+
+  void run(const std::uint8_t* p, std::size_t n) {
     std::size_t i = 0;
     // True while the stream holds k more bytes; a command cut short ends it.
-    auto need = [&](std::size_t k) { return i + k <= n; };
-    while (i < n) {
+    auto need = [&](std::size_t k) {
+      if (i + k <= n) return true;
+      result_.cut_short = true;
+      return false;
+    };
+    while (i < n && !result_.stopped) {
       const std::uint8_t b = p[i];
       if (b == ESC) {
         if (!need(2)) break;
@@ -131,18 +138,23 @@ class Interpreter {
     if (v_ >= kBottomV) next_page();  // the bottom margin reached: on to the next sheet
   }
 
-  void next_page() {
-    pages_.push_back(std::move(page_));
+  // Each finished page goes to the sink and is freed: one page is held at a time.
+  void emit() {
+    ++result_.pages;
+    if (!result_.stopped && !sink_(page_)) result_.stopped = true;
     page_ = Page();
+  }
+
+  void next_page() {
+    emit();
     v_ = kTopV;
     h_ = kMarginDots;
   }
 
   void eject() { next_page(); }
 
-  std::vector<Page> finish() {
-    if (!page_.blank() || pages_.empty()) pages_.push_back(std::move(page_));
-    return std::move(pages_);
+  void finish() {
+    if (!page_.blank() || result_.pages == 0) emit();
   }
 
   void draw_glyph(const platform::font::Glyph& g, int cell_width) {
@@ -180,9 +192,10 @@ class Interpreter {
   }
 
   RenderOptions options_;
+  const PageSink& sink_;
   int feed_v_;        // one unit of ESC 3 and ESC J
   int pin_row_dots_;  // from one pin's row to the next in a bit image
-  std::vector<Page> pages_;
+  RenderResult result_;
   Page page_;
   int v_ = kTopV;        // 1/1080 inch from the top of the sheet
   int h_ = kMarginDots;  // dots from the left edge of the sheet
@@ -204,8 +217,19 @@ bool parse_pins(std::string_view pins, Model& model) {
   return true;
 }
 
+RenderResult render(const std::uint8_t* data, std::size_t n, const PageSink& sink, const RenderOptions& options) {
+  Interpreter interpreter(options, sink);
+  interpreter.run(data, n);
+  return interpreter.result();
+}
+
 std::vector<Page> render(const std::uint8_t* data, std::size_t n, const RenderOptions& options) {
-  return Interpreter(options).run(data, n);
+  std::vector<Page> pages;
+  render(data, n, [&pages](const Page& page) {
+    pages.push_back(page);
+    return true;
+  }, options);
+  return pages;
 }
 
 std::vector<Page> render(const std::vector<std::uint8_t>& stream, const RenderOptions& options) {

@@ -2,9 +2,14 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// cairo's own types, which the PDF writer holds.
+struct _cairo;
+struct _cairo_surface;
 
 namespace printer {
 
@@ -76,10 +81,51 @@ struct RenderOptions {
 // Every page ejected by FF or by running past the bottom margin is returned,
 // and the last one when something is printed on it; at least one page.
 std::vector<Page> render(const std::uint8_t* data, std::size_t n, const RenderOptions& options = {});
+
+// The same, page by page: each page goes to sink as soon as it is finished
+// and is then dropped, so memory does not grow with the number of pages. A
+// sink that returns false stops the rendering (its output failed).
+using PageSink = std::function<bool(const Page&)>;
+struct RenderResult {
+  int pages = 0;           // pages handed to the sink
+  bool cut_short = false;  // the stream ended inside a command
+  bool stopped = false;    // the sink asked to stop
+};
+RenderResult render(const std::uint8_t* data, std::size_t n, const PageSink& sink, const RenderOptions& options = {});
 std::vector<Page> render(const std::vector<std::uint8_t>& stream, const RenderOptions& options = {});
 
-// The pages as a PDF document: each page's dots as a 1-bit image at 360 dpi.
-// Empty when cairo failed.
+// A PDF document written as its pages come, each page's dots as a 1-bit
+// image at 360 dpi; its bytes go to the output as they are made.
+class PdfWriter {
+ public:
+  // Takes bytes of the document; false when they could not be written.
+  using Output = std::function<bool(const char* data, std::size_t n)>;
+  explicit PdfWriter(Output output);
+  ~PdfWriter();
+  PdfWriter(const PdfWriter&) = delete;
+  PdfWriter& operator=(const PdfWriter&) = delete;
+  // False once cairo or the output failed.
+  bool add_page(const Page& page);
+  // Ends the document; false when cairo or the output failed on the way.
+  bool finish();
+  // The output refused bytes (as opposed to cairo failing).
+  bool output_failed() const { return stream_.failed; }
+
+  // Where cairo's bytes go.
+  struct Stream {
+    Output output;
+    bool failed = false;
+  };
+
+ private:
+  Stream stream_;
+  _cairo_surface* surface_ = nullptr;
+  _cairo* cr_ = nullptr;
+  bool ok_ = false;
+  bool finished_ = false;
+};
+
+// The pages as a PDF document. Empty when cairo failed.
 std::string write_pdf(const std::vector<Page>& pages);
 
 // render() then write_pdf(): the document sink's renderer.

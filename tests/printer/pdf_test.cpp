@@ -1,5 +1,6 @@
 // Tests of the PDF printer: documents per print command, numbering, the default sink, the pictures, loan-print.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +31,13 @@ int page_count(const std::string& pdf) {
     if (pdf.compare(i, 5, "/Page") == 0 && i + 5 < pdf.size() && pdf[i + 5] != 's') ++pages;
   }
   return pages;
+}
+
+std::vector<std::string> names_in_dir(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 bool looks_like_pdf(const std::string& pdf) {
@@ -104,6 +112,38 @@ TEST_F(Pdf, ByDefaultDocumentsGoToTheCurrentDirectory) {
   EXPECT_TRUE(looks_like_pdf(support::read_bytes(dir / "LOAN-2.pdf")));
 }
 
+// Renders a PDF's pages at 360 dpi with pdftoppm and counts, page by page,
+// the dots that differ from the pages it was made of.
+std::vector<int> dots_differing(const fs::path& pdftoppm, const std::string& pdf, const std::vector<printer::Page>& pages) {
+  support::TempDir dir;
+  support::write_bytes(dir / "p.pdf", pdf);
+  const auto r = support::run_process(
+      pdftoppm, {{"-r", "360", "-mono", (dir / "p.pdf").string(), (dir / "p").string()}, {}, {}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<fs::path> pbms;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().extension() == ".pbm") pbms.push_back(e.path());
+  std::sort(pbms.begin(), pbms.end());
+  EXPECT_EQ(pbms.size(), pages.size());
+  std::vector<int> out;
+  for (std::size_t p = 0; p < pbms.size() && p < pages.size(); ++p) {
+    const std::string img = support::read_bytes(pbms[p]);
+    const std::string head = "P4\n" + std::to_string(printer::kPageWidthDots) + " " + std::to_string(printer::kPageHeightDots) + "\n";
+    EXPECT_EQ(img.substr(0, head.size()), head);
+    const std::size_t stride = (printer::kPageWidthDots + 7) / 8;
+    EXPECT_EQ(img.size(), head.size() + stride * printer::kPageHeightDots);
+    if (img.size() != head.size() + stride * printer::kPageHeightDots) return {};
+    int differ = 0;
+    for (int y = 0; y < printer::kPageHeightDots; ++y)
+      for (int x = 0; x < printer::kPageWidthDots; ++x) {
+        const bool black = (static_cast<std::uint8_t>(img[head.size() + y * stride + x / 8]) & (0x80 >> (x % 8))) != 0;
+        differ += black != pages[p].dot(x, y);
+      }
+    out.push_back(differ);
+  }
+  return out;
+}
+
 TEST_F(Pdf, ThePageAsAPictureHasTheRenderedDots) {
   const fs::path pdftoppm = host_program("pdftoppm");
   if (pdftoppm.empty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
@@ -113,27 +153,25 @@ TEST_F(Pdf, ThePageAsAPictureHasTheRenderedDots) {
   platform::printer_end();
   const std::vector<printer::Page> pages = printer::render(platform::printer_recorded());
   ASSERT_EQ(pages.size(), 1u);
-  support::TempDir dir;
-  support::write_bytes(dir / "hc.pdf", printer::write_pdf(pages));
-  const auto r = support::run_process(
-      pdftoppm, {{"-r", "360", "-mono", (dir / "hc.pdf").string(), (dir / "hc").string()}, {}, {}});
-  ASSERT_EQ(r.status, 0) << r.err;
-  fs::path pbm;
-  for (const auto& e : fs::directory_iterator(dir.path()))
-    if (e.path().extension() == ".pbm") pbm = e.path();
-  ASSERT_FALSE(pbm.empty());
-  const std::string img = support::read_bytes(pbm);
-  const std::string head = "P4\n" + std::to_string(printer::kPageWidthDots) + " " + std::to_string(printer::kPageHeightDots) + "\n";
-  ASSERT_EQ(img.substr(0, head.size()), head);
-  const std::size_t stride = (printer::kPageWidthDots + 7) / 8;
-  ASSERT_EQ(img.size(), head.size() + stride * printer::kPageHeightDots);
-  int differ = 0;
-  for (int y = 0; y < printer::kPageHeightDots; ++y)
-    for (int x = 0; x < printer::kPageWidthDots; ++x) {
-      const bool black = (static_cast<std::uint8_t>(img[head.size() + y * stride + x / 8]) & (0x80 >> (x % 8))) != 0;
-      differ += black != pages[0].dot(x, y);
-    }
-  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(dots_differing(pdftoppm, printer::write_pdf(pages), pages), std::vector<int>{0});
+}
+
+// Only the rows that hold dots become a page's image; wherever they stand, the
+// picture is the same: a line in mid-page, a blank page, a bit image at the top
+// margin, a page of text that runs onto the next.
+TEST_F(Pdf, PartlyPrintedPagesHaveTheRenderedDotsToo) {
+  const fs::path pdftoppm = host_program("pdftoppm");
+  if (pdftoppm.empty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+  using namespace std::string_literals;
+  std::string s = "\n\n\n\nMid-page line 1,234,567\r\n\x0c"s;  // page 2: blank
+  s += "\x0c\x1b*\x01\x03\x00\xff\x81\x01\x0c"s;             // page 3: a bit image at the top margin
+  for (int i = 0; i < 70; ++i) s += "Row " + std::to_string(i) + "\r\n";  // page 4 runs onto page 5
+  s += "\x1b*\x01\x02\x00\x80\x80"s;
+  const Bytes stream(s.begin(), s.end());
+  const std::vector<printer::Page> pages = printer::render(stream);
+  ASSERT_EQ(pages.size(), 5u);
+  EXPECT_TRUE(pages[1].blank());
+  EXPECT_EQ(dots_differing(pdftoppm, printer::render_pdf(stream), pages), (std::vector<int>{0, 0, 0, 0, 0}));
 }
 
 TEST_F(Pdf, LoanPrintRendersACapturedStreamAndRefusesBadInput) {
@@ -281,6 +319,114 @@ TEST_F(Pdf, AModelThatIsNotKnownIsRefused) {
   int files = 0;
   for (const auto& e : fs::directory_iterator(dir.path())) files += e.is_regular_file();
   EXPECT_EQ(files, 1) << "only the input";
+}
+
+// The output is never the input: by the same name, another name of the same
+// file or a link to it, the stream stays as it was. "-" is standard output.
+TEST_F(Pdf, LoanPrintRefusesToWriteOverItsInputAndWritesToStandardOutput) {
+  support::TempDir dir;
+  const fs::path tool = LOAN_PRINT_EXECUTABLE;
+  const std::string stream = "Hello\r\n\x0cSecond page\r\n";
+  support::write_bytes(dir / "IN.PRN", stream);
+  fs::create_hard_link(dir / "IN.PRN", dir / "other.pdf");
+  fs::create_symlink("IN.PRN", dir / "link.pdf");
+  for (const char* out : {"IN.PRN", "./IN.PRN", "other.pdf", "link.pdf"}) {
+    const auto r = support::run_process(tool, {{"IN.PRN", out}, {}, dir.path()});
+    EXPECT_EQ(r.status, 2) << out;
+    EXPECT_NE(r.err.find("is the input stream itself"), std::string::npos) << out << ": " << r.err;
+    EXPECT_EQ(support::read_bytes(dir / "IN.PRN"), stream) << out;
+  }
+  const auto r = support::run_process(tool, {{"IN.PRN", "-"}, {}, dir.path()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(looks_like_pdf(r.out));
+  EXPECT_EQ(page_count(r.out), 2);
+  EXPECT_FALSE(fs::exists(dir / "-"));
+}
+
+// A PDF that cannot be written fails with status 2, as loan-schedule's
+// output does, and leaves an old output file as it was and no temporary file.
+TEST_F(Pdf, LoanPrintWriteFailuresExitTwo) {
+  support::TempDir dir;
+  const fs::path tool = LOAN_PRINT_EXECUTABLE;
+  std::string stream;
+  for (int i = 0; i < 40; ++i) stream += "Page " + std::to_string(i) + " of a long listing\r\n\x0c";
+  support::write_bytes(dir / "IN.PRN", stream);
+  support::write_bytes(dir / "old.pdf", "old document");
+  {
+    support::FileSizeLimit limit(4096);  // the disk fills up (the tool inherits the limit)
+    const auto r = support::run_process(tool, {{"IN.PRN", "old.pdf"}, {}, dir.path()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot write old.pdf"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(support::read_bytes(dir / "old.pdf"), "old document");
+  const auto missing = support::run_process(tool, {{"IN.PRN", "nosuch/out.pdf"}, {}, dir.path()});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("cannot write nosuch/out.pdf"), std::string::npos) << missing.err;
+  fs::create_directory(dir / "out.pdf");
+  const auto directory = support::run_process(tool, {{"IN.PRN", "out.pdf"}, {}, dir.path()});
+  EXPECT_EQ(directory.status, 2);
+  EXPECT_EQ(names_in_dir(dir.path()), (std::vector<std::string>{"IN.PRN", "old.pdf", "out.pdf"}));
+}
+
+// Inputs that are no printer stream on disk are refused at once with the
+// reason and status 2: a FIFO, a link to a device, a file beyond 64 MiB.
+TEST_F(Pdf, LoanPrintRefusesSpecialAndHugeInputs) {
+  support::TempDir dir;
+  const fs::path tool = LOAN_PRINT_EXECUTABLE;
+  ASSERT_EQ(::mkfifo((dir / "fifo.prn").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.prn");
+  support::write_bytes(dir / "big.prn", "");
+  fs::resize_file(dir / "big.prn", (std::uintmax_t{64} << 20) + 1);
+  struct Case {
+    const char* input;
+    const char* why;
+  };
+  const Case cases[] = {{"fifo.prn", "not a regular file"}, {"zero.prn", "not a regular file"}, {"big.prn", "larger than 64 MiB"}};
+  for (const Case& c : cases) {
+    const auto r = support::run_process(tool, {{c.input, "out.pdf"}, {}, dir.path()});
+    EXPECT_EQ(r.status, 2) << c.input;
+    EXPECT_EQ(r.err, std::string("loan-print: cannot read ") + c.input + ": " + c.why + "\n");
+    EXPECT_FALSE(fs::exists(dir / "out.pdf")) << c.input;
+  }
+}
+
+// A stream cut off inside a command renders what it holds, and says so.
+TEST_F(Pdf, LoanPrintWarnsOfAStreamEndingInsideACommand) {
+  support::TempDir dir;
+  const fs::path tool = LOAN_PRINT_EXECUTABLE;
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string stream;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"whole", "Text\r\n\x0cMore\r\n"s, false},
+      {"bit image cut", "Text\r\n\x0cMore\x1b*\x01\x10\x00\xff\xff"s, true},
+      {"line spacing cut", "Text\r\n\x0cMore\x1b" "3"s, true},
+      {"lone ESC", "Text\r\n\x0cMore\x1b"s, true},
+  };
+  for (const Case& c : cases) {
+    support::write_bytes(dir / "IN.PRN", c.stream);
+    fs::remove(dir / "out.pdf");
+    const auto r = support::run_process(tool, {{"IN.PRN", "out.pdf"}, {}, dir.path()});
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(page_count(support::read_bytes(dir / "out.pdf")), 2) << c.name;
+    EXPECT_EQ(r.err, c.warned ? "loan-print: warning: IN.PRN ends inside a printer command; the pages hold what came before it\n" : "")
+        << c.name;
+  }
+}
+
+// Thousands of pages go through page by page (their memory is measured in
+// make bench): every page is in the document.
+TEST_F(Pdf, LoanPrintRendersEveryPageOfALongStream) {
+  support::TempDir dir;
+  std::string stream;
+  for (int i = 0; i < 3000; ++i) stream += "Page " + std::to_string(i) + "\r\n\x0c";
+  support::write_bytes(dir / "IN.PRN", stream);
+  const auto r = support::run_process(LOAN_PRINT_EXECUTABLE, {{"IN.PRN", "out.pdf"}, {}, dir.path()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(page_count(support::read_bytes(dir / "out.pdf")), 3000);
 }
 
 }  // namespace

@@ -450,4 +450,44 @@ TEST_F(Render, UnknownAndTruncatedCommandsRenderWithoutHarm) {
   }
 }
 
+// Page by page: the sink gets the same pages as the whole rendering, one at a
+// time as each is finished; a sink that fails stops the stream; a command cut
+// short is reported.
+TEST_F(Render, PagesGoToTheSinkAsTheyAreFinished) {
+  using namespace std::string_literals;
+  const std::string text = "First\r\n\x0cSecond\r\n\x0c\x0c" "Fourth"s;
+  const Bytes stream(text.begin(), text.end());
+  const std::vector<Page> whole = printer::render(stream);
+  ASSERT_EQ(whole.size(), 4u);
+  std::vector<Page> seen;
+  const printer::RenderResult all = printer::render(stream.data(), stream.size(), [&](const Page& page) {
+    seen.push_back(page);
+    return true;
+  });
+  EXPECT_EQ(all.pages, 4);
+  EXPECT_FALSE(all.cut_short);
+  EXPECT_FALSE(all.stopped);
+  ASSERT_EQ(seen.size(), 4u);
+  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].bits(), whole[i].bits()) << "page " << i;
+  EXPECT_TRUE(seen[2].blank());
+
+  int calls = 0;
+  const printer::RenderResult stopped =
+      printer::render(stream.data(), stream.size(), [&](const Page&) { return ++calls < 2; });
+  EXPECT_EQ(calls, 2) << "nothing more after the sink failed";
+  EXPECT_TRUE(stopped.stopped);
+
+  for (const std::string& cut : {"Text\x1b"s, "Text\x1b" "3"s, "Text\x1bJ"s, "Text\x1b$\x01"s, "Text\x1b*\x01\x05\x00\xff"s}) {
+    const Bytes b(cut.begin(), cut.end());
+    int pages = 0;
+    const printer::RenderResult r = printer::render(b.data(), b.size(), [&](const Page& page) {
+      EXPECT_FALSE(page.blank()) << "what came before the cut is printed";
+      ++pages;
+      return true;
+    });
+    EXPECT_TRUE(r.cut_short) << cut.size();
+    EXPECT_EQ(pages, 1);
+  }
+}
+
 }  // namespace

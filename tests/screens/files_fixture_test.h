@@ -140,28 +140,8 @@ inline Recorded run_recorded(const std::function<void()>& fn, std::string_view k
   return out;
 }
 
-// While it lives, no file of the process may grow beyond `bytes`: a write past
-// that fails (EFBIG), as on a full disk, for root too.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = old_;
-    lim.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_signal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  void (*old_signal_)(int) = SIG_DFL;
-};
+// While it lives, no file may grow beyond a size (a full disk, for root too).
+using support::FileSizeLimit;
 
 // Names in a directory other than those given (temporary files left behind).
 inline std::vector<std::string> other_names(const std::filesystem::path& dir, const std::vector<std::string>& known) {

@@ -2,8 +2,16 @@
 #include "support/harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cstdio>
@@ -175,6 +183,100 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+
+// Drops root's privileges for good: no supplementary groups, then group, then user.
+bool become(unsigned uid, unsigned gid) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 && ::geteuid() == uid;
+}
+
+}  // namespace
+
+Unprivileged::Unprivileged() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "loan-user-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  dir_ = pattern;
+  ::chmod(dir_.c_str(), 0755);
+  uid_ = ::geteuid();
+  gid_ = ::getegid();
+  if (uid_ != 0) return;
+  const passwd* pw = ::getpwnam("nobody");
+  if (pw == nullptr) {
+    why_not_ = "running as root, and there is no user \"nobody\" to drop to";
+    return;
+  }
+  uid_ = pw->pw_uid;
+  gid_ = pw->pw_gid;
+  dropped_ = true;
+  if (::chown(dir_.c_str(), uid_, gid_) != 0) {
+    why_not_ = "running as root, and the directory cannot be given to \"nobody\"";
+    return;
+  }
+  // A probe: can this process's children drop root here (a container may not let them)?
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(become(uid_, gid_) ? 0 : 1);
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    why_not_ = "running as root, and root's privileges cannot be dropped to \"nobody\" here";
+  }
+}
+
+Unprivileged::~Unprivileged() {
+  // Directories a case locked are opened again, so that everything can go.
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir_, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0755);
+  }
+  ::chmod(dir_.c_str(), 0755);
+  std::filesystem::remove_all(dir_, ec);
+}
+
+void Unprivileged::run(const std::function<void()>& body) const {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int code = 0;
+    if ((dropped_ && !become(uid_, gid_)) || ::chdir(dir_.c_str()) != 0) {
+      code = 3;
+    } else {
+      try {
+        body();
+        code = ::testing::Test::HasFailure() ? 1 : 0;
+      } catch (const std::exception& e) {
+        std::printf("exception as the unprivileged user: %s\n", e.what());
+        code = 2;
+      } catch (...) {
+        code = 2;
+      }
+    }
+    std::fflush(nullptr);
+    ::_exit(code);  // no destructors or exit handlers of the parent's objects
+  }
+  ASSERT_GT(pid, 0) << "fork failed";
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the case failed as user " << uid_ << " (status " << status << "); its failures are shown above";
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {
+  rlimit lim{};
+  ::getrlimit(RLIMIT_FSIZE, &lim);
+  old_cur_ = lim.rlim_cur;
+  old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+  lim.rlim_cur = static_cast<rlim_t>(bytes);
+  ::setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit lim{};
+  ::getrlimit(RLIMIT_FSIZE, &lim);
+  lim.rlim_cur = static_cast<rlim_t>(old_cur_);
+  ::setrlimit(RLIMIT_FSIZE, &lim);
+  std::signal(SIGXFSZ, old_signal_);
 }
 
 std::string read_bytes(const std::filesystem::path& file) {

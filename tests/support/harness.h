@@ -97,6 +97,61 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A user without privileges to run cases as: "nobody" when the tests run as
+// root (root passes every permission check, so a rule about permissions
+// shows only for an ordinary user), the user itself otherwise. It comes with
+// a fresh directory of its own under the system's temporary directory, owned
+// by that user, removed with its contents at the end.
+//
+//   support::Unprivileged user;
+//   if (!user.available()) GTEST_SKIP() << user.why_not();
+//   ... set up in user.dir() (as root, when the tests are root) ...
+//   user.run([&] { ... EXPECT_... as that user ... });
+class Unprivileged {
+ public:
+  Unprivileged();
+  ~Unprivileged();
+  Unprivileged(const Unprivileged&) = delete;
+  Unprivileged& operator=(const Unprivileged&) = delete;
+
+  bool available() const { return why_not_.empty(); }
+  // Why the cases cannot run as an unprivileged user (no "nobody", or root's
+  // privileges cannot be dropped here).
+  const std::string& why_not() const { return why_not_; }
+  // True when the tests run as root and the cases as "nobody".
+  bool dropped() const { return dropped_; }
+  unsigned uid() const { return uid_; }
+  unsigned gid() const { return gid_; }
+  const std::filesystem::path& dir() const { return dir_; }
+  std::filesystem::path operator/(std::string_view name) const { return dir_ / name; }
+
+  // Runs body in a child process as the user, with dir() as its working
+  // directory; an assertion that fails in body (or an exception) fails the
+  // calling test.
+  void run(const std::function<void()>& body) const;
+
+ private:
+  std::filesystem::path dir_;
+  std::string why_not_;
+  bool dropped_ = false;
+  unsigned uid_ = 0, gid_ = 0;
+};
+
+// While it lives, no file of the process (nor of the processes it starts) may
+// grow beyond `bytes`: a write past that fails (EFBIG), as on a full disk, for
+// root too.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::uint64_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  std::uint64_t old_cur_ = 0;
+  void (*old_signal_)(int) = nullptr;
+};
+
 // Whole file contents as bytes; throws when the file cannot be read.
 std::string read_bytes(const std::filesystem::path& file);
 void write_bytes(const std::filesystem::path& file, std::string_view bytes);

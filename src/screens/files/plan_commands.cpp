@@ -71,7 +71,8 @@ void aload() {
   get_file_name(name, 0);
   if (name.empty()) return;
   std::string text;
-  if (!platform::read_file(plan_file_name(name), text)) {
+  // A FIFO, a device or a file far larger than any plan is refused like a file that cannot be opened.
+  if (!platform::read_file(plan_file_name(name), text, platform::kTextFileBound)) {
     ui::errmsg("File open err");
     return;
   }

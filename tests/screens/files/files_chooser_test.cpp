@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,13 @@
 #include "screens/files_fixture_test.h"
 #include "platform/dir.h"
 #include "platform/encoding.h"
+
+namespace platform {
+// Entries print as name and attribute byte when a comparison fails.
+inline void PrintTo(const DirEntry& e, std::ostream* os) {
+  *os << "{\"" << e.name << "\", 0x" << std::hex << static_cast<int>(e.attr) << std::dec << "}";
+}
+}  // namespace platform
 
 namespace {
 
@@ -211,23 +219,35 @@ TEST_F(Chooser, UnreadableDirectoryShowsFileNotExistAndKeepsPath) {
   EXPECT_EQ(dest, "KEEP") << "the listing is still that of the old directory";
 }
 
-TEST_F(Chooser, DescentIntoADirectoryThatCannotBeReadIsRefused) {
-  if (::geteuid() == 0) GTEST_SKIP() << "every directory can be read by root";
-  PlanDir d;
-  d.mkdir("closed");
-  d.mkdir("readonly");
-  std::filesystem::permissions(d / "closed", std::filesystem::perms::owner_write | std::filesystem::perms::owner_exec);
-  std::filesystem::permissions(d / "readonly", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  ASSERT_EQ(files::file_menu_get(), 0);
-  EXPECT_EQ(files::filemenu, (std::vector<std::string>{"../", "closed/"})) << "a read-only directory is not listed";
-  const std::string before = plan::path;
-  std::string dest;
-  // Listed (it is writable), but it cannot be read: choosing it, or typing it, is refused.
-  const Recorded r = run_recorded([&] { files::get_file_name(dest, 0); }, "2Dclosed{Enter}.");
-  std::filesystem::permissions(d / "closed", std::filesystem::perms::owner_all);
-  std::filesystem::permissions(d / "readonly", std::filesystem::perms::owner_all);
-  EXPECT_EQ(r.messages, (std::vector<std::string>{"File not exist", "File not exist"}));
-  EXPECT_EQ(plan::path, before);
+// As an ordinary user (nobody, when the tests are root; root enters and reads
+// every directory): every directory the user can enter is listed, whatever
+// its write bits, so one can step back down after going up; one that cannot
+// be entered, or a hidden one, is not. One that can be entered but not read
+// is listed, and choosing or typing it is refused.
+TEST_F(Chooser, DirectoriesTheUserCanEnterAreListedWhateverTheirWriteBits) {
+  support::Unprivileged user;
+  if (!user.available()) GTEST_SKIP() << user.why_not();
+  user.run([&] {
+    namespace fs = std::filesystem;
+    reset_all();
+    for (const char* name : {"closed", "readonly", "noentry", ".hidden"}) fs::create_directory(name);
+    support::write_bytes("readonly/DOWN.LON", "");
+    fs::permissions("closed", fs::perms::owner_write | fs::perms::owner_exec);
+    fs::permissions("readonly", fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions("noentry", fs::perms::owner_read | fs::perms::owner_write);
+    plan::path = plan::directory_pattern(user.dir().string());
+    ASSERT_EQ(files::file_menu_get(), 0);
+    EXPECT_EQ(files::filemenu, (std::vector<std::string>{"../", "closed/", "readonly/"}));
+    const std::string before = plan::path;
+    std::string dest;
+    const Recorded r = run_recorded([&] { files::get_file_name(dest, 0); }, "2Dclosed{Enter}.");
+    EXPECT_EQ(r.messages, (std::vector<std::string>{"File not exist", "File not exist"}));
+    EXPECT_EQ(plan::path, before);
+    // Into the directory without write permission, and a plan chosen there.
+    run_recorded([&] { files::get_file_name(dest, 0); }, "32");
+    EXPECT_EQ(plan::path, plan::directory_pattern((user / "readonly").string()));
+    EXPECT_EQ(dest, "DOWN");
+  });
 }
 
 TEST(DirectorySearch, AttributesAndOrder) {
@@ -242,6 +262,18 @@ TEST(DirectorySearch, AttributesAndOrder) {
   const std::vector<platform::DirEntry> expected = {
       {".", 0x10}, {"..", 0x10}, {".dot", 0x12}, {".hid", 0x02}, {"a.LON", 0x00}, {"b.txt", 0x00}, {"sub", 0x10}};
   EXPECT_EQ(*all, expected);
+  // Read-only is a file without any write bit; a directory's write bits mean nothing.
+  d.write("ro.LON", "");
+  d.mkdir("rodir");
+  std::filesystem::permissions(d / "ro.LON", std::filesystem::perms::owner_read);
+  std::filesystem::permissions(d / "rodir", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const auto modes = platform::find_entries(plan::path, 0x16);
+  ASSERT_TRUE(modes.has_value());
+  EXPECT_EQ(std::vector<platform::DirEntry>(modes->begin() + 5, modes->end()),
+            (std::vector<platform::DirEntry>{{"b.txt", 0x00}, {"ro.LON", 0x01}, {"rodir", 0x10}, {"sub", 0x10}}));
+  std::filesystem::permissions(d / "rodir", std::filesystem::perms::owner_all);
+  std::filesystem::remove(d / "ro.LON");
+  std::filesystem::remove(d / "rodir");
   const auto plain = platform::find_entries(plan::path, 0x00);
   ASSERT_TRUE(plain.has_value());
   const std::vector<platform::DirEntry> files_only = {{"a.LON", 0x00}, {"b.txt", 0x00}};

@@ -1,5 +1,6 @@
 // Scenario tests of the plan-file commands: save, load, clear a slot and delete files, in a temporary directory.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "engine/schedule.h"
 #include "screens/files/plan_commands.h"
 #include "screens/files_fixture_test.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -118,6 +120,8 @@ TEST_F(PlanFiles, SaveFailuresAreReported) {
       {"a directory stands in the way", "PLAN{Enter}Y", {"File open err"}, 3 + 5, {"File exist"}},
       {"a pipe stands in the way", "PLAN{Enter}Y", {"File open err"}, 3 + 5, {"File exist"}},
       {"the disk fills up", "PLAN{Enter}Y", {"File write err"}, 3 + 1 + 5, {"PLAN"}},
+      // Read-only is the file's mode (no write bit), for root as for anyone.
+      {"a read-only file", "PLAN{Enter}Y", {"File open err"}, 3 + 5, {"File exist"}},
   };
   for (const Case& c : cases) {
     reset_all();
@@ -129,7 +133,8 @@ TEST_F(PlanFiles, SaveFailuresAreReported) {
     if (what == "a pipe stands in the way") {
       ASSERT_EQ(::mkfifo((d / "PLAN.LON").c_str(), 0600), 0);
     }
-    if (what == "the disk fills up") d.write("PLAN.LON", "old contents");
+    if (what == "the disk fills up" || what == "a read-only file") d.write("PLAN.LON", "old contents");
+    if (what == "a read-only file") std::filesystem::permissions(d / "PLAN.LON", std::filesystem::perms::owner_read);
     Recorded r;
     {
       FileSizeLimit limit(what == "the disk fills up" ? 100 : RLIM_INFINITY);
@@ -144,26 +149,40 @@ TEST_F(PlanFiles, SaveFailuresAreReported) {
     if (what == "a pipe stands in the way") {
       EXPECT_TRUE(std::filesystem::is_fifo(d / "PLAN.LON"));
     }
-    if (what == "the disk fills up") {
+    if (what == "the disk fills up" || what == "a read-only file") {
       EXPECT_EQ(d.read("PLAN.LON"), "old contents") << "case=" << c.what;
     }
     EXPECT_EQ(other_names(d.path(), {"PLAN.LON"}), std::vector<std::string>{}) << "no temporary file is left behind";
   }
-  if (::geteuid() != 0) {
-    for (const char* what : {"directory without write permission", "file without write permission"}) {
-      reset_all();
-      PlanDir d;
-      put_three_loans();
-      d.write("PLAN.LON", "old contents");
-      const auto locked = std::string(what).starts_with("file") ? d / "PLAN.LON" : d.path();
-      const auto before = std::filesystem::status(locked).permissions();
-      std::filesystem::permissions(locked, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
-      const Recorded r = run_recorded(files::asave, "PLAN{Enter}Y");
-      std::filesystem::permissions(locked, before);
-      EXPECT_EQ(r.messages, std::vector<std::string>{"File open err"}) << what;
-      EXPECT_EQ(d.read("PLAN.LON"), "old contents") << what;
+}
+
+// As an ordinary user (nobody, when the tests are root): a plan the user may
+// write in a directory the user may not is saved in place; a file of another
+// user that the user may not write is refused and stays as it was.
+TEST_F(PlanFiles, SavesOfAnOrdinaryUser) {
+  support::Unprivileged user;
+  if (!user.available()) GTEST_SKIP() << user.why_not();
+  std::filesystem::create_directories(user / "locked");
+  support::write_bytes(user / "locked/PLAN.LON", "old contents");
+  ::chmod((user / "locked/PLAN.LON").c_str(), 0666);
+  if (!user.dropped()) ::chmod((user / "locked").c_str(), 0555);  // as root it is root's, 755
+  if (user.dropped()) support::write_bytes(user / "ROOTS.LON", "old contents");  // root's, 644
+  user.run([&] {
+    reset_all();
+    put_three_loans();
+    plan::path = plan::directory_pattern((user / "locked").string());
+    const Recorded r = run_recorded(files::asave, "PLAN{Enter}Y");
+    EXPECT_EQ(r.messages, std::vector<std::string>{});
+    EXPECT_EQ(support::read_bytes(user / "locked/PLAN.LON"), three_loan_file());
+    if (user.dropped()) {
+      plan::path = plan::directory_pattern(user.dir().string());
+      EXPECT_EQ(run_recorded(files::asave, "ROOTS{Enter}Y").messages, std::vector<std::string>{"File open err"});
     }
+  });
+  if (user.dropped()) {
+    EXPECT_EQ(support::read_bytes(user / "ROOTS.LON"), "old contents");
   }
+  EXPECT_EQ(other_names(user / "locked", {"PLAN.LON"}), std::vector<std::string>{});
 }
 
 // Overwriting keeps what the user set up around the file: a link stays a link
@@ -432,6 +451,31 @@ TEST_F(PlanFiles, LoadOfWhatCannotBeReadSaysFileOpenErr) {
   const Recorded r2 = run_recorded(files::aload, "KNOSUCH{Enter}");
   EXPECT_EQ(r2.messages, std::vector<std::string>{"File open err"});
   EXPECT_EQ(slot(0), kOdd);
+}
+
+// What is not a plan file on disk (a FIFO, a link to a device, a file far
+// beyond any plan) is refused at once with "File open err"; the plan stays.
+TEST_F(PlanFiles, LoadRefusesSpecialAndHugeFiles) {
+  PlanDir d;
+  ASSERT_EQ(::mkfifo((d / "Z.LON").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", d / "ZERO.LON");
+  {
+    const int fd = ::open((d / "SPARSE.LON").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{6} << 30), 0);
+    ::close(fd);
+  }
+  std::string huge = three_loan_file();
+  huge.resize(platform::kTextFileBound + 1, ' ');  // a good plan, then spaces past the bound
+  d.write("HUGE.LON", huge);
+  for (const char* name : {"Z", "ZERO", "SPARSE", "HUGE"}) {
+    reset_all();
+    put_slot(0, kOdd);
+    const Recorded r = run_recorded(files::aload, std::string("K") + name + "{Enter}");
+    EXPECT_EQ(r.messages, std::vector<std::string>{"File open err"}) << name;
+    EXPECT_EQ(slot(0), kOdd) << name;
+    EXPECT_EQ(slot(2), kEmpty) << name;
+  }
 }
 
 TEST_F(PlanFiles, ClearEmptiesTheSlotOfTheDigitTyped) {

@@ -182,6 +182,7 @@ TEST_F(RateTableFile, AFailedWriteKeepsTheOldFileAndSaysSo) {
   };
   const Case cases[] = {
       {"a directory stands in the way", "File open err", 5, ""},
+      {"a read-only file", "File open err", 5, ""},  // by its mode, for root too
       {"the disk fills up", "File write err", 1 + 5, ""},
   };
   for (const Case& c : cases) {
@@ -193,6 +194,7 @@ TEST_F(RateTableFile, AFailedWriteKeepsTheOldFileAndSaysSo) {
     } else {
       support::write_bytes(file(), "old");
     }
+    if (what == "a read-only file") std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
     files_test::Recorded r;
     {
       files_test::FileSizeLimit limit(what == "the disk fills up" ? 100 : RLIM_INFINITY);
@@ -201,12 +203,41 @@ TEST_F(RateTableFile, AFailedWriteKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(r.messages, std::vector<std::string>{c.message}) << "case=" << c.what;
     EXPECT_EQ(r.uppers, std::vector<std::string>{c.upper}) << "case=" << c.what;
     EXPECT_EQ(r.beeps, c.beeps) << "case=" << c.what;
-    EXPECT_EQ(support::read_bytes(what == "the disk fills up" ? file() : file() / "inside"), "old") << "case=" << c.what;
+    EXPECT_EQ(support::read_bytes(what == "a directory stands in the way" ? file() / "inside" : file()), "old") << "case=" << c.what;
     EXPECT_EQ(files_test::other_names(dir_.path(), {"ｷﾝﾘﾋｮｳ"}), std::vector<std::string>{})
         << "no temporary file is left behind";
   }
   EXPECT_EQ(support::screen_cells(66, 24, 14, 1), "File write err");
   EXPECT_EQ(support::cell_colour(67, 24), 4);
+}
+
+// A FIFO, a link to a device or a file far beyond any table, standing as
+// ｷﾝﾘﾋｮｳ, is taken as no file: the message, and the table as it was.
+TEST_F(RateTableFile, WhatIsNotARealTableFileIsTakenAsMissing) {
+  for (const char* what : {"fifo", "device", "huge"}) {
+    std::filesystem::remove_all(file());
+    const std::string w = what;
+    if (w == "fifo") {
+      ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0);
+    }
+    if (w == "device") std::filesystem::create_symlink("/dev/zero", file());
+    if (w == "huge") support::write_bytes(file(), lines_of_file(120'000, " 1.25 2\r\n"));  // 1.1 MB
+    plan::reset_rate_table();
+    support::reset_platform();
+    support::run_headless(ratetable::dskin, "");
+    EXPECT_EQ(support::screen_cells(66, 24, 14, 1), "File not exist") << what;
+    EXPECT_DOUBLE_EQ(plan::ritut[0][0][0], 4.10) << what << ": the built-in table stays, not half a file";
+    EXPECT_EQ(plan::ktrmt[0][0][0], 5) << what;
+  }
+}
+
+// The program started beside a FIFO named ｷﾝﾘﾋｮｳ reaches its main menu at once.
+TEST(RateTableAtStart, AFifoBesideTheProgramDoesNotHoldItUp) {
+  support::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "ｷﾝﾘﾋｮｳ").c_str(), 0644), 0);
+  const auto r = support::run_loan("{Shot menu}E", dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(support::read_bytes(dir / "menu.txt").find("E: 終了"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,260 @@
+// Tests of the host file service: special and huge files refused on reading, the rules for replacing a file, interrupted saves.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::WriteResult;
+
+struct stat info(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+  return st;
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// What is not a regular file is refused without waiting on it, a file past the
+// bound without reading it; the reason is given for the tools' messages.
+TEST(ReadFile, OnlyRegularFilesWithinTheBoundAreRead) {
+  support::TempDir d;
+  ASSERT_EQ(::mkfifo((d / "Z.LON").c_str(), 0644), 0);  // nobody ever writes it
+  fs::create_symlink("/dev/zero", d / "zero.LON");
+  fs::create_directory(d / "dir.LON");
+  fs::create_symlink(d / "Z.LON", d / "tofifo.LON");
+  constexpr std::size_t kBound = 4096;
+  support::write_bytes(d / "exact.LON", std::string(kBound, 'x'));
+  support::write_bytes(d / "over.LON", std::string(kBound + 1, 'x'));
+  {  // a sparse file far past the bound: refused from its size, never read
+    const int fd = ::open((d / "sparse.LON").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{6} << 30), 0);
+    ::close(fd);
+  }
+  struct Case {
+    const char* name;
+    bool ok;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"Z.LON", false, "not a regular file"},
+      {"tofifo.LON", false, "not a regular file"},
+      {"zero.LON", false, "not a regular file"},
+      {"dir.LON", false, "not a regular file"},
+      {"sparse.LON", false, "larger than 4096 bytes"},
+      {"over.LON", false, "larger than 4096 bytes"},
+      {"missing.LON", false, "No such file or directory"},
+      {"exact.LON", true, ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = "before";
+    const platform::ReadResult r = platform::read_file((d / c.name).string(), text, kBound);
+    EXPECT_EQ(static_cast<bool>(r), c.ok) << c.name;
+    EXPECT_EQ(r.why, c.why) << c.name;
+    EXPECT_EQ(text, c.ok ? std::string(kBound, 'x') : "before") << c.name << ": a refused file leaves the text alone";
+  }
+  // A regular file whose size says nothing (the kernel's files) is read to its end.
+  std::string status;
+  ASSERT_TRUE(platform::read_file("/proc/self/status", status, platform::kTextFileBound));
+  EXPECT_NE(status.find("Pid:"), std::string::npos);
+  EXPECT_EQ(platform::read_file("/proc/self/status", status, 16).why, "larger than 16 bytes");
+  EXPECT_EQ(platform::kTextFileBound, std::size_t{1} << 20);
+  EXPECT_EQ(platform::kPrinterStreamBound, std::size_t{64} << 20);
+}
+
+// A read-only file (no write bit) is refused for root as for anyone; a hard
+// link is written in place and stays one; a dangling link creates its target;
+// a chain of relative links is followed.
+TEST(ReplaceFile, ModesAndLinksAreKept) {
+  support::TempDir d;
+  support::write_bytes(d / "RO.LON", "old");
+  fs::permissions(d / "RO.LON", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(platform::replace_file((d / "RO.LON").string(), "new"), WriteResult::open_failed);
+  EXPECT_EQ(support::read_bytes(d / "RO.LON"), "old");
+
+  support::write_bytes(d / "A.LON", "old");
+  fs::create_hard_link(d / "A.LON", d / "B.LON");
+  const ino_t ino = info(d / "A.LON").st_ino;
+  EXPECT_EQ(platform::replace_file((d / "A.LON").string(), "new plan"), WriteResult::ok);
+  EXPECT_EQ(support::read_bytes(d / "B.LON"), "new plan") << "the other link sees the new plan";
+  EXPECT_EQ(info(d / "A.LON").st_ino, ino);
+  EXPECT_EQ(info(d / "A.LON").st_nlink, 2u);
+  EXPECT_EQ(platform::replace_file((d / "A.LON").string(), "short"), WriteResult::ok);
+  EXPECT_EQ(support::read_bytes(d / "B.LON"), "short") << "written in place, the old tail is cut";
+
+  fs::create_directory(d / "plans");
+  fs::create_symlink("plans/NEW.LON", d / "DANGLING.LON");
+  EXPECT_EQ(platform::replace_file((d / "DANGLING.LON").string(), "plan"), WriteResult::ok);
+  EXPECT_TRUE(fs::is_symlink(d / "DANGLING.LON"));
+  EXPECT_EQ(support::read_bytes(d / "plans/NEW.LON"), "plan");
+
+  fs::create_symlink("DANGLING.LON", d / "CHAIN.LON");
+  EXPECT_EQ(platform::replace_file((d / "CHAIN.LON").string(), "chained"), WriteResult::ok);
+  EXPECT_TRUE(fs::is_symlink(d / "CHAIN.LON"));
+  EXPECT_EQ(support::read_bytes(d / "plans/NEW.LON"), "chained");
+
+  fs::create_symlink("LOOP2.LON", d / "LOOP1.LON");
+  fs::create_symlink("LOOP1.LON", d / "LOOP2.LON");
+  EXPECT_EQ(platform::replace_file((d / "LOOP1.LON").string(), "x"), WriteResult::open_failed);
+  EXPECT_EQ(names_in(d.path()), (std::vector<std::string>{"A.LON", "B.LON", "CHAIN.LON", "DANGLING.LON", "LOOP1.LON",
+                                                          "LOOP2.LON", "RO.LON", "plans"}))
+      << "no temporary file is left";
+}
+
+// A file written in place gets its room first: with no room, the old
+// contents stay whole.
+TEST(ReplaceFile, InPlaceWithoutRoomKeepsTheOldContents) {
+  support::TempDir d;
+  support::write_bytes(d / "A.LON", "old contents");
+  fs::create_hard_link(d / "A.LON", d / "B.LON");
+  WriteResult r;
+  {
+    support::FileSizeLimit limit(100);
+    r = platform::replace_file((d / "A.LON").string(), std::string(500, 'n'));
+  }
+  EXPECT_EQ(r, WriteResult::write_failed);
+  EXPECT_EQ(support::read_bytes(d / "A.LON"), "old contents");
+}
+
+// As an ordinary user (nobody, when the tests are root): a file the user may
+// write in a directory the user may not is written in place; a read-only file
+// or one of another user without write permission is refused; a new file in
+// such a directory cannot be made.
+TEST(ReplaceFile, AnOrdinaryUserWritesInPlaceWhereNoTemporaryFileCanBeMade) {
+  support::Unprivileged user;
+  if (!user.available()) GTEST_SKIP() << user.why_not();
+  fs::create_directory(user / "locked");
+  support::write_bytes(user / "locked/OPEN.LON", "old");
+  support::write_bytes(user / "locked/RO.LON", "old");
+  ::chmod((user / "locked/OPEN.LON").c_str(), 0666);
+  ::chmod((user / "locked/RO.LON").c_str(), 0444);
+  if (!user.dropped()) ::chmod((user / "locked").c_str(), 0555);  // as root it is root's, 755
+  const ino_t ino = info(user / "locked/OPEN.LON").st_ino;
+  user.run([&] {
+    EXPECT_EQ(platform::replace_file("locked/OPEN.LON", "new plan"), WriteResult::ok);
+    EXPECT_EQ(platform::replace_file("locked/RO.LON", "new plan"), WriteResult::open_failed);
+    EXPECT_EQ(platform::replace_file("locked/NEW.LON", "new plan"), WriteResult::open_failed);
+  });
+  EXPECT_EQ(support::read_bytes(user / "locked/OPEN.LON"), "new plan");
+  EXPECT_EQ(info(user / "locked/OPEN.LON").st_ino, ino);
+  EXPECT_EQ(info(user / "locked/OPEN.LON").st_mode & 07777, 0666u);
+  EXPECT_EQ(support::read_bytes(user / "locked/RO.LON"), "old");
+  EXPECT_EQ(names_in(user / "locked"), (std::vector<std::string>{"OPEN.LON", "RO.LON"}));
+}
+
+// Root saving a file of another user keeps its owner, group and mode, so that
+// the owner can still write it; that user's own saves keep them too.
+TEST(ReplaceFile, OwnerAndGroupOfTheOldFileAreKept) {
+  support::Unprivileged user;
+  if (!user.available()) GTEST_SKIP() << user.why_not();
+  if (!user.dropped()) GTEST_SKIP() << "only root can save a file that belongs to another user";
+  support::write_bytes(user / "THEIRS.LON", "old");
+  ASSERT_EQ(::chown((user / "THEIRS.LON").c_str(), user.uid(), user.gid()), 0);
+  ::chmod((user / "THEIRS.LON").c_str(), 0640);
+  EXPECT_EQ(platform::replace_file((user / "THEIRS.LON").string(), "by root"), WriteResult::ok);
+  const struct stat st = info(user / "THEIRS.LON");
+  EXPECT_EQ(st.st_uid, user.uid());
+  EXPECT_EQ(st.st_gid, user.gid());
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(support::read_bytes(user / "THEIRS.LON"), "by root");
+  user.run([&] { EXPECT_EQ(platform::replace_file("THEIRS.LON", "by its owner"), WriteResult::ok); });
+  EXPECT_EQ(support::read_bytes(user / "THEIRS.LON"), "by its owner");
+  EXPECT_EQ(info(user / "THEIRS.LON").st_uid, user.uid());
+}
+
+// A save killed half-way (its write held up on a pipe) leaves the old file and
+// a temporary named after the file and the process; the next save of that
+// file removes it, and nothing that is not such a leftover.
+TEST(ReplaceFile, TheNextSaveRemovesWhatAKilledSaveLeft) {
+  support::TempDir d;
+  support::write_bytes(d / "PLAN.LON", "old plan");
+  int started[2], hold[2];
+  ASSERT_EQ(::pipe(started), 0);
+  ASSERT_EQ(::pipe(hold), 0);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(started[0]);
+    ::close(hold[1]);
+    platform::replace_file((d / "PLAN.LON").string(), "new plan", [&] {
+      const char c = 's';
+      if (::write(started[1], &c, 1) != 1) ::_exit(4);
+      char w;
+      while (::read(hold[0], &w, 1) != 0) {
+      }  // held here until killed
+    });
+    ::_exit(0);
+  }
+  ASSERT_GT(pid, 0);
+  ::close(started[1]);
+  ::close(hold[0]);
+  char c = 0;
+  ASSERT_EQ(::read(started[0], &c, 1), 1) << "the save began";
+  const std::string left = ".PLAN.LON.loan-" + std::to_string(pid);
+  EXPECT_TRUE(fs::exists(d / left));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(started[0]);
+  ::close(hold[1]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(support::read_bytes(d / "PLAN.LON"), "old plan");
+  ASSERT_TRUE(fs::exists(d / left));
+
+  // Leftovers that are not this file's, not of a process gone, or not files.
+  const std::string dead = std::to_string(pid);
+  support::write_bytes(d / (".OTHER.LON.loan-" + dead), "");  // another file's
+  support::write_bytes(d / ".PLAN.LON.loan-1", "");           // of a process that runs
+  support::write_bytes(d / (".PLAN.LON.loan-" + dead + "x"), "");
+  support::write_bytes(d / ".loan-Ab12Cd", "");               // not named after the file
+  support::write_bytes(d / ".PLAN.LON.loan-4294967297", "");  // no process number at all
+  fs::create_directory(d / (".PLAN.LON.loan-" + std::to_string(pid + 100000)));
+  EXPECT_EQ(platform::replace_file((d / "PLAN.LON").string(), "new plan"), WriteResult::ok);
+  EXPECT_EQ(support::read_bytes(d / "PLAN.LON"), "new plan");
+  std::vector<std::string> kept = {".OTHER.LON.loan-" + dead, ".PLAN.LON.loan-1", ".PLAN.LON.loan-4294967297",
+                                   ".PLAN.LON.loan-" + std::to_string(pid + 100000), ".PLAN.LON.loan-" + dead + "x",
+                                   ".loan-Ab12Cd", "PLAN.LON"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(names_in(d.path()), kept);
+}
+
+// Written in parts: nothing replaces the old file before the commit, and an
+// abandoned replacement leaves no temporary file.
+TEST(ReplaceFile, PartsGoToTheFileOnlyAtTheCommit) {
+  support::TempDir d;
+  support::write_bytes(d / "OUT.pdf", "old");
+  {
+    platform::FileReplacement f;
+    ASSERT_EQ(f.open((d / "OUT.pdf").string()), WriteResult::ok);
+    EXPECT_TRUE(f.write("new ", 4));
+    EXPECT_EQ(support::read_bytes(d / "OUT.pdf"), "old");
+  }
+  EXPECT_EQ(support::read_bytes(d / "OUT.pdf"), "old");
+  EXPECT_EQ(names_in(d.path()), std::vector<std::string>{"OUT.pdf"});
+  platform::FileReplacement f;
+  ASSERT_EQ(f.open((d / "OUT.pdf").string()), WriteResult::ok);
+  EXPECT_TRUE(f.write("new ", 4));
+  EXPECT_TRUE(f.write("document", 8));
+  EXPECT_EQ(f.commit(), WriteResult::ok);
+  EXPECT_EQ(support::read_bytes(d / "OUT.pdf"), "new document");
+}
+
+}  // namespace
