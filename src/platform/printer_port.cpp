@@ -356,22 +356,15 @@ std::string directory_of(const std::string& path) {
 }
 
 // Mended: a document path that cannot be written is "not ready" before anything
-// is sent. A fixed path (no %n) that stands must be a plain file the user may
-// write, as replace_file requires (a link is written through); the new file is
-// made in the directory of what the path names.
+// is sent. A fixed path (no %n) must be one that replacing a file would take
+// (the same rules, by trying them: nothing is written, and the file stays as it
+// was); a numbered one needs a directory that takes new files.
 bool can_write(const std::string& pattern) {
-  std::string target = pattern;
   if (pattern.find("%n") == std::string::npos) {
-    struct stat st{};
-    if (::lstat(pattern.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      char resolved[PATH_MAX];
-      if (::realpath(pattern.c_str(), resolved) != nullptr) target = resolved;
-    }
-    if (::stat(target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
-      return false;
-    }
+    FileReplacement probe;
+    return probe.open(pattern) == WriteResult::ok;
   }
-  return ::access(directory_of(target).c_str(), W_OK | X_OK) == 0;
+  return ::access(directory_of(pattern).c_str(), W_OK | X_OK) == 0;
 }
 
 // One document per job, rendered from the job's stream when the job ends.

@@ -94,8 +94,7 @@ TEST_F(Port, ASinkThatCannotBeOpenedIsNotReady) {
   support::write_bytes(dir / "ro.pdf", "old");
   fs::permissions(dir / "ro.pdf", fs::perms::owner_read);
   for (const Case& c : cases) {
-    // Root may write a read-only file: that case tells nothing then.
-    if (std::string(c.name).find("read-only") != std::string::npos && ::geteuid() == 0) continue;
+    // Read-only is the file's mode, for root too, as for a plan file.
     bool began = true;
     EXPECT_FALSE(print_job(c.setting, "X", &began)) << "case=" << c.name;
     EXPECT_FALSE(began) << "case=" << c.name;
@@ -104,6 +103,7 @@ TEST_F(Port, ASinkThatCannotBeOpenedIsNotReady) {
     platform::printer_end();
   }
   EXPECT_FALSE(fs::exists(dir / "none"));
+  EXPECT_EQ(support::read_bytes(dir / "ro.pdf"), "old");
   EXPECT_FALSE(fs::exists("/dev/loan-no-such-printer")) << "a missing device is not created";
 }
 
