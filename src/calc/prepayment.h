@@ -81,7 +81,10 @@ struct LoanSchedule {
 // shorten: the instalment stays (a graduated loan keeps its growing
 // instalments). The part's end moves to the period in which the instalment
 // repays the balance at the rate in force; a later rate stage keeps its years
-// and computes its instalment to end there.
+// and computes its instalment to end there. In the first stage of a step
+// option, whose instalment is that of a 50- or 75-year loan, the instalment
+// stays to the end of the stage and the end moves as it would for the level
+// instalment of the balance (before the prepayment) over the periods left.
 // reduce: the end stays. From the next period, level instalments are the
 // level instalment of the balance over the periods left (for the first stage
 // of a step option: left of its 50- or 75-year basis), equal principal repays

@@ -445,6 +445,9 @@ std::optional<Failure> run_plan(const Options& o, const std::string& file, std::
       return Failure{file + ": " + slot_prefix(i) + "year " + std::to_string(o.monthly) +
                      " is outside the term of " + std::to_string(shell::kterm[i]) + " years"};
     }
+    // Summaries and prepayments repay the loans as values: of the plan's own
+    // schedules they need only a graduated loan's growth rate.
+    if ((o.summary || !o.prepay.empty()) && shell::mthod1[i] != 3) continue;
     if (auto f = compute(i, o)) return Failure{file + ": " + f->message};
   }
   int16_t prepaid = 0;

@@ -54,7 +54,9 @@ void expect_consistent(const std::vector<Period>& part, double principal, const 
     EXPECT_EQ(p.cumulative, cumulative) << at;
     EXPECT_GE(p.prepaid, 0) << at;
   }
-  if (!part.empty()) EXPECT_EQ(part.back().balance, 0) << name;
+  if (!part.empty()) {
+    EXPECT_EQ(part.back().balance, 0) << name;
+  }
 }
 
 // Hand-worked cases, each period checked as payment, principal, interest,
@@ -284,8 +286,9 @@ TEST(Prepayment, YearFiguresAndTotals) {
 }
 
 // A step option's first stage pays the instalment of a 50-year loan. Shortening
-// there keeps that instalment to the end of the stage, cuts the end of the term,
-// and the next stage's instalment ends the loan there.
+// there keeps that instalment to the end of the stage and moves the end of the
+// term as it would for the level instalment over the months left, so the later
+// stages' instalments stay close to the plan's.
 TEST(Prepayment, StepOptionShortenAndReduce) {
   // 20,000,000 yen over 35 years, 3 %, 3 % and 4 % in stages of 5, 5 and 25 years.
   const LoanTerms step = level(20'000'000, 35, {{1, 5, 50, 3}, {6, 10, 30, 3}, {11, 35, 25, 4}});
@@ -297,19 +300,24 @@ TEST(Prepayment, StepOptionShortenAndReduce) {
 
   const LoanSchedule shorter = calc::repay(step, {{2, 1, 1'000'000, kShorten}});
   expect_consistent(shorter.monthly, 20'000'000, "step, shorten");
-  EXPECT_EQ(shorter.monthly[59].payment, 64395);  // the stage's instalment stays
+  for (int m = 13; m <= 60; ++m) EXPECT_EQ(shorter.monthly[m - 1].payment, 64395) << "month " << m;
   const int months = calc::totals(shorter).months;
   EXPECT_LT(months, 420);
-  EXPECT_GT(months, 360);
-  // Stage 2 computes its instalment over the months left to the new end, and every
-  // later instalment but the settling one is that of its stage.
-  EXPECT_EQ(shorter.monthly[61].payment, shorter.monthly[60].payment);
+  EXPECT_NEAR(shorter.monthly[60].payment, 80397, 800);
+  EXPECT_NEAR(shorter.monthly[120].payment, 89488, 900);
+  EXPECT_EQ(shorter.monthly[months - 2].payment, shorter.monthly[120].payment);
   EXPECT_LT(calc::totals(shorter).total_interest, calc::totals(plain).total_interest);
+  // The same prepayment on the loan without the step option moves the end about as far
+  // (its balance in month 13 is a little lower).
+  const LoanTerms no_step = level(20'000'000, 35, {{1, 5, 35, 3}, {6, 10, 30, 3}, {11, 35, 25, 4}});
+  EXPECT_NEAR(calc::totals(calc::repay(no_step, {{2, 1, 1'000'000, kShorten}})).months, months, 2);
 
+  // Reduce: the rest of the first stage over what is left of its 50 years.
   const LoanSchedule lower = calc::repay(step, {{2, 1, 1'000'000, kReduce}});
   expect_consistent(lower.monthly, 20'000'000, "step, reduce");
   EXPECT_EQ(calc::totals(lower).months, 420);
   EXPECT_LT(lower.monthly[13].payment, 64395);
+  EXPECT_GT(lower.monthly[13].payment, 60000);
   EXPECT_LT(lower.monthly[60].payment, 80397);
   EXPECT_LT(lower.monthly[120].payment, 89488);
 }
@@ -372,7 +380,9 @@ TEST_F(CalcTest, WithoutPrepaymentsTheScheduleIsThePlansOwn) {
     const calc::LoanTotals t = calc::totals(s);
     EXPECT_EQ(t.first_monthly, calc::sm[0]) << name;
     EXPECT_EQ(t.first_bonus, calc::sb[0]) << name;
-    if (l.term > 1) EXPECT_EQ(t.first_year_total, calc::ht[0]) << name;
+    if (l.term > 1) {
+      EXPECT_EQ(t.first_year_total, calc::ht[0]) << name;
+    }
   }
 }
 
@@ -422,7 +432,9 @@ TEST_F(CalcTest, RandomPrepaymentsKeepTheSchedulesConsistent) {
       // Unless a prepayment repaid everything, the last month still pays.
       bool repaid = false;
       for (const Period& p : s.monthly) repaid |= p.prepaid > 0 && p.balance == 0;
-      if (!repaid) EXPECT_EQ(after.months, before.months) << name;
+      if (!repaid) {
+        EXPECT_EQ(after.months, before.months) << name;
+      }
     }
   }
 }

@@ -487,11 +487,11 @@ TEST_F(ScheduleCsv, HelpDescribesEveryOption) {
   }
   // It wins over anything else given.
   EXPECT_EQ(run({"--color", "--help"}).out, r.out);
-  // Lines fit a terminal.
+  // Lines fit a terminal of 80 columns (the kanji take two).
   for (const std::string& line : lines_of(r.out)) {
     size_t columns = 0;
-    for (const unsigned char c : line) columns += (c & 0xC0) != 0x80 ? 1 : 0;
-    EXPECT_LE(columns, 90u) << line;
+    for (const unsigned char c : line) columns += c >= 0xE0 ? 2 : (c & 0xC0) != 0x80 ? 1 : 0;
+    EXPECT_LE(columns, 80u) << line;
   }
 }
 
