@@ -80,6 +80,13 @@ TEST(Prepayment, HandWorkedMonthlySchedules) {
   // 1,000,000 yen over 2 years, 12 % in year 1 and 6 % in year 2: 47,073 a month,
   // 529,815 left after year 1 (the plain schedule).
   const LoanTerms staged = level(1'000'000, 2, {{1, 1, 2, 12}, {2, 2, 1, 6}});
+  // 1,000,000 yen over 2 years at 12 %, graduated: 40,000 a month in year 1, growing 20 % a year.
+  const LoanTerms graduated{.method = Method::graduated,
+                            .term = 2,
+                            .monthly = 1'000'000,
+                            .stages = {{1, 2, 2, 12}},
+                            .first_payment = 40'000,
+                            .growth = 0.2};
   const Case cases[] = {
       // The worked example of the monthly tables: the last instalment takes the 4 yen left.
       {"plain one-year loan",
@@ -171,16 +178,11 @@ TEST(Prepayment, HandWorkedMonthlySchedules) {
        {{4, "78722,72222,6500,577778,39500,0"}, {12, "72946,72224,722,0,65496,0"}},
        12,
        65496},
-      // Graduated: 40,000 a month in year 1, growing 20 % a year. Reduce in month 6
+      // Graduated, reduce in month 6:
       // scales every later instalment by 615,437 / 815,437: 30,189 in year 1 and
       // int(48,000 x 615,437 / 815,437) = 36,227 in year 2.
       {"graduated, reduce",
-       LoanTerms{.method = Method::graduated,
-                 .term = 2,
-                 .monthly = 1'000'000,
-                 .stages = {{1, 2, 2, 12}},
-                 .first_payment = 40'000,
-                 .growth = 0.2},
+       graduated,
        {{1, 6, 200'000, kReduce}},
        {{6, "40000,31531,8469,615437,55437,200000"},
         {7, "30189,24035,6154,591402,61591,0"},
@@ -191,12 +193,7 @@ TEST(Prepayment, HandWorkedMonthlySchedules) {
       // Shorten keeps the growing instalments: 40,000, then 48,000 from month 13, and
       // the 43,240 left by month 21 are settled then.
       {"graduated, shorten",
-       LoanTerms{.method = Method::graduated,
-                 .term = 2,
-                 .monthly = 1'000'000,
-                 .stages = {{1, 2, 2, 12}},
-                 .first_payment = 40'000,
-                 .growth = 0.2},
+       graduated,
        {{1, 6, 200'000, kShorten}},
        {{7, "40000,33846,6154,581591,61591,0"},
         {13, "48000,43928,4072,363287,91287,0"},

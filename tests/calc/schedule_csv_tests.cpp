@@ -41,6 +41,13 @@ class ScheduleCsv : public calc_test::CalcTest {
     return path;
   }
   std::string plan_file(const std::string& name) { return plan_file(name, files::write_plan()); }
+  // A plan of one loan in the given slot, written as a file; returns its path.
+  std::string one_loan_plan(const std::string& name, int16_t slot, const Loan& loan) {
+    shell::reset();
+    put(slot, loan);
+    shell::iexist[slot] = 1;
+    return plan_file(name);
+  }
 
   struct Run {
     int status;
@@ -232,13 +239,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 TEST_F(ScheduleCsv, ManyPlansInOneCall) {
-  put(0, short_loan());
-  shell::iexist[0] = 1;
-  const std::string a = plan_file("A.LON");
-  shell::reset();
-  put(1, two_year_loan());
-  shell::iexist[1] = 1;
-  const std::string b = plan_file("B,2.LON");  // a comma: the plan field is quoted
+  const std::string a = one_loan_plan("A.LON", 0, short_loan());
+  const std::string b = one_loan_plan("B,2.LON", 1, two_year_loan());  // a comma: the plan field is quoted
   const std::string missing = (dir_ / "NONE.LON").string();
   const std::string bad = plan_file("BAD.LON", "1 2 3");
 
@@ -275,10 +277,7 @@ TEST_F(ScheduleCsv, ManyPlansInOneCall) {
 TEST_F(ScheduleCsv, SummaryComparesPlansSideBySide) {
   example_plan();
   const std::string a = plan_file("A.LON");
-  shell::reset();
-  put(0, short_loan());
-  shell::iexist[0] = 1;
-  const std::string b = plan_file("B.LON");
+  const std::string b = one_loan_plan("B.LON", 0, short_loan());
 
   const Run r = run({"--summary", a, b, "--first-year", "interest", "--income", "500"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -313,13 +312,8 @@ TEST_F(ScheduleCsv, SummaryComparesPlansSideBySide) {
 }
 
 TEST_F(ScheduleCsv, PrepaymentRowsAndSavings) {
-  put(0, short_loan());
-  shell::iexist[0] = 1;
-  const std::string a = plan_file("A.LON");
-  shell::reset();
-  put(2, two_year_loan());
-  shell::iexist[2] = 1;
-  const std::string b = plan_file("B.LON");
+  const std::string a = one_loan_plan("A.LON", 0, short_loan());
+  const std::string b = one_loan_plan("B.LON", 2, two_year_loan());
 
   // 300,000 yen with month 3: the loan ends in month 9 (hand-worked in the engine tests).
   const Run y = run({a, "--prepay", "1.3=30万"});
@@ -355,10 +349,8 @@ TEST_F(ScheduleCsv, PrepaymentRowsAndSavings) {
   EXPECT_EQ(lines_of(run(summary).out)[1], b + ",3,level,2400000,22,112976,0,1172766,2645714,245714,19.55,65708,2");
 
   // The rows of a loan shortened by years end with its last year.
-  shell::reset();
-  put(0, Loan{.method = 1, .term = 35, .monthly = 3000, .len = {35}, .rate = {1.5}});
-  shell::iexist[0] = 1;
-  const std::string long_loan = plan_file("C.LON");
+  const std::string long_loan =
+      one_loan_plan("C.LON", 0, Loan{.method = 1, .term = 35, .monthly = 3000, .len = {35}, .rate = {1.5}});
   const std::vector<std::string> rows = lines_of(run({long_loan, "--prepay", "2.1=2000万"}).out);
   ASSERT_GT(rows.size(), 3u);
   ASSERT_LT(rows.size(), 1u + 35);
@@ -374,10 +366,8 @@ TEST_F(ScheduleCsv, PrepaymentRowsAndSavings) {
 TEST_F(ScheduleCsv, PrepaymentRefusals) {
   example_plan();  // slots 1 (1 year) and 3 (35 years)
   const std::string two_slots = plan_file("TWO.LON");
-  shell::reset();
-  put(1, Loan{.method = 1, .term = 10, .bonus = 500, .len = {10}, .rate = {2}});
-  shell::iexist[1] = 1;
-  const std::string bonus_only = plan_file("BONUS.LON");
+  const std::string bonus_only =
+      one_loan_plan("BONUS.LON", 1, Loan{.method = 1, .term = 10, .bonus = 500, .len = {10}, .rate = {2}});
   struct Case {
     std::vector<std::string> args;
     std::string message;
