@@ -156,7 +156,9 @@ class Part {
       const double interest = interest_on(balance, rate_);
       const double principal = method_ == Method::equal_principal ? repaid_ : instalment - interest;
       if (principal >= balance) return n;
-      if (!(principal > 0)) break;  // the instalment no longer covers the interest
+      // A level or equal-principal instalment that does not cover the interest
+      // never repays; a graduated one may still grow enough.
+      if (!(principal > 0) && method_ != Method::graduated) break;
       balance -= principal;
     }
     return limit + 1;
