@@ -23,8 +23,8 @@ Plans
                     file that cannot be read or checked is reported on standard
                     error with its name and the reason; the others are still
                     printed.
-  --slot N          Only slot N (1-5), which must be in use. Default: every
-                    slot in use.
+  --slot N          Only slot N (1-5), which must be in use; a summary's all
+                    row then sums that slot alone. Default: every slot in use.
   --monthly YEAR    The months of loan year YEAR: 12 month rows, 2 bonus rows
                     and the year.
   --first-year interest|level|YEN
