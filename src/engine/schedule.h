@@ -66,6 +66,8 @@ void grinc();    // graduated instalments (needs s0 and plan::dinc)
 // The level instalment int45(balance * r0 * rn / (rn - 1)) that repays balance over
 // mt periods at r0 a period, rn = (1 + r0)^mt; at rate 0 the limit balance / mt.
 double level_instalment(double balance);
+// The same with the rate, growth factor and periods given rather than the working values.
+double level_instalment(double balance, double r0, double rn, double mt);
 
 // Computing half of the driver for slot plan::ni: runs the method, marks the
 // slot in use and sums the plan totals over the slots in use.

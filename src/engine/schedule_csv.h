@@ -1,4 +1,4 @@
-// loan-schedule: the schedules of a plan file as CSV.
+// loan-schedule: the schedules of plan files as CSV, their summary and prepayments, and the borrowable amount.
 #pragma once
 
 #include <ostream>
@@ -8,11 +8,18 @@
 namespace engine {
 
 // Runs loan-schedule with its arguments (program name excluded):
-//   PLAN.LON [--slot N] [--monthly YEAR] [--first-year interest|level|YEN]
-// On success writes the whole CSV to out and returns 0; on a bad file or
-// argument writes one line to err, nothing to out, and returns 2; when out
-// cannot take the CSV, one line to err and 2.
-// Resets the plan and the schedule state first.
+//   PLAN.LON... [--slot N] [--monthly YEAR] [--first-year interest|level|YEN]
+//   [--summary [--income MAN]] [--prepay YEAR.MONTH=AMOUNT[:shorten|:reduce]]...
+//   --borrowable INCOME_MAN --ratio PCT --rate PCT --years N [--bonus-share PCT]
+//   --help
+// On success writes the whole CSV (or the help) to out and returns 0. A bad
+// argument: one line to err, nothing to out, 2. A plan file that cannot be
+// read, checked or computed: one line to err naming it, the other plans still
+// written, 2. When out cannot take the CSV, one line to err and 2.
+// Resets the plan and the schedule state before each plan.
 int loan_schedule(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The text of loan-schedule --help.
+const char* schedule_help();
 
 }  // namespace engine

@@ -167,7 +167,9 @@ std::optional<double> growth_rate(int16_t i) {
 
 }  // namespace
 
-double level_instalment(double balance) {
+double level_instalment(double balance) { return level_instalment(balance, r0, rn, mt); }
+
+double level_instalment(double balance, double r0, double rn, double mt) {
   const long double denominator = static_cast<long double>(rn) - 1;
   // Rate 0 (or too small to register): the limit of the formula, balance / periods.
   if (denominator == 0) {

@@ -41,6 +41,13 @@ class ScheduleCsv : public calc_test::CalcTest {
     return path;
   }
   std::string plan_file(const std::string& name) { return plan_file(name, plan::write_plan()); }
+  // A plan of one loan in the given slot, written as a file; returns its path.
+  std::string one_loan_plan(const std::string& name, int16_t slot, const Loan& loan) {
+    plan::reset();
+    put(slot, loan);
+    plan::iexist[slot] = 1;
+    return plan_file(name);
+  }
 
   struct Run {
     int status;
@@ -192,7 +199,6 @@ TEST_F(ScheduleCsv, RefusalsSayWhyAndPrintNothing) {
       {{good, "--first-year", "107404"}, "slot 3: first-year payment 107404 is outside 91666 to 107403"},
       {{good, "--first-year", "most"}, "--first-year takes interest, level or an amount in yen, not 'most'"},
       {{good, "--color"}, "unknown option --color"},
-      {{good, good}, "more than one plan file given"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -220,6 +226,265 @@ TEST_F(ScheduleCsv, OutputThatCannotBeWrittenIsAFailureWithAMessage) {
   EXPECT_EQ(err.str(), "loan-schedule: cannot write the schedule to standard output\n");
 }
 
+// Plans for the tools: 1,200,000 yen at 12 % over 1 year (106,618 a month), and
+// 2,400,000 yen at 12 % over 2 years (112,976 a month).
+Loan short_loan() { return Loan{.method = 1, .term = 1, .monthly = 120, .len = {1}, .rate = {12}}; }
+Loan two_year_loan() { return Loan{.method = 1, .term = 2, .monthly = 240, .len = {2}, .rate = {12}}; }
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) rows.push_back(line);
+  return rows;
+}
+
+TEST_F(ScheduleCsv, ManyPlansInOneCall) {
+  const std::string a = one_loan_plan("A.LON", 0, short_loan());
+  const std::string b = one_loan_plan("B,2.LON", 1, two_year_loan());  // a comma: the plan field is quoted
+  const std::string missing = (dir_ / "NONE.LON").string();
+  const std::string bad = plan_file("BAD.LON", "1 2 3");
+
+  const Run r = run({a, missing, b, bad});
+  EXPECT_EQ(r.status, 2);
+  const std::vector<std::string> rows = lines_of(r.out);
+  ASSERT_EQ(rows.size(), 1u + 1 + 2) << r.out;
+  EXPECT_EQ(rows[0], "plan,slot,year,payment,principal,interest,balance,cumulative_interest");
+  EXPECT_EQ(rows[1], a + ",1,1,1279417,1200000,79417,0,79417");
+  EXPECT_EQ(rows[2].rfind("\"" + b + "\",2,1,1355712,", 0), 0u) << rows[2];
+  EXPECT_EQ(rows[3].rfind("\"" + b + "\",2,2,", 0), 0u) << rows[3];
+  EXPECT_EQ(r.err, "loan-schedule: " + missing + ": cannot be read (No such file or directory)\nloan-schedule: " + bad +
+                       ": not a plan file (3 of 70 numbers)\n");
+
+  // The monthly rows of every plan; a plan whose term is too short fails alone.
+  const Run m = run({a, b, "--monthly", "2"});
+  EXPECT_EQ(m.status, 2);
+  EXPECT_EQ(m.err, "loan-schedule: " + a + ": slot 1: year 2 is outside the term of 1 years\n");
+  EXPECT_EQ(lines_of(m.out).size(), 1u + 15);
+  EXPECT_EQ(lines_of(m.out)[0], "plan,slot,year,part,index,number,payment,principal,interest,balance,"
+                                "cumulative_interest");
+
+  // Every plan good: status 0; the same file twice is printed twice.
+  const Run twice = run({a, a});
+  EXPECT_EQ(twice.status, 0);
+  EXPECT_EQ(twice.out, "plan,slot,year,payment,principal,interest,balance,cumulative_interest\n" + a +
+                           ",1,1,1279417,1200000,79417,0,79417\n" + a + ",1,1,1279417,1200000,79417,0,79417\n");
+  // Nothing readable: nothing on standard output.
+  const Run none = run({missing, bad});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.out, "");
+}
+
+TEST_F(ScheduleCsv, SummaryComparesPlansSideBySide) {
+  example_plan();
+  const std::string a = plan_file("A.LON");
+  const std::string b = one_loan_plan("B.LON", 0, short_loan());
+
+  const Run r = run({"--summary", a, b, "--first-year", "interest", "--income", "500"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> rows = lines_of(r.out);
+  ASSERT_EQ(rows.size(), 1u + 3 + 2);
+  EXPECT_EQ(rows[0],
+            "plan,slot,method,amount,months,first_monthly,first_bonus,first_year_total,total_paid,total_interest,"
+            "burden_pct");
+  // 1,066,180 / 5,000,000 = 21.3236 %; with the graduated slot 2,166,172 = 43.3234 %.
+  EXPECT_EQ(rows[1], a + ",1,level,1000000,12,88848,0,1066180,1066180,66180,21.32");
+  EXPECT_EQ(rows[2], a + ",3,graduated,20000000,420,91666,0,1099992,48345103,28345103,22.00");
+  EXPECT_EQ(rows[3], a + ",all,,21000000,420,180514,0,2166172,49411283,28411283,43.32");
+  EXPECT_EQ(rows[4], b + ",1,level,1200000,12,106618,0,1279417,1279417,79417,25.59");
+  EXPECT_EQ(rows[5], b + ",all,,1200000,12,106618,0,1279417,1279417,79417,25.59");
+
+  // The graduated slot's totals are those of its yearly rows.
+  const std::vector<std::string> yearly = lines_of(run({a, "--slot", "3", "--first-year", "interest"}).out);
+  long long paid = 0;
+  for (size_t n = 1; n < yearly.size(); ++n) paid += std::stoll(yearly[n].substr(yearly[n].find(',', 2) + 1));
+  EXPECT_EQ(paid, 48345103);
+  EXPECT_EQ(yearly.back().substr(yearly.back().rfind(',') + 1), "28345103");
+
+  // One slot; no income, no burden column; always the plan column.
+  EXPECT_EQ(run({"--summary", "--slot", "1", a}).out,
+            "plan,slot,method,amount,months,first_monthly,first_bonus,first_year_total,total_paid,total_interest\n" +
+                a + ",1,level,1000000,12,88848,0,1066180,1066180,66180\n" + a +
+                ",all,,1000000,12,88848,0,1066180,1066180,66180\n");
+  // A plan without a slot in use has its all row only.
+  plan::reset();
+  const std::string empty = plan_file("EMPTY.LON");
+  EXPECT_EQ(lines_of(run({"--summary", empty}).out)[1], empty + ",all,,0,0,0,0,0,0,0");
+}
+
+TEST_F(ScheduleCsv, PrepaymentRowsAndSavings) {
+  const std::string a = one_loan_plan("A.LON", 0, short_loan());
+  const std::string b = one_loan_plan("B.LON", 2, two_year_loan());
+
+  // 300,000 yen with month 3: the loan ends in month 9 (hand-worked in the engine tests).
+  const Run y = run({a, "--prepay", "1.3=30万"});
+  ASSERT_EQ(y.status, 0) << y.err;
+  EXPECT_EQ(y.out,
+            "slot,year,payment,principal,interest,balance,cumulative_interest,prepaid\n"
+            "1,1,954671,900000,54671,0,54671,300000\n");
+  const std::vector<std::string> m = lines_of(run({a, "--prepay=1.3=300000:shorten", "--monthly", "1"}).out);
+  ASSERT_EQ(m.size(), 1u + 15);
+  EXPECT_EQ(m[0], "slot,year,part,index,number,payment,principal,interest,balance,cumulative_interest,prepaid");
+  EXPECT_EQ(m[3], "1,1,month,3,3,106618,96520,10098,613297,33151,300000");
+  EXPECT_EQ(m[9], "1,1,month,9,9,101727,100720,1007,0,54671,0");
+  EXPECT_EQ(m[10], "1,1,month,10,10,0,0,0,0,54671,0");
+  EXPECT_EQ(m[13], "1,1,bonus,1,1,0,0,0,0,0,0");
+  EXPECT_EQ(m[15], "1,1,year,,,954671,900000,54671,0,54671,300000");
+  // Against the plan without it: 79,417 - 54,671 interest, 12 - 9 months.
+  EXPECT_EQ(lines_of(run({"--summary", a, "--prepay", "1.3=300000"}).out),
+            (std::vector<std::string>{
+                "plan,slot,method,amount,months,first_monthly,first_bonus,first_year_total,total_paid,"
+                "total_interest,interest_saved,months_saved",
+                a + ",1,level,1200000,9,106618,0,954671,1254671,54671,24746,3",
+                a + ",all,,1200000,9,106618,0,954671,1254671,54671,24746,3"}));
+
+  // Reduce in month 6, then shorten in month 3 of year 2: 22 months, 245,714 interest.
+  const std::vector<std::string> args = {b, "--prepay", "1.6=50man:reduce", "--prepay", "2.3=200000"};
+  EXPECT_EQ(run(args).out,
+            "slot,year,payment,principal,interest,balance,cumulative_interest,prepaid\n"
+            "3,1,1172766,971622,201144,928378,201144,500000\n"
+            "3,2,772948,728378,44570,0,245714,200000\n");
+  std::vector<std::string> summary = args;
+  summary.push_back("--summary");
+  summary.push_back("--income=600");
+  EXPECT_EQ(lines_of(run(summary).out)[1], b + ",3,level,2400000,22,112976,0,1172766,2645714,245714,19.55,65708,2");
+
+  // The rows of a loan shortened by years end with its last year.
+  const std::string long_loan =
+      one_loan_plan("C.LON", 0, Loan{.method = 1, .term = 35, .monthly = 3000, .len = {35}, .rate = {1.5}});
+  const std::vector<std::string> rows = lines_of(run({long_loan, "--prepay", "2.1=2000万"}).out);
+  ASSERT_GT(rows.size(), 3u);
+  ASSERT_LT(rows.size(), 1u + 35);
+  long long f[8];
+  ASSERT_EQ(std::sscanf(rows.back().c_str(), "%lld,%lld,%lld,%lld,%lld,%lld,%lld,%lld", &f[0], &f[1], &f[2], &f[3],
+                        &f[4], &f[5], &f[6], &f[7]),
+            8);
+  EXPECT_EQ(f[1], static_cast<long long>(rows.size() - 1));
+  EXPECT_EQ(f[5], 0);  // repaid in its last row
+  EXPECT_GT(f[2], 0);
+}
+
+TEST_F(ScheduleCsv, PrepaymentRefusals) {
+  example_plan();  // slots 1 (1 year) and 3 (35 years)
+  const std::string two_slots = plan_file("TWO.LON");
+  const std::string bonus_only =
+      one_loan_plan("BONUS.LON", 1, Loan{.method = 1, .term = 10, .bonus = 500, .len = {10}, .rate = {2}});
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{two_slots, "--slot", "3", "--prepay", "0.1=1万"}, "--prepay 0.1=1万: year 0 is outside every term"},
+      {{two_slots, "--slot", "3", "--prepay", "36.1=1万"}, "--prepay 36.1=1万: year 36 is outside every term"},
+      {{two_slots, "--slot", "3", "--prepay", "3.13=1万"}, "--prepay 3.13=1万: month 13 is not 1 to 12"},
+      {{two_slots, "--slot", "3", "--prepay", "3.0=1万"}, "--prepay 3.0=1万: month 0 is not 1 to 12"},
+      {{two_slots, "--slot", "3", "--prepay", "3.1=0"}, "--prepay 3.1=0: amount 0 is not above 0"},
+      {{two_slots, "--slot", "3", "--prepay", "3.1=-5万"}, "--prepay 3.1=-5万: amount -5万 is not above 0"},
+      {{two_slots, "--slot", "3", "--prepay", "3.1=much"}, "--prepay 3.1=much: amount 'much' is not a number"},
+      {{two_slots, "--slot", "3", "--prepay", "3.1=1万:faster"},
+       "--prepay 3.1=1万:faster: mode 'faster' is not shorten or reduce"},
+      {{two_slots, "--slot", "3", "--prepay", "3.1=1万", "--prepay", "3.1=2万:reduce"},
+       "--prepay 3.1=1万 and --prepay 3.1=2万:reduce: two prepayments in month 1 of year 3"},
+      {{two_slots, "--slot", "3", "--prepay", "3-1=1万"}, "--prepay 3-1=1万: not YEAR.MONTH=AMOUNT"},
+      {{two_slots, "--prepay"}, "--prepay needs a value"},
+      // Checked against the plan.
+      {{two_slots, "--slot", "1", "--prepay", "2.1=1万"},
+       "TWO.LON: --prepay 2.1=1万: year 2 is outside the term of 1 years of slot 1"},
+      {{two_slots, "--prepay", "1.1=1万"}, "TWO.LON: --prepay needs --slot: 2 slots are in use"},
+      {{bonus_only, "--prepay", "1.2=1万", "--prepay", "1.5=1万"},
+       "BONUS.LON: --prepay 1.2=1万 and --prepay 1.5=1万: two prepayments with bonus instalment 1 of year 1 "
+       "(slot 2 has no monthly part)"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += " " + a;
+    const Run r = run(c.args);
+    EXPECT_EQ(r.status, 2) << joined;
+    EXPECT_EQ(r.out, "") << joined;
+    EXPECT_EQ(r.err.rfind("loan-schedule: ", 0), 0u) << joined << " err=" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << joined << " err=" << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << joined;
+  }
+  // A bonus-only slot takes one prepayment in each half-year.
+  EXPECT_EQ(run({bonus_only, "--prepay", "1.6=1万", "--prepay", "1.7=1万"}).status, 0);
+}
+
+TEST_F(ScheduleCsv, BorrowableAmount) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string row;
+  };
+  const Case cases[] = {
+      {{"--borrowable", "500", "--ratio", "35", "--rate", "3", "--years", "35"},
+       "500,35,3,35,1750000,145819,0,37890000"},
+      {{"--borrowable=500", "--ratio=35", "--rate=3.0", "--years=35", "--bonus-share=20"},
+       "500,35,3,35,1750000,116563,175461,37860000"},
+      {{"--borrowable", "400.0", "--ratio", "25", "--rate", "0", "--years", "35"},
+       "400,25,0,35,1000000,83333,0,35000000"},
+      {{"--rate", "12", "--years", "1", "--ratio", "100", "--borrowable", "100"},
+       "100,100,12,1,1000000,82629,0,930000"},
+      {{"--borrowable", "1", "--ratio", "1", "--rate", "3", "--years", "35"}, "1,1,3,35,100,0,0,0"},
+  };
+  for (const Case& c : cases) {
+    const Run r = run(c.args);
+    EXPECT_EQ(r.status, 0) << c.row << " " << r.err;
+    EXPECT_EQ(r.out, "income,ratio,rate,years,annual_limit,monthly_instalment,bonus_instalment,amount\n" + c.row + "\n");
+    EXPECT_EQ(r.err, "");
+  }
+  const std::string plan = plan_file("A.LON");
+  const Case refusals[] = {
+      {{"--borrowable", "0", "--ratio", "35", "--rate", "3", "--years", "35"}, "--borrowable takes an annual income"},
+      {{"--borrowable", "-500", "--ratio", "35", "--rate", "3", "--years", "35"}, "not '-500'"},
+      {{"--borrowable", "lots", "--ratio", "35", "--rate", "3", "--years", "35"}, "not 'lots'"},
+      {{"--borrowable", "500", "--ratio", "0", "--rate", "3", "--years", "35"}, "--ratio takes a percentage above 0"},
+      {{"--borrowable", "500", "--ratio", "100.01", "--rate", "3", "--years", "35"}, "not '100.01'"},
+      {{"--borrowable", "500", "--ratio", "35", "--rate", "-0.1", "--years", "35"}, "--rate takes a yearly rate"},
+      {{"--borrowable", "500", "--ratio", "35", "--rate", "100", "--years", "35"}, "not '100'"},
+      {{"--borrowable", "500", "--ratio", "35", "--rate", "3", "--years", "0"}, "--years takes a term of 1 to 50"},
+      {{"--borrowable", "500", "--ratio", "35", "--rate", "3", "--years", "51"}, "not '51'"},
+      {{"--borrowable", "500", "--ratio", "35", "--rate", "3", "--years", "35", "--bonus-share", "101"},
+       "--bonus-share takes a percentage from 0 to 100"},
+      {{"--borrowable", "500", "--ratio", "35", "--rate", "3"}, "--borrowable needs --years"},
+      {{"--borrowable", "500", "--ratio", "35", "--rate", "3", "--years", "35", plan}, "reads no plan file"},
+      {{"--borrowable", "500", "--ratio", "35", "--rate", "3", "--years", "35", "--summary"},
+       "--summary cannot be used with --borrowable"},
+      {{plan, "--ratio", "35"}, "--ratio is used only with --borrowable"},
+      {{plan, "--income", "500"}, "--income is used only with --summary"},
+      {{plan, "--summary", "--monthly", "1"}, "--summary and --monthly cannot be used together"},
+      {{plan, "--summary=yes"}, "--summary takes no value"},
+      {{plan, "--summary", "--income", "0"}, "--income takes an annual income in 万 above 0"},
+  };
+  for (const Case& c : refusals) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += " " + a;
+    const Run r = run(c.args);
+    EXPECT_EQ(r.status, 2) << joined;
+    EXPECT_EQ(r.out, "") << joined;
+    EXPECT_NE(r.err.find(c.row), std::string::npos) << joined << " err=" << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << joined;
+  }
+}
+
+TEST_F(ScheduleCsv, HelpDescribesEveryOption) {
+  const Run r = run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("Usage: loan-schedule ", 0), 0u);
+  for (const char* part : {"--slot N", "--monthly YEAR", "--first-year interest|level|YEN", "--summary",
+                           "--income MAN", "--prepay YEAR.MONTH=AMOUNT[:shorten|:reduce]", "shorten", "reduce",
+                           "--borrowable INCOME_MAN", "--ratio PCT", "--rate PCT", "--years N",
+                           "--bonus-share PCT", "--help", "\nEnvironment:\n", "\nExit status:\n", "  0  ", "  2  "}) {
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  }
+  // It wins over anything else given.
+  EXPECT_EQ(run({"--color", "--help"}).out, r.out);
+  // Lines fit a terminal of 80 columns (the kanji take two).
+  for (const std::string& line : lines_of(r.out)) {
+    size_t columns = 0;
+    for (const unsigned char c : line) columns += c >= 0xE0 ? 2 : (c & 0xC0) != 0x80 ? 1 : 0;
+    EXPECT_LE(columns, 80u) << line;
+  }
+}
+
 // The built program, once, as a user runs it.
 TEST_F(ScheduleCsv, ProgramPrintsTheCsvAndExitStatus) {
   example_plan();
@@ -240,6 +505,9 @@ TEST_F(ScheduleCsv, ProgramPrintsTheCsvAndExitStatus) {
   EXPECT_EQ(slurp(out),
             "slot,year,payment,principal,interest,balance,cumulative_interest\n"
             "1,1,1066180,1000000,66180,0,66180\n");
+  EXPECT_EQ(slurp(err), "");
+  ASSERT_EQ(shell_run("--help"), 0);
+  EXPECT_EQ(slurp(out), engine::schedule_help());
   EXPECT_EQ(slurp(err), "");
   ASSERT_EQ(shell_run("'" + file + "' --slot 2"), 2);
   EXPECT_EQ(slurp(out), "");

@@ -73,7 +73,7 @@ for exe in loan loan-schedule loan-print; do
   [ "$out" = "$exe $version" ] || fail "$exe --version printed '$out'"
   [ ! -s err.txt ] || fail "$exe --version wrote to stderr: $(cat err.txt)"
 done
-for exe in loan loan-print; do
+for exe in loan loan-schedule loan-print; do
   $exe --help >"$exe-help.txt" 2>err.txt || fail "$exe --help: status $?"
   head -1 "$exe-help.txt" | grep -q "^Usage: $exe " || fail "$exe --help: $(head -1 "$exe-help.txt")"
   grep -q "^Exit status:" "$exe-help.txt" || fail "$exe --help has no exit statuses"

@@ -1,0 +1,114 @@
+// loan-schedule on 1,000 plan files in one call, as a whole process: the yearly rows, the
+// summary, and the summary with a prepayment. The goal is under 100 ms a call.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPlans = 1000;
+
+// One to five loans of every method, with and without bonus parts and rate stages.
+std::string plan_text(int n) {
+  std::string text;
+  char line[160];
+  for (int i = 0; i < 5; ++i) {
+    if (i <= n % 5) {
+      const int term = 10 + (n * 7 + i * 3) % 26;
+      const int method = 1 + (n + i) % 3;
+      const double monthly = 500 + (n * 37 + i * 11) % 2500;
+      const double bonus = (n + i) % 3 == 0 ? 300 : 0;
+      const double rate = 0.5 + ((n * 13 + i * 5) % 450) / 100.0;
+      const bool staged = method == 1 && term > 15 && n % 2 == 0;
+      std::snprintf(line, sizeof line, "1 4 %f %f %f %d\r\n%d 1 %d %d %d\r\n%f %f %f\r\n", monthly + bonus, monthly,
+                    bonus, term, method, staged ? 5 : term, staged ? 5 : 0, staged ? term - 10 : 0, rate,
+                    staged ? rate + 0.5 : 0.0, staged ? rate + 1 : 0.0);
+    } else {
+      std::snprintf(line, sizeof line,
+                    "0 0 0.000000 0.000000 0.000000 0\r\n0 0 0 0 0\r\n0.000000 0.000000 0.000000\r\n");
+    }
+    text += line;
+  }
+  return text;
+}
+
+class Plans {
+ public:
+  Plans() {
+    dir_ = std::filesystem::temp_directory_path() / ("loan-schedule-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    for (int n = 0; n < kPlans; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "P%04d.LON", n);
+      const std::string path = (dir_ / name).string();
+      std::ofstream(path, std::ios::binary) << plan_text(n);
+      paths_.push_back(path);
+    }
+  }
+  ~Plans() { std::filesystem::remove_all(dir_); }
+  const std::vector<std::string>& paths() const { return paths_; }
+
+ private:
+  std::filesystem::path dir_;
+  std::vector<std::string> paths_;
+};
+
+const Plans& plans() {
+  static const Plans p;
+  return p;
+}
+
+// Runs loan-schedule once with the options and every plan, its output discarded;
+// false when it did not exit with status 0.
+bool run_once(const std::vector<std::string>& options) {
+  std::vector<std::string> args = {LOAN_SCHEDULE_BINARY};
+  args.insert(args.end(), options.begin(), options.end());
+  args.insert(args.end(), plans().paths().begin(), plans().paths().end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::execv(argv[0], argv.data());
+    std::_Exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void run(benchmark::State& state, const std::vector<std::string>& options) {
+  plans();
+  for (auto _ : state) {
+    if (!run_once(options)) {
+      state.SkipWithError("loan-schedule failed");
+      break;
+    }
+  }
+  state.counters["plans"] = kPlans;
+  state.SetLabel("goal: under 100 ms");
+}
+
+void BM_ThousandPlansYearly(benchmark::State& state) { run(state, {}); }
+void BM_ThousandPlansSummary(benchmark::State& state) { run(state, {"--summary", "--income", "600"}); }
+void BM_ThousandPlansSummaryPrepaid(benchmark::State& state) {
+  run(state, {"--summary", "--slot", "1", "--prepay", "5.1=100万", "--prepay", "8.7=50万:reduce"});
+}
+BENCHMARK(BM_ThousandPlansYearly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThousandPlansSummary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThousandPlansSummaryPrepaid)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
