@@ -36,7 +36,7 @@ constexpr const char* kHelp =
     "Exit status:\n"
     "  0  ended with E: 終了 or by closing the window\n"
     "  1  no display could be opened, the headless set-up is wrong (LOAN_KEYS,\n"
-    "     LOAN_VIDEO), or a headless shot could not be written\n"
+    "     LOAN_VIDEO), or a headless shot or the log could not be written\n"
     "  3  the headless key script ran out (after the shot \"final\")\n"
     "\n"
     "See loan(1).\n";
