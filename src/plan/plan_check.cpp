@@ -1,6 +1,7 @@
 // Whether the calculation can take the values of a slot (as a plan file may hold anything).
 #include "plan/plan_check.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -14,6 +15,14 @@ std::string text(const char* format, auto... values) {
   char buf[160];
   std::snprintf(buf, sizeof buf, format, values...);
   return buf;
+}
+
+// The shortest text that reads back as the same double: a value just outside a
+// limit never reads as the limit ("100.000001", not %g's "100").
+std::string number(double v) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc{} ? std::string(buf, end) : std::string("?");
 }
 
 bool within(int v, int lo, int hi) { return lo <= v && v <= hi; }
@@ -31,9 +40,10 @@ std::string check_slot(int16_t i) {
   using namespace plan;
   if (!within(nam[i], 1, 8)) return text("category %d is not 1 to 8", nam[i]);
   if (!(amount_within(rentl[i]) && rentl[i] > 0))
-    return text("loan amount %g is not above 0 and at most 999999", rentl[i]);
-  if (!amount_within(rentm[i])) return text("monthly part %g is not from -999999 to 999999", rentm[i]);
-  if (!amount_within(rentb[i])) return text("bonus part %g is not from -999999 to 999999", rentb[i]);
+    return text("loan amount %s is not above 0 and at most 999999", number(rentl[i]).c_str());
+  if (!amount_within(rentm[i]))
+    return text("monthly part %s is not from -999999 to 999999", number(rentm[i]).c_str());
+  if (!amount_within(rentb[i])) return text("bonus part %s is not from -999999 to 999999", number(rentb[i]).c_str());
   if (!within(kterm[i], 1, 35)) return text("term %d is not 1 to 35", kterm[i]);
   if (!within(mthod1[i], 1, 3)) return text("method %d is not 1 to 3", mthod1[i]);
   if (!within(mthod2[i], 1, 3)) return text("step option %d is not 1 to 3", mthod2[i]);
@@ -44,7 +54,7 @@ std::string check_slot(int16_t i) {
   // six decimals write a rate just below 100 as 100.000000.
   for (int k = 0; k < kStages; ++k) {
     const double r = ritu[k][i];
-    if (!(r >= 0 && r <= 100)) return text("stage %d rate %g is not 0 to 100", k + 1, r);
+    if (!(r >= 0 && r <= 100)) return text("stage %d rate %s is not 0 to 100", k + 1, number(r).c_str());
   }
   return {};
 }

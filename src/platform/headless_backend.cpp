@@ -21,6 +21,7 @@ class RunLog {
   ~RunLog() { close(); }
   bool open(const std::string& path) {
     close();
+    path_ = path;
     file_ = std::fopen(path.c_str(), "ab");
     return file_ != nullptr;
   }
@@ -30,13 +31,18 @@ class RunLog {
   }
   void line(const std::string& text) {
     if (file_ == nullptr) return;
-    std::fputs(text.c_str(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    const bool written = std::fputs(text.c_str(), file_) >= 0 && std::fputc('\n', file_) != EOF;
+    if (std::fflush(file_) != 0 || !written) {
+      // A run whose log is lost (a full disk) has failed, as one whose shots cannot be written.
+      close();
+      std::fprintf(stderr, "ERROR : cannot write the log %s\n", path_.c_str());
+      throw ProgramExit{1};
+    }
   }
 
  private:
   std::FILE* file_ = nullptr;
+  std::string path_;
 };
 
 struct State {

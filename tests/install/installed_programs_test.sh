@@ -51,6 +51,31 @@ for page in loan loan-schedule loan-print; do
   zcat "$gz" | grep "loan $version" >/dev/null || fail "$page.1 does not carry the version $version"
 done
 
+# The help texts and manual pages name what the README names: every variable of its table, the
+# 9-pin sink form and loan-print's synopsis.
+readme=$root/usr/share/doc/loan/README.md
+loan_help=$(env -i "$root/usr/bin/loan" --help) || fail "loan --help: status $?"
+print_help=$(env -i "$root/usr/bin/loan-print" --help) || fail "loan-print --help: status $?"
+page() { mandoc -Tutf8 "$root/usr/share/man/man1/$1.1.gz" | sed "s/.\x08//g"; }
+vars=$(grep -o '^| `LOAN_[A-Z]*' "$readme" | sed 's/^| `//')
+[ "$(echo "$vars" | wc -w)" -ge 6 ] || fail "the README's table of variables: $vars"
+for v in $vars; do
+  grep -q "^  $v[= ]" <<<"$loan_help" || fail "loan --help does not list $v"
+  grep -q "^       $v" <<<"$(page loan)" || fail "loan(1) does not list $v"
+done
+grep -q 'pdf,pins=9:PATH' "$readme" || fail "the README has no pdf,pins=9:PATH"
+grep -q 'pdf,pins=9:PATH' <<<"$loan_help" || fail "loan --help has no pdf,pins=9:PATH"
+grep -q 'pdf,pins=9:PATH' <<<"$(page loan)" || fail "loan(1) has no pdf,pins=9:PATH"
+synopsis=$(grep -o 'loan-print \[--pins [^]]*\] FILE.PRN OUT.pdf' "$readme" | head -1)
+[ -n "$synopsis" ] || fail "the README has no loan-print synopsis"
+[ "$(head -1 <<<"$print_help")" = "Usage: $synopsis" ] || fail "loan-print --help: $(head -1 <<<"$print_help")"
+grep -qF "$synopsis" <<<"$(page loan-print)" || fail "loan-print(1) synopsis is not $synopsis"
+# Help texts fit an 80-column terminal (a kanji takes two columns).
+for exe in loan loan-print; do
+  width=$(env -i LANG=C.UTF-8 "$root/usr/bin/$exe" --help | LANG=C.UTF-8 wc -L)
+  [ "$width" -le 80 ] || fail "$exe --help is $width columns wide"
+done
+
 # A plan (one loan, 3000万 of which 600万 by bonus, 30 years, level payments, rates 4.1/4.1/4.5 %).
 work=$stage/work
 mkdir -p "$work" "$stage/home" "$stage/tmp"

@@ -133,7 +133,13 @@ TEST_F(CalcTest, CheckSlotNamesWhatTheCalculationCannotTake) {
       {"stage length", [] { plan::ktrm[2][0] = 36; }, "stage 3 length 36 is not -35 to 35"},
       // 100: a rate just below it is saved as 100.000000.
       {"rate 100", [] { plan::ritu[1][0] = 100; }, ""},
-      {"rate above 100", [] { plan::ritu[1][0] = 100.000001; }, "stage 2 rate 100 is not 0 to 100"},
+      // The value as it stands: one just above a limit never reads as the limit.
+      {"rate above 100", [] { plan::ritu[1][0] = 100.000001; }, "stage 2 rate 100.000001 is not 0 to 100"},
+      {"rate a hair above 100", [] { plan::ritu[0][0] = 100.00000000000001; },
+       "stage 1 rate 100.00000000000001 is not 0 to 100"},
+      {"amount a hair above entry", [] { plan::rentl[0] = 999999.5; },
+       "loan amount 999999.5 is not above 0 and at most 999999"},
+      {"negative zero amount", [] { plan::rentl[0] = -0.0; }, "loan amount -0 is not above 0 and at most 999999"},
       {"negative rate", [] { plan::ritu[0][0] = -1; }, "stage 1 rate -1 is not 0 to 100"},
       {"rate 0", [] { plan::ritu[2][0] = 0; }, ""},
       // Stages not in use are drawn in the lender table: their rates are held to the same.

@@ -162,6 +162,19 @@ TEST(LoanProgram, HelpAndVersionAnswerWithoutADisplay) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no shot, no file";
 }
 
+// A log whose writes fail (a full disk) ends the run like a shot that cannot be
+// written: a script must not pass with its record lost.
+TEST(LoanProgram, ALogThatCannotBeWrittenMidRunEndsTheRun) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  support::TempDir dir;
+  support::Command command;
+  command.env["LOAN_LOG"] = "/dev/full";
+  const auto run = support::run_loan("1LKBAD{Enter}", dir.path(), command);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "ERROR : cannot write the log /dev/full\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "final.png")) << "the run ended before its script did";
+}
+
 // A message is wiped before the next key is read; the log keeps it for a script.
 TEST(LoanProgram, LoanLogKeepsEveryMessageToneAndPauseInOrder) {
   support::TempDir dir;
