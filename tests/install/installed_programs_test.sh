@@ -71,7 +71,7 @@ synopsis=$(grep -o 'loan-print \[--pins [^]]*\] FILE.PRN OUT.pdf' "$readme" | he
 [ "$(head -1 <<<"$print_help")" = "Usage: $synopsis" ] || fail "loan-print --help: $(head -1 <<<"$print_help")"
 grep -qF "$synopsis" <<<"$(page loan-print)" || fail "loan-print(1) synopsis is not $synopsis"
 # Help texts fit an 80-column terminal (a kanji takes two columns).
-for exe in loan loan-print; do
+for exe in loan loan-schedule loan-print; do
   width=$(env -i LANG=C.UTF-8 "$root/usr/bin/$exe" --help | LANG=C.UTF-8 wc -L)
   [ "$width" -le 80 ] || fail "$exe --help is $width columns wide"
 done
