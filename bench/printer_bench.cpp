@@ -11,7 +11,7 @@
 #include "platform/printer_port.h"
 #include "platform/surface.h"
 #include "printer/channel.h"
-#include "printer/hardcopy.h"
+#include "screens/hardcopy/hardcopy.h"
 #include "printer/render.h"
 
 namespace {
@@ -42,7 +42,7 @@ std::vector<std::uint8_t> hard_copy_stream() {
   fill_screen();
   platform::printer_reset();
   platform::printer_use_memory();
-  printer::hcopy(30, 0, 0, 639, 479);
+  hardcopy::hcopy(30, 0, 0, 639, 479);
   platform::printer_end();
   return platform::printer_recorded();
 }
@@ -76,7 +76,7 @@ void BM_HardCopyStreamOfAFullScreen(benchmark::State& state) {
   platform::printer_reset();
   platform::set_printer_sink(std::make_unique<CountingSink>(&bytes));
   for (auto _ : state) {
-    printer::hcopy(30, 0, 0, 639, 479);
+    hardcopy::hcopy(30, 0, 0, 639, 479);
     platform::printer_end();
   }
   state.counters["bytes_per_copy"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());

@@ -10,7 +10,7 @@
 #include "screens/graph/graph.h"
 #include "screens/listing/listing.h"
 #include "platform/files.h"
-#include "printer/hardcopy.h"
+#include "screens/hardcopy/hardcopy.h"
 #include "screens/ratetable/editor.h"
 #include "plan/rate_table.h"
 #include "plan/plan.h"
@@ -61,7 +61,7 @@ std::int16_t menusel() {
       case '2': listing::aprt(); break;
       case '3': graph::agraph(); break;
       case '4': ratetable::akinri(); break;
-      case 'H': printer::hard_copy(); break;
+      case 'H': hardcopy::hard_copy(); break;
       case 'R': return -1;
       case 'E': return 1;
       default: break;

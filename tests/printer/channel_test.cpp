@@ -12,7 +12,7 @@
 
 #include "platform/printer_port.h"
 #include "printer/channel.h"
-#include "printer/hardcopy.h"
+#include "screens/hardcopy/hardcopy.h"
 #include "support/harness.h"
 
 namespace {
@@ -34,7 +34,7 @@ class Channel : public ::testing::Test {
   void SetUp() override {
     support::reset_platform();
     platform::printer_reset();
-    printer::reset();
+    hardcopy::reset();
   }
   void TearDown() override {
     platform::printer_reset();

@@ -13,7 +13,7 @@
 #include "platform/printer_port.h"
 #include "platform/surface.h"
 #include "printer/channel.h"
-#include "printer/hardcopy.h"
+#include "screens/hardcopy/hardcopy.h"
 #include "printer/render.h"
 #include "support/harness.h"
 
@@ -58,7 +58,7 @@ class Pdf : public ::testing::Test {
   void SetUp() override {
     support::reset_platform();
     platform::printer_reset();
-    printer::reset();
+    hardcopy::reset();
   }
   void TearDown() override {
     platform::printer_reset();
@@ -77,7 +77,7 @@ TEST_F(Pdf, EachPrintCommandBecomesTheNextNumberedDocument) {
   support::write_bytes(dir / "HC-1.pdf", "someone else's");
   platform::set_printer_sink(platform::make_printer_sink("pdf:" + (dir / "HC-%n.pdf").string()));
   draw_screen();
-  support::run_headless(printer::hard_copy, "y");
+  support::run_headless(hardcopy::hard_copy, "y");
   EXPECT_EQ(platform::printer_last_document(), (dir / "HC-2.pdf").string());
   support::run_headless(
       [] {
@@ -105,8 +105,8 @@ TEST_F(Pdf, ByDefaultDocumentsGoToTheCurrentDirectory) {
   fs::current_path(dir.path());
   ::unsetenv("LOAN_PRINTER");
   platform::printer_reset();
-  support::run_headless(printer::hard_copy, "y");
-  support::run_headless(printer::hard_copy, "y");
+  support::run_headless(hardcopy::hard_copy, "y");
+  support::run_headless(hardcopy::hard_copy, "y");
   fs::current_path(before);
   EXPECT_TRUE(looks_like_pdf(support::read_bytes(dir / "LOAN-1.pdf")));
   EXPECT_TRUE(looks_like_pdf(support::read_bytes(dir / "LOAN-2.pdf")));
@@ -149,7 +149,7 @@ TEST_F(Pdf, ThePageAsAPictureHasTheRenderedDots) {
   if (pdftoppm.empty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
   draw_screen();
   platform::printer_use_memory();
-  printer::hcopy(30, 0, 0, 639, 479);
+  hardcopy::hcopy(30, 0, 0, 639, 479);
   platform::printer_end();
   const std::vector<printer::Page> pages = printer::render(platform::printer_recorded());
   ASSERT_EQ(pages.size(), 1u);
@@ -178,8 +178,8 @@ TEST_F(Pdf, LoanPrintRendersACapturedStreamAndRefusesBadInput) {
   support::TempDir dir;
   platform::set_printer_sink(platform::make_printer_sink((dir / "LOAN.PRN").string()));
   draw_screen();
-  support::run_headless(printer::hard_copy, "y");
-  support::run_headless(printer::hard_copy, "y");
+  support::run_headless(hardcopy::hard_copy, "y");
+  support::run_headless(hardcopy::hard_copy, "y");
   const fs::path tool = LOAN_PRINT_EXECUTABLE;
   const auto ok = support::run_process(tool, {{(dir / "LOAN.PRN").string(), (dir / "out.pdf").string()}, {}, {}});
   EXPECT_EQ(ok.status, 0) << ok.err;
@@ -246,7 +246,7 @@ TEST_F(Pdf, LoanPrintAndTheDocumentSinkPrintOnThe24PinHeadOrOnA9PinOneWhenAsked)
   support::TempDir dir;
   draw_frame();
   platform::set_printer_sink(platform::make_printer_sink((dir / "HC.PRN").string()));
-  support::run_headless(printer::hard_copy, "y");
+  support::run_headless(hardcopy::hard_copy, "y");
   // 240 dot rows of 1/60 inch (the screen's 4:3), or of 1/72 on 9 pins.
   constexpr int k24 = 1440, k9 = 1200;
   const fs::path tool = LOAN_PRINT_EXECUTABLE;
@@ -284,7 +284,7 @@ TEST_F(Pdf, LoanPrintAndTheDocumentSinkPrintOnThe24PinHeadOrOnA9PinOneWhenAsked)
   const SinkCase sink_cases[] = {{"pdf:", k24}, {"pdf,pins=24:", k24}, {"pdf,pins=9:", k9}};
   for (const SinkCase& c : sink_cases) {
     platform::set_printer_sink(platform::make_printer_sink(c.prefix + (dir / "sink-%n.pdf").string()));
-    support::run_headless(printer::hard_copy, "y");
+    support::run_headless(hardcopy::hard_copy, "y");
     ASSERT_FALSE(platform::printer_last_document().empty()) << c.prefix;
     EXPECT_EQ(ink_height(pdftoppm, platform::printer_last_document()), c.height) << c.prefix;
   }

@@ -12,7 +12,7 @@
 #include "platform/printer_port.h"
 #include "platform/surface.h"
 #include "printer/channel.h"
-#include "printer/hardcopy.h"
+#include "screens/hardcopy/hardcopy.h"
 #include "printer/render.h"
 #include "support/harness.h"
 
@@ -34,7 +34,7 @@ class Render : public ::testing::Test {
   void SetUp() override {
     support::reset_platform();
     platform::printer_reset();
-    printer::reset();
+    hardcopy::reset();
     platform::printer_use_memory();
   }
   void TearDown() override {
@@ -68,7 +68,7 @@ void draw_known_screen() {
 
 TEST_F(Render, HardCopyPrintsEveryPairOfScreenRowsAsOneDotRow) {
   draw_known_screen();
-  printer::hcopy(30, 0, 0, 639, 479);
+  hardcopy::hcopy(30, 0, 0, 639, 479);
   ASSERT_TRUE(platform::printer_end());
   // Screen column x is the bit-image column x (1/120 inch) from the start
   // position, 30/60 inch in from the left margin. Screen rows 2d and 2d + 1
@@ -133,7 +133,7 @@ TEST_F(Render, AHardCopyOnThe24PinHeadHasTheScreensShape) {
     s.set(0, y, 7);
     s.set(639, y, 7);
   }
-  printer::hcopy(30, 0, 0, 639, 479);
+  hardcopy::hcopy(30, 0, 0, 639, 479);
   ASSERT_TRUE(platform::printer_end());
   struct Case {
     const char* name;
@@ -395,7 +395,7 @@ TEST_F(Render, PositionsAndLineSpacingMoveThePrintHead) {
 TEST_F(Render, AListingAfterAHardCopyKeepsTheCopysLineSpacing) {
   support::run_headless(
       [] {
-        printer::hcopy(30, 0, 0, 639, 7);
+        hardcopy::hcopy(30, 0, 0, 639, 7);
         printer::pr_text("A\r\n  B\r\n");  // apart across: the lines overlap
       },
       "");

@@ -13,7 +13,7 @@
 #include "screens/entry/rate_stages.h"
 #include "screens/files/plan_commands.h"
 #include "platform/encoding.h"
-#include "printer/hardcopy.h"
+#include "screens/hardcopy/hardcopy.h"
 #include "plan/plan.h"
 #include "ui/field.h"
 #include "ui/menu.h"
@@ -206,7 +206,7 @@ void selct(std::int16_t* code) {
       case 'L': *code = 7; return;
       case 'C': *code = 8; return;
       case 'D': *code = 9; return;
-      case 'H': printer::hard_copy(); break;
+      case 'H': hardcopy::hard_copy(); break;
       default: break;
     }
   }

@@ -9,7 +9,7 @@
 #include "screens/entry/lender_table.h"
 #include "screens/graph/graph.h"
 #include "screens/listing/listing.h"
-#include "printer/hardcopy.h"
+#include "screens/hardcopy/hardcopy.h"
 #include "plan/plan.h"
 #include "ui/menu.h"
 
@@ -189,7 +189,7 @@ void agraph() {
     } else if (key == 'A') {
       bgrha();
     } else if (key == 'H') {
-      printer::hard_copy();
+      hardcopy::hard_copy();
     } else if (key == '.') {
       vwreset();
       plan::ni = saved_ni;

@@ -7,7 +7,7 @@
 #include "screens/listing/listing.h"
 #include "screens/listing/names.h"
 #include "screens/listing/print.h"
-#include "printer/hardcopy.h"
+#include "screens/hardcopy/hardcopy.h"
 #include "plan/plan.h"
 #include "ui/field.h"
 #include "ui/menu.h"
@@ -170,7 +170,7 @@ void aprt() {
       case 'N': nprt(); break;
       case 'B': bprt(); break;
       case 'P': lprt(); break;
-      case 'H': printer::hard_copy(); break;
+      case 'H': hardcopy::hard_copy(); break;
       case '.': plan::ns = 1; return;
       default: break;
     }

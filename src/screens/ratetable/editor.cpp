@@ -6,7 +6,7 @@
 
 #include "display/draw.h"
 #include "display/text.h"
-#include "printer/hardcopy.h"
+#include "screens/hardcopy/hardcopy.h"
 #include "plan/rate_table.h"
 #include "plan/plan.h"
 #include "ui/field.h"
@@ -155,7 +155,7 @@ void akinri() {
     switch (ui::inmenu()) {
       case '1': briupd(); break;
       case '2': kinri_dskout(); break;
-      case 'H': printer::hard_copy(); break;
+      case 'H': hardcopy::hard_copy(); break;
       case '.': return;
       default: break;
     }

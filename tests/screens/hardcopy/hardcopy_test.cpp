@@ -13,7 +13,7 @@
 #include "platform/printer_port.h"
 #include "platform/surface.h"
 #include "printer/channel.h"
-#include "printer/hardcopy.h"
+#include "screens/hardcopy/hardcopy.h"
 #include "support/harness.h"
 
 namespace {
@@ -47,7 +47,7 @@ class HardCopy : public ::testing::Test {
   void SetUp() override {
     support::reset_platform();
     platform::printer_reset();
-    printer::reset();
+    hardcopy::reset();
     platform::printer_use_memory();
   }
   void TearDown() override {
@@ -55,7 +55,7 @@ class HardCopy : public ::testing::Test {
     support::reset_platform();
   }
   static Bytes copy_screen() {
-    EXPECT_EQ(printer::hcopy(30, 0, 0, 639, 479), 1);
+    EXPECT_EQ(hardcopy::hcopy(30, 0, 0, 639, 479), 1);
     EXPECT_TRUE(platform::printer_end());
     return platform::printer_recorded();
   }
@@ -122,19 +122,19 @@ TEST_F(HardCopy, ColumnValuesReadEightRowsAndStopBelowTheArea) {
   s.set(3, 16, 7);
   s.set(3, 18, 15);
   s.set(3, 23, 9);
-  printer::Y2 = 479;
-  EXPECT_EQ(printer::get_Vbyte(3, 16), 0xA1);
-  EXPECT_EQ(printer::get_Vbyte(4, 16), 0);
-  printer::Y2 = 20;  // rows 21-23 lie below the area
-  EXPECT_EQ(printer::get_Vbyte(3, 16), 0xA0);
-  std::int16_t buffer[printer::kMaxBandColumns];
-  EXPECT_EQ(printer::get_char(buffer, 2, 4, 16), 3);
+  hardcopy::Y2 = 479;
+  EXPECT_EQ(hardcopy::get_Vbyte(3, 16), 0xA1);
+  EXPECT_EQ(hardcopy::get_Vbyte(4, 16), 0);
+  hardcopy::Y2 = 20;  // rows 21-23 lie below the area
+  EXPECT_EQ(hardcopy::get_Vbyte(3, 16), 0xA0);
+  std::int16_t buffer[hardcopy::kMaxBandColumns];
+  EXPECT_EQ(hardcopy::get_char(buffer, 2, 4, 16), 3);
   EXPECT_EQ(buffer[1], 0xA0);
-  EXPECT_EQ(printer::get_char(buffer, 5, 3, 16), 0);
+  EXPECT_EQ(hardcopy::get_char(buffer, 5, 3, 16), 0);
 }
 
 TEST_F(HardCopy, AnAreaWithNoRowsPrintsOnlyTheLineSpacing) {
-  EXPECT_EQ(printer::hcopy(30, 0, 10, 639, 9), 0);
+  EXPECT_EQ(hardcopy::hcopy(30, 0, 10, 639, 9), 0);
   platform::printer_end();
   EXPECT_EQ(hex(platform::printer_recorded()), "1B 33 0C ");
 }
@@ -143,7 +143,7 @@ TEST_F(HardCopy, AnswerOtherThanYesPrintsNothing) {
   for (const char* key : {"n", "N", "{Enter}", "{Esc}", "x"}) {
     platform::printer_reset();
     platform::printer_use_memory();
-    support::run_headless(printer::hard_copy, key);
+    support::run_headless(hardcopy::hard_copy, key);
     EXPECT_TRUE(platform::printer_recorded().empty()) << "key=" << key;
     EXPECT_EQ(support::screen_cells(67, 23, 12, 1), "ﾌﾟﾘﾝﾀ準備ok?") << "key=" << key;
     EXPECT_EQ(support::screen_cells(67, 24, 9, 1), "入力(y/n)") << "key=" << key;
@@ -155,7 +155,7 @@ TEST_F(HardCopy, YesCopiesTheScreenWithTheOutputMessageOnIt) {
     platform::printer_reset();
     platform::printer_use_memory();
     platform::surface().pixels.fill(0);
-    support::run_headless(printer::hard_copy, key);
+    support::run_headless(hardcopy::hard_copy, key);
     const Bytes out = platform::printer_recorded();
     ASSERT_EQ(out.size(), kCopySize) << "key=" << key;
     EXPECT_EQ(platform::printer_jobs_recorded(), 1);
@@ -178,7 +178,7 @@ TEST_F(HardCopy, APrinterThatIsNotReadyIsRefusedBeforeAnyByte) {
     platform::printer_reset();
     platform::printer_use_memory({can_open, can_open ? std::uint8_t{0x80} : std::uint8_t{0x90},
                                   static_cast<std::size_t>(-1)});
-    support::run_headless(printer::hard_copy, "y");
+    support::run_headless(hardcopy::hard_copy, "y");
     EXPECT_TRUE(platform::printer_recorded().empty()) << "can_open=" << can_open;
     EXPECT_EQ(support::screen_cells(67, 24, 13, 1), "ﾌﾟﾘﾝﾀnotready") << "can_open=" << can_open;
     EXPECT_EQ(support::cell_colour(67, 24), 4);
@@ -189,7 +189,7 @@ TEST_F(HardCopy, APrinterThatIsNotReadyIsRefusedBeforeAnyByte) {
 TEST_F(HardCopy, APrinterThatStopsPartWayIsReportedAndTheCopyEnds) {
   platform::printer_reset();
   platform::printer_use_memory({true, 0x90, 3 * kBandSize});
-  support::run_headless(printer::hard_copy, "y");
+  support::run_headless(hardcopy::hard_copy, "y");
   EXPECT_EQ(platform::printer_recorded().size(), 3 * kBandSize);
   EXPECT_EQ(support::screen_cells(67, 24, 10, 1), "ﾌﾟﾘﾝﾀerror");
   EXPECT_EQ(support::cell_colour(67, 24), 4);
@@ -221,7 +221,7 @@ TEST_F(HardCopy, APrinterThatStallsKeepsTheWindowShowingThePrintUntilTheError) {
   std::vector<std::string> shown;
   platform::set_backend(std::make_unique<GuideAtWaits>(&shown));
   platform::push_key(platform::KeyPress{'y', 0x15, U'y'});
-  printer::hard_copy();
+  hardcopy::hard_copy();
   ASSERT_FALSE(shown.empty());
   const auto printing = std::find(shown.begin(), shown.end(), "ﾌﾟﾘﾝﾀ出力中");
   EXPECT_NE(printing, shown.end()) << "the window is presented while the printer is busy";

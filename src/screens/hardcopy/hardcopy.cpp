@@ -1,5 +1,5 @@
 // The screen hard copy: bands of eight screen rows, each printed in two passes of four pins.
-#include "printer/hardcopy.h"
+#include "screens/hardcopy/hardcopy.h"
 
 #include <initializer_list>
 #include <vector>
@@ -10,7 +10,7 @@
 #include "printer/channel.h"
 #include "ui/menu.h"
 
-namespace printer {
+namespace hardcopy {
 
 std::int16_t N1 = 0;
 std::int16_t N2 = 0;
@@ -86,7 +86,7 @@ void prt_lin(const std::int16_t* buffer, std::int16_t n) {
 }
 
 std::int16_t hcopy(std::int16_t position, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  connect_port();
+  printer::connect_port();
   band_bytes().clear();
   line_spacing();
   N1 = static_cast<std::int16_t>(position % 256);
@@ -117,14 +117,14 @@ void hard_copy() {
   const platform::KeyPress key = platform::read_key();
   if (key.ch != 'y' && key.ch != 'Y') return;
   // A printer that cannot be opened or is off line is refused before any byte is sent.
-  if (!pr_ready(pr_status())) {
+  if (!printer::pr_ready(printer::pr_status())) {
     ui::errmsg("ﾌﾟﾘﾝﾀnotready");
     platform::printer_end();
     return;
   }
   ui::guidmsg("ﾌﾟﾘﾝﾀ出力中");
   hcopy(kHomePosition, 0, 0, platform::kScreenWidth - 1, platform::kScreenHeight - 1);
-  pr_end();
+  printer::pr_end();
 }
 
 void reset() {
@@ -134,4 +134,4 @@ void reset() {
   band_bytes().clear();
 }
 
-}  // namespace printer
+}  // namespace hardcopy

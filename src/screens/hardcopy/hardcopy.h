@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace printer {
+namespace hardcopy {
 
 // Kept for one copy: the start position (1/60 inch) as low and high byte, and
 // the last screen row of the area (rows below it print blank).
@@ -34,4 +34,4 @@ void prt_lin(const std::int16_t* buffer, std::int16_t n);
 // Program-start state.
 void reset();
 
-}  // namespace printer
+}  // namespace hardcopy
