@@ -213,6 +213,9 @@ std::string yen(double v) { return std::to_string(int45(v)); }
 
 std::string slot_prefix(int i) { return "slot " + std::to_string(i + 1) + ": "; }
 
+// "the term of 1 year", "the term of 35 years".
+std::string term_of(int years) { return "the term of " + std::to_string(years) + (years == 1 ? " year" : " years"); }
+
 // Computes slot i as the loader does: stage table, first-year payment, schedule.
 std::optional<Failure> compute(int16_t i, const Options& o) {
   plan::ni = i;
@@ -390,7 +393,7 @@ std::optional<Failure> prepay_slot(const Options& o, const std::string& file, in
   for (size_t n = 0; n < o.prepay.size(); ++n) {
     if (o.prepay[n].year > plan::kterm[slot]) {
       return Failure{file + ": --prepay " + o.prepay_specs[n] + ": year " + std::to_string(o.prepay[n].year) +
-                     " is outside the term of " + std::to_string(plan::kterm[slot]) + " years of slot " +
+                     " is outside " + term_of(plan::kterm[slot]) + " of slot " +
                      std::to_string(slot + 1)};
     }
   }
@@ -446,7 +449,7 @@ std::optional<Failure> run_plan(const Options& o, const std::string& file, std::
     if (!shown(o, i)) continue;
     if (o.monthly > plan::kterm[i]) {
       return Failure{file + ": " + slot_prefix(i) + "year " + std::to_string(o.monthly) +
-                     " is outside the term of " + std::to_string(plan::kterm[i]) + " years"};
+                     " is outside " + term_of(plan::kterm[i])};
     }
     // Summaries and prepayments repay the loans as values: of the plan's own
     // schedules they need only a graduated loan's growth rate.

@@ -192,7 +192,7 @@ TEST_F(ScheduleCsv, RefusalsSayWhyAndPrintNothing) {
       {{good, "--slot", "2"}, "slot 2 is not in use"},
       {{good, "--slot", "6"}, "--slot takes a slot number 1 to 5, not '6'"},
       {{good, "--slot", "x"}, "--slot takes a slot number 1 to 5, not 'x'"},
-      {{good, "--monthly", "2"}, "slot 1: year 2 is outside the term of 1 years"},
+      {{good, "--monthly", "2"}, "slot 1: year 2 is outside the term of 1 year"},
       {{good, "--slot", "3", "--monthly", "36"}, "--monthly takes a year 1 to 35, not '36'"},
       {{good, "--monthly"}, "--monthly needs a value"},
       {{good, "--first-year", "91665"}, "slot 3: first-year payment 91665 is outside 91666 to 107403"},
@@ -258,7 +258,7 @@ TEST_F(ScheduleCsv, ManyPlansInOneCall) {
   // The monthly rows of every plan; a plan whose term is too short fails alone.
   const Run m = run({a, b, "--monthly", "2"});
   EXPECT_EQ(m.status, 2);
-  EXPECT_EQ(m.err, "loan-schedule: " + a + ": slot 1: year 2 is outside the term of 1 years\n");
+  EXPECT_EQ(m.err, "loan-schedule: " + a + ": slot 1: year 2 is outside the term of 1 year\n");
   EXPECT_EQ(lines_of(m.out).size(), 1u + 15);
   EXPECT_EQ(lines_of(m.out)[0], "plan,slot,year,part,index,number,payment,principal,interest,balance,"
                                 "cumulative_interest");
@@ -388,7 +388,8 @@ TEST_F(ScheduleCsv, PrepaymentRefusals) {
       {{two_slots, "--prepay"}, "--prepay needs a value"},
       // Checked against the plan.
       {{two_slots, "--slot", "1", "--prepay", "2.1=1万"},
-       "TWO.LON: --prepay 2.1=1万: year 2 is outside the term of 1 years of slot 1"},
+       "TWO.LON: --prepay 2.1=1万: year 2 is outside the term of 1 year of slot 1"},
+      {{bonus_only, "--prepay", "11.1=1万"}, "BONUS.LON: --prepay 11.1=1万: year 11 is outside the term of 10 years of slot 2"},
       {{two_slots, "--prepay", "1.1=1万"}, "TWO.LON: --prepay needs --slot: 2 slots are in use"},
       {{bonus_only, "--prepay", "1.2=1万", "--prepay", "1.5=1万"},
        "BONUS.LON: --prepay 1.2=1万 and --prepay 1.5=1万: two prepayments with bonus instalment 1 of year 1 "
