@@ -47,6 +47,13 @@ class Part {
         principal_(principal) {}
 
   std::vector<Period> run(const std::vector<PartPrepayment>& prepayments) {
+    // A shortening in a step option's first stage is settled at the next stage
+    // with the plan's own instalment of that stage: the plan is run first.
+    if (method_ == Method::level && !prepayments.empty()) {
+      Part plain = *this;
+      plain.run({});
+      plan_stage_instalments_ = std::move(plain.stage_instalments_);
+    }
     std::vector<Period> out(static_cast<size_t>(last_));
     for (int p = 1; p <= last_; ++p) {
       Period& row = out[static_cast<size_t>(p - 1)];
@@ -90,12 +97,25 @@ class Part {
                stages_[next_stage_].first_year == year) {
       // A new rate stage: the level instalment of the balance over the stage's
       // years, less the periods a shortening has cut from the end.
-      const RateStage& k = stages_[next_stage_++];
+      const size_t index = next_stage_++;
+      const RateStage& k = stages_[index];
       rate_ = rate_per_period(k.percent, divisor_);
-      const int periods = k.basis_years * per_year_ - (last_ - end_);
-      basis_end_ = p + periods - 1;
       stage_last_ = std::min(k.last_year * per_year_, last_);
-      instalment_ = level_over(balance_, rate_, periods);
+      if (shorten_pending_ && index < plan_stage_instalments_.size()) {
+        // After a shortening in a step option's first stage this stage pays the
+        // plan's own instalment, and the end moves to where that repays the
+        // balance: no instalment rises above the plan's to catch up.
+        shorten_pending_ = false;
+        instalment_ = plan_stage_instalments_[index];
+        const int n = periods_to_repay(p - 1, end_ - (p - 1), instalment_);
+        if (n <= end_ - (p - 1)) end_ = p - 1 + n;
+        basis_end_ = end_;
+      } else {
+        const int periods = k.basis_years * per_year_ - (last_ - end_);
+        basis_end_ = p + periods - 1;
+        instalment_ = level_over(balance_, rate_, periods);
+      }
+      stage_instalments_.push_back(instalment_);
     }
   }
 
@@ -174,10 +194,17 @@ class Part {
       return;
     }
     // The first stage of a step option computes its instalment over 50 or 75
-    // years. That instalment stays to the end of the stage, and the end moves
-    // as far as the prepayment moves it for the level instalment of the
-    // balance over the periods left; never to before the stage's own
-    // instalment would repay the balance within the stage.
+    // years. That instalment stays to the end of the stage (the balance may be
+    // repaid within it); the next stage then pays the plan's instalment and
+    // the end moves to where that repays the balance.
+    if (next_stage_ < stages_.size()) {
+      shorten_pending_ = true;
+      return;
+    }
+    // A step option with no later stage: the end moves as far as the
+    // prepayment moves it for the level instalment of the balance over the
+    // periods left; never to before the stage's own instalment would repay the
+    // balance within the stage.
     const int n = periods_to_repay(p, left, level_over(before, rate_, left));
     if (n > left) return;
     const int within = periods_to_repay(p, stage_last_ + 1 - p, instalment_);
@@ -220,6 +247,9 @@ class Part {
   int stage_last_ = last_;  // level: the last period of the stage in force
   bool prepaid_ = false;
   bool ended_ = false;
+  bool shorten_pending_ = false;                // level: a step first stage was shortened
+  std::vector<double> stage_instalments_;       // level: the instalment each stage began with
+  std::vector<double> plan_stage_instalments_;  // the same without prepayments
 };
 
 }  // namespace

@@ -75,8 +75,8 @@ Prepayment (一部繰上返済)
                     and computes its instalment over the months left to the new
                     end. In the first stage of a step option (an instalment of a
                     50- or 75-year loan) that instalment stays to the stage's
-                    end, and the end moves as far as for the level instalment of
-                    the balance over the months left.
+                    end; the next stage pays the plan's own instalment, and the
+                    end moves to the month in which that repays the balance.
                     reduce (返済額軽減型): the end stays. From the next
                     instalment a level loan pays the level instalment of the
                     balance over the instalments left (in the first stage of a

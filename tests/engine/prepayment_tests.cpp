@@ -283,9 +283,9 @@ TEST(Prepayment, YearFiguresAndTotals) {
 }
 
 // A step option's first stage pays the instalment of a 50-year loan. Shortening
-// there keeps that instalment to the end of the stage and moves the end of the
-// term as it would for the level instalment over the months left, so the later
-// stages' instalments stay close to the plan's.
+// there keeps that instalment to the end of the stage; the next stage pays the
+// plan's own instalment and the end moves to where that repays the balance, so
+// the later stages' instalments stay close to the plan's.
 TEST(Prepayment, StepOptionShortenAndReduce) {
   // 20,000,000 yen over 35 years, 3 %, 3 % and 4 % in stages of 5, 5 and 25 years.
   const LoanTerms step = level(20'000'000, 35, {{1, 5, 50, 3}, {6, 10, 30, 3}, {11, 35, 25, 4}});
@@ -300,7 +300,7 @@ TEST(Prepayment, StepOptionShortenAndReduce) {
   for (int m = 13; m <= 60; ++m) EXPECT_EQ(shorter.monthly[m - 1].payment, 64395) << "month " << m;
   const int months = engine::totals(shorter).months;
   EXPECT_LT(months, 420);
-  EXPECT_NEAR(shorter.monthly[60].payment, 80397, 800);
+  EXPECT_EQ(shorter.monthly[60].payment, 80397) << "the plan's instalment of stage 2";
   EXPECT_NEAR(shorter.monthly[120].payment, 89488, 900);
   EXPECT_EQ(shorter.monthly[months - 2].payment, shorter.monthly[120].payment);
   EXPECT_LT(engine::totals(shorter).total_interest, engine::totals(plain).total_interest);
@@ -318,6 +318,42 @@ TEST(Prepayment, StepOptionShortenAndReduce) {
   EXPECT_LT(lower.monthly[60].payment, 80397);
   EXPECT_LT(lower.monthly[120].payment, 89488);
 }
+
+// However much a shortening in a step option's first stage repays, no later
+// instalment asks more than the plan's in the same month (the last one, which
+// settles the balance, aside): the stages after it never catch up on the low
+// first-stage instalment. ゆとり, 13,000,000 yen over 16 years, 1.11 %, 1.11 %
+// and 2.881 % in stages of 5, 5 and 6 years; ステップ, 20,000,000 yen over 35.
+TEST(Prepayment, ShorteningAStepOptionsFirstStageNeverRaisesALaterInstalment) {
+  struct Case {
+    const char* name;
+    LoanTerms loan;
+    Prepayment prepay;
+  };
+  const LoanTerms yutori = level(13'000'000, 16, {{1, 5, 75, 1.11}, {6, 10, 11, 1.11}, {11, 16, 6, 2.881}});
+  const LoanTerms step = level(20'000'000, 35, {{1, 5, 50, 3}, {6, 10, 30, 3}, {11, 35, 25, 4}});
+  const Case cases[] = {
+      {"yutori, most of the balance in month 5", yutori, {1, 5, 9'117'455, kShorten}},
+      {"yutori, a tenth in year 3", yutori, {3, 7, 1'200'000, kShorten}},
+      {"yutori, at the end of the stage", yutori, {5, 12, 5'000'000, kShorten}},
+      {"step, two thirds in year 2", step, {2, 1, 13'000'000, kShorten}},
+      {"step, a little in year 4", step, {4, 6, 300'000, kShorten}},
+  };
+  for (const Case& c : cases) {
+    const LoanSchedule plain = engine::repay(c.loan, {});
+    const LoanSchedule s = engine::repay(c.loan, {c.prepay});
+    expect_consistent(s.monthly, c.loan.monthly, c.name);
+    const int months = engine::totals(s).months;
+    EXPECT_LT(months, engine::totals(plain).months) << c.name;
+    for (int m = 1; m < months; ++m) {
+      EXPECT_LE(s.monthly[m - 1].payment, plain.monthly[m - 1].payment) << c.name << ", month " << m;
+    }
+    if (months > 60) {
+      EXPECT_EQ(s.monthly[60].payment, plain.monthly[60].payment) << c.name << ": the plan's stage-2 instalment";
+    }
+  }
+}
+
 
 // Without prepayments the schedule is the one the yearly and monthly tables show.
 TEST_F(CalcTest, WithoutPrepaymentsTheScheduleIsThePlansOwn) {
