@@ -37,7 +37,7 @@ struct Options {
   bool summary = false;
   int64_t income_yen = 0;  // --income; 0 = no burden ratio
   std::vector<Prepayment> prepay;
-  std::vector<std::string> prepay_specs;  // as given, for messages
+  std::vector<std::string> prepay_texts;  // as given, for messages
   bool help = false;
   bool borrowable = false;
   BorrowableQuery query;
@@ -110,16 +110,16 @@ std::optional<Failure> take(const std::string& name, const std::string& value, O
       o.income_text = decimal_text(*v, 4);
     }
   } else if (name == "--prepay") {
-    const PrepaySpec spec = prepay_spec(value);
-    if (!spec.error.empty()) return Failure{"--prepay " + value + ": " + spec.error};
+    const PrepayOption parsed = parse_prepay(value);
+    if (!parsed.error.empty()) return Failure{"--prepay " + value + ": " + parsed.error};
     for (size_t n = 0; n < o.prepay.size(); ++n) {
-      if (o.prepay[n].year == spec.prepayment.year && o.prepay[n].month == spec.prepayment.month) {
-        return Failure{"--prepay " + o.prepay_specs[n] + " and --prepay " + value + ": two prepayments in month " +
-                       std::to_string(spec.prepayment.month) + " of year " + std::to_string(spec.prepayment.year)};
+      if (o.prepay[n].year == parsed.prepayment.year && o.prepay[n].month == parsed.prepayment.month) {
+        return Failure{"--prepay " + o.prepay_texts[n] + " and --prepay " + value + ": two prepayments in month " +
+                       std::to_string(parsed.prepayment.month) + " of year " + std::to_string(parsed.prepayment.year)};
       }
     }
-    o.prepay.push_back(spec.prepayment);
-    o.prepay_specs.push_back(value);
+    o.prepay.push_back(parsed.prepayment);
+    o.prepay_texts.push_back(value);
   } else if (name == "--ratio") {
     const auto v = scaled_decimal(value, 4);
     if (!v || *v <= 0 || *v > 1'000'000) {
@@ -392,7 +392,7 @@ std::optional<Failure> prepay_slot(const Options& o, const std::string& file, in
   }
   for (size_t n = 0; n < o.prepay.size(); ++n) {
     if (o.prepay[n].year > plan::kterm[slot]) {
-      return Failure{file + ": --prepay " + o.prepay_specs[n] + ": year " + std::to_string(o.prepay[n].year) +
+      return Failure{file + ": --prepay " + o.prepay_texts[n] + ": year " + std::to_string(o.prepay[n].year) +
                      " is outside " + term_of(plan::kterm[slot]) + " of slot " +
                      std::to_string(slot + 1)};
     }
@@ -405,7 +405,7 @@ std::optional<Failure> prepay_slot(const Options& o, const std::string& file, in
         const Prepayment& x = o.prepay[a];
         const Prepayment& y = o.prepay[b];
         if (x.year == y.year && (x.month <= 6) == (y.month <= 6)) {
-          return Failure{file + ": --prepay " + o.prepay_specs[a] + " and --prepay " + o.prepay_specs[b] +
+          return Failure{file + ": --prepay " + o.prepay_texts[a] + " and --prepay " + o.prepay_texts[b] +
                          ": two prepayments with bonus instalment " + (x.month <= 6 ? "1" : "2") + " of year " +
                          std::to_string(x.year) + " (slot " + std::to_string(slot + 1) + " has no monthly part)"};
         }

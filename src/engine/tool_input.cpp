@@ -1,4 +1,4 @@
-// Numbers and prepayment specs as loan-schedule's command line gives them.
+// Numbers and prepayments as loan-schedule's command line gives them.
 #include "engine/tool_input.h"
 
 #include <charconv>
@@ -104,20 +104,20 @@ Money money(std::string_view s) {
   return {*yen, {}};
 }
 
-PrepaySpec prepay_spec(std::string_view spec) {
-  PrepaySpec out;
+PrepayOption parse_prepay(std::string_view text) {
+  PrepayOption out;
   const auto fail = [&](std::string why) {
     out.error = std::move(why);
     return out;
   };
-  const size_t eq = spec.find('=');
-  const size_t dot = spec.find('.');
+  const size_t eq = text.find('=');
+  const size_t dot = text.find('.');
   if (eq == std::string_view::npos || dot == std::string_view::npos || dot > eq) {
     return fail("not YEAR.MONTH=AMOUNT[:shorten|:reduce]");
   }
-  const std::string_view year = spec.substr(0, dot);
-  const std::string_view month = spec.substr(dot + 1, eq - dot - 1);
-  std::string_view amount = spec.substr(eq + 1);
+  const std::string_view year = text.substr(0, dot);
+  const std::string_view month = text.substr(dot + 1, eq - dot - 1);
+  std::string_view amount = text.substr(eq + 1);
   std::string_view mode = "shorten";
   if (const size_t colon = amount.find(':'); colon != std::string_view::npos) {
     mode = amount.substr(colon + 1);

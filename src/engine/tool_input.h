@@ -1,4 +1,4 @@
-// Numbers and prepayment specs as loan-schedule's command line gives them.
+// Numbers and prepayments as loan-schedule's command line gives them.
 #pragma once
 
 #include <cstdint>
@@ -34,10 +34,10 @@ Money money(std::string_view s);
 // YEAR.MONTH=AMOUNT[:shorten|:reduce]: year 1-35, month 1-12, an amount above
 // 0, shorten by default. error says what is wrong with it ("month 13 is not 1
 // to 12"); the year is checked against a slot's term by the caller.
-struct PrepaySpec {
+struct PrepayOption {
   Prepayment prepayment;
   std::string error;
 };
-PrepaySpec prepay_spec(std::string_view spec);
+PrepayOption parse_prepay(std::string_view text);
 
 }  // namespace engine

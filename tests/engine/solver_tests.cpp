@@ -166,7 +166,7 @@ TEST_F(CalcTest, LevelChoiceAtLowRatesGivesNoGrowth) {
   }
 }
 
-TEST_F(CalcTest, LevelChoiceAtUsualRatesTakesTheSpecifiedPath) {
+TEST_F(CalcTest, LevelChoiceAtUsualRatesNeedsNoRetryOrFallback) {
   engine::retry_hook = count_mark;
   marks = 0;
   graduated(0, Loan{.method = 3, .term = 35, .monthly = 2000, .len = {35}, .rate = {5.5}}, kLevel);

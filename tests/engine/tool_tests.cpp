@@ -115,7 +115,7 @@ TEST(ToolInput, Money) {
 
 TEST(ToolInput, PrepaySpecs) {
   struct Case {
-    const char* spec;
+    const char* text;
     int year, month;
     double amount;
     engine::PrepayMode mode;
@@ -141,15 +141,15 @@ TEST(ToolInput, PrepaySpecs) {
       {"10.-3=1", 0, 0, 0, PrepayMode::shorten, "month '-3' is not a whole number"},
   };
   for (const Case& c : cases) {
-    const engine::PrepaySpec s = engine::prepay_spec(c.spec);
+    const engine::PrepayOption s = engine::parse_prepay(c.text);
     if (*c.error == 0) {
-      EXPECT_EQ(s.error, "") << c.spec;
-      EXPECT_EQ(s.prepayment.year, c.year) << c.spec;
-      EXPECT_EQ(s.prepayment.month, c.month) << c.spec;
-      EXPECT_EQ(s.prepayment.amount, c.amount) << c.spec;
-      EXPECT_EQ(s.prepayment.mode, c.mode) << c.spec;
+      EXPECT_EQ(s.error, "") << c.text;
+      EXPECT_EQ(s.prepayment.year, c.year) << c.text;
+      EXPECT_EQ(s.prepayment.month, c.month) << c.text;
+      EXPECT_EQ(s.prepayment.amount, c.amount) << c.text;
+      EXPECT_EQ(s.prepayment.mode, c.mode) << c.text;
     } else {
-      EXPECT_NE(s.error.find(c.error), std::string::npos) << c.spec << ": " << s.error;
+      EXPECT_NE(s.error.find(c.error), std::string::npos) << c.text << ": " << s.error;
     }
   }
 }

@@ -45,7 +45,7 @@ TEST_F(GraphScreen, ScaleSteps) {
       {10, 299, 2, 6, 14, 30, 10, 330},
       {14, 300, 2, 8, 18, 100, 3, 400},
       {15, 9.5, 5, 3, 20, 1, 9, 10},
-      // Below 1 万 the specified steps would divide by zero: one step of 1 万.
+      // Below 1 万 the steps would divide by zero: one step of 1 万.
       {1, 0.5, 1, 3, 4, 1, 1, 2},
       {1, 0, 1, 3, 4, 1, 1, 2},
   };
