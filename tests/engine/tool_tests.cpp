@@ -113,7 +113,7 @@ TEST(ToolInput, Money) {
   }
 }
 
-TEST(ToolInput, PrepaySpecs) {
+TEST(ToolInput, PrepayOptions) {
   struct Case {
     const char* text;
     int year, month;
