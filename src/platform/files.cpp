@@ -122,19 +122,6 @@ mode_t current_umask() {
   return mask;
 }
 
-bool write_all(int fd, const char* data, std::size_t n) {
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t w = ::write(fd, data + done, n - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
 // Gives a file written in place back its old size (drops room reserved for it).
 void restore_size(int fd, off_t size) { [[maybe_unused]] const int r = ::ftruncate(fd, size); }
 
@@ -146,6 +133,18 @@ void sync_directory(const std::string& dir) {
 }
 
 }  // namespace
+
+bool write_all(int fd, const void* data, std::size_t n) {
+  const auto* bytes = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t w = ::write(fd, bytes + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<std::size_t>(w);
+  }
+  return true;
+}
 
 std::optional<std::string> current_directory() {
   std::vector<char> buf(256);
@@ -299,7 +298,7 @@ WriteResult FileReplacement::open(const std::string& path, std::size_t size_hint
 
 bool FileReplacement::write(const void* data, std::size_t n) {
   if (fd_ < 0 || failed_) return false;
-  if (!write_all(fd_, static_cast<const char*>(data), n)) failed_ = true;
+  if (!write_all(fd_, data, n)) failed_ = true;
   written_ += n;
   return !failed_;
 }

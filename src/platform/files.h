@@ -36,6 +36,10 @@ struct ReadResult {
 // waiting on it, as is a file larger than bound.
 ReadResult read_file(const std::string& path, std::string& contents, std::size_t bound);
 
+// Writes all n bytes to a blocking descriptor, again after an interruption;
+// false when the descriptor takes no more.
+bool write_all(int fd, const void* data, std::size_t n);
+
 bool file_exists(const std::string& path);
 bool remove_file(const std::string& path);
 

@@ -169,15 +169,7 @@ class FileSink final : public DescriptorSink {
   bool open() override { return open_with(O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC); }
   std::uint8_t status() override { return fd_ >= 0 ? kPrinterReady : kPrinterFailed; }
   bool write(const std::uint8_t* data, std::size_t n) override {
-    if (fd_ < 0) return false;
-    std::size_t done = 0;
-    while (done < n) {
-      const ssize_t w = ::write(fd_, data + done, n - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return false;
-      done += static_cast<std::size_t>(w);
-    }
-    return true;
+    return fd_ >= 0 && write_all(fd_, data, n);
   }
 };
 
