@@ -48,7 +48,7 @@ std::string write_png(const std::string& path, const Surface& screen) {
   for (int y = 0; y < kScreenHeight; ++y) rows[static_cast<std::size_t>(y)] = &packed[static_cast<std::size_t>(y) * kRowBytes];
   png_color colours[16];
   for (int i = 0; i < 16; ++i) {
-    const Rgb c = kDefaultPalette[screen.palette[static_cast<std::size_t>(i)] & 15];
+    const Rgb c = screen.colour(i);
     colours[i] = png_color{c.r, c.g, c.b};
   }
 
