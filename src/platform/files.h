@@ -76,9 +76,6 @@ class FileReplacement {
   // the disk, the close or the rename failed (then the old file stays, unless
   // it was being written in place).
   WriteResult commit();
-  // The file written (a link's target), once open() succeeded.
-  const std::string& target() const { return target_; }
-  bool in_place() const { return in_place_; }
 
  private:
   void abandon();
