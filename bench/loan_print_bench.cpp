@@ -1,14 +1,13 @@
 // loan-print as a whole process: a stream of many short pages rendered to PDF, its time and its peak memory against the goal.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "child_process.h"
 
 namespace {
 
@@ -18,15 +17,8 @@ constexpr int kGoalPages = 10'000;
 
 // Runs loan-print on in, writing out; its peak resident memory in KiB, or -1 when it failed.
 long run_loan_print(const std::string& in, const std::string& out) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::execl(LOAN_PRINT_BINARY, LOAN_PRINT_BINARY, in.c_str(), out.c_str(), static_cast<char*>(nullptr));
-    std::_Exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+  const bench::ChildRun run = bench::run_child({LOAN_PRINT_BINARY, in, out});
+  return run.status == 0 ? run.peak_kib : -1;
 }
 
 // A page of a listing's worth: a heading line and a line of figures, then a form feed.

@@ -3,15 +3,16 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "child_process.h"
 
 namespace {
 
@@ -73,19 +74,12 @@ bool run_once(const std::vector<std::string>& options) {
   std::vector<std::string> args = {LOAN_SCHEDULE_BINARY};
   args.insert(args.end(), options.begin(), options.end());
   args.insert(args.end(), plans().paths().begin(), plans().paths().end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
+  const bench::ChildRun run = bench::run_child(std::move(args), [] {
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
-    ::execv(argv[0], argv.data());
-    std::_Exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return true;
+  });
+  return run.status == 0;
 }
 
 void run(benchmark::State& state, const std::vector<std::string>& options) {

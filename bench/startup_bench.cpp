@@ -5,32 +5,21 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "child_process.h"
 
 namespace {
 
-struct Run {
-  int status = -1;  // exit status, -1 when the program did not exit
-  long peak_kib = 0;
-};
-
 // Runs the program once in dir with the key script keys.
-Run run_once(const std::string& dir, const std::string& keys) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) std::_Exit(127);
+bench::ChildRun run_once(const std::string& dir, const std::string& keys) {
+  return bench::run_child({LOAN_BINARY}, [&] {
+    if (::chdir(dir.c_str()) != 0) return false;
     ::setenv("LOAN_VIDEO", "headless", 1);
     ::setenv("LOAN_KEYS", keys.c_str(), 1);
     ::setenv("LOAN_SHOTS", dir.c_str(), 1);
-    ::execl(LOAN_BINARY, LOAN_BINARY, static_cast<char*>(nullptr));
-    std::_Exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  return Run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+    return true;
+  });
 }
 
 // Runs the script in a fresh directory every iteration; the run must end with
@@ -42,7 +31,7 @@ void run_script(benchmark::State& state, const char* script, int expected_status
   std::ofstream(keys) << script;
   long peak_kib = 0;
   for (auto _ : state) {
-    const Run run = run_once(dir.string(), keys);
+    const bench::ChildRun run = run_once(dir.string(), keys);
     if (run.status != expected_status) {
       state.SkipWithError(("exit status " + std::to_string(run.status) + ", not " + std::to_string(expected_status))
                               .c_str());

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,17 +44,6 @@ int usage() {
 }
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-bool write_stdout(const char* data, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(STDOUT_FILENO, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    data += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -101,7 +89,9 @@ int main(int argc, char** argv) {
   }
   // Each page goes into the PDF, and the PDF to its file, as soon as it is
   // finished: memory does not grow with the number of pages.
-  printer::PdfWriter pdf([&](const char* data, std::size_t n) { return to_stdout ? write_stdout(data, n) : file.write(data, n); });
+  printer::PdfWriter pdf([&](const char* data, std::size_t n) {
+    return to_stdout ? platform::write_all(STDOUT_FILENO, data, n) : file.write(data, n);
+  });
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream.data());
   const printer::RenderResult rendered =
       printer::render(bytes, stream.size(), [&pdf](const printer::Page& page) { return pdf.add_page(page); }, options);

@@ -71,6 +71,12 @@ std::string temporary_prefix(const std::string& target) {
   return "." + name + ".loan-";
 }
 
+// True for a regular file (not a link) of this user.
+bool own_regular_file(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 bool process_gone(long pid) {
   if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;  // no process number: not ours to judge
   return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
@@ -91,9 +97,8 @@ void remove_stale_temporaries(const std::string& dir, const std::string& prefix)
     if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') continue;
     const long pid = std::stol(digits);
     if (pid == ::getpid() || !process_gone(pid)) continue;
-    struct stat st {};
     const std::string full = dir + name;
-    if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) stale.push_back(full);
+    if (own_regular_file(full)) stale.push_back(full);
   }
   ::closedir(d);
   for (const std::string& f : stale) ::unlink(f.c_str());
@@ -109,8 +114,7 @@ int create_exclusive(const std::string& name) {
 int create_temporary(const std::string& name) {
   int fd = create_exclusive(name);
   if (fd >= 0 || errno != EEXIST) return fd;
-  struct stat st {};
-  if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return -1;
+  if (!own_regular_file(name)) return -1;
   ::unlink(name.c_str());
   fd = create_exclusive(name);
   return fd;
@@ -120,19 +124,6 @@ mode_t current_umask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
-}
-
-bool write_all(int fd, const char* data, std::size_t n) {
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t w = ::write(fd, data + done, n - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(w);
-  }
-  return true;
 }
 
 // Gives a file written in place back its old size (drops room reserved for it).
@@ -146,6 +137,18 @@ void sync_directory(const std::string& dir) {
 }
 
 }  // namespace
+
+bool write_all(int fd, const void* data, std::size_t n) {
+  const auto* bytes = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t w = ::write(fd, bytes + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<std::size_t>(w);
+  }
+  return true;
+}
 
 std::optional<std::string> current_directory() {
   std::vector<char> buf(256);
@@ -299,7 +302,7 @@ WriteResult FileReplacement::open(const std::string& path, std::size_t size_hint
 
 bool FileReplacement::write(const void* data, std::size_t n) {
   if (fd_ < 0 || failed_) return false;
-  if (!write_all(fd_, static_cast<const char*>(data), n)) failed_ = true;
+  if (!write_all(fd_, data, n)) failed_ = true;
   written_ += n;
   return !failed_;
 }

@@ -36,6 +36,10 @@ struct ReadResult {
 // waiting on it, as is a file larger than bound.
 ReadResult read_file(const std::string& path, std::string& contents, std::size_t bound);
 
+// Writes all n bytes to a blocking descriptor, again after an interruption;
+// false when the descriptor takes no more.
+bool write_all(int fd, const void* data, std::size_t n);
+
 bool file_exists(const std::string& path);
 bool remove_file(const std::string& path);
 
@@ -72,9 +76,6 @@ class FileReplacement {
   // the disk, the close or the rename failed (then the old file stays, unless
   // it was being written in place).
   WriteResult commit();
-  // The file written (a link's target), once open() succeeded.
-  const std::string& target() const { return target_; }
-  bool in_place() const { return in_place_; }
 
  private:
   void abandon();

@@ -169,15 +169,7 @@ class FileSink final : public DescriptorSink {
   bool open() override { return open_with(O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC); }
   std::uint8_t status() override { return fd_ >= 0 ? kPrinterReady : kPrinterFailed; }
   bool write(const std::uint8_t* data, std::size_t n) override {
-    if (fd_ < 0) return false;
-    std::size_t done = 0;
-    while (done < n) {
-      const ssize_t w = ::write(fd_, data + done, n - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return false;
-      done += static_cast<std::size_t>(w);
-    }
-    return true;
+    return fd_ >= 0 && write_all(fd_, data, n);
   }
 };
 
@@ -283,6 +275,13 @@ class PipeSink final : public PrinterSink {
   }
 
  private:
+  // A pause of 10 ms while the command works; the window stays drawn.
+  static void wait_a_moment() {
+    backend().delay(0);
+    const timespec pause{0, 10'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
+
   // Waits while the command reads what the pipe still holds; false when it ended
   // with bytes left or took none of them for the time-out.
   bool drained() {
@@ -292,9 +291,7 @@ class PipeSink final : public PrinterSink {
     while (::ioctl(fd_, FIONREAD, &left) == 0 && left > 0) {
       if (exited() || elapsed_ms(last_progress) > port().timeout_ms) return false;
       int now_left = 0;
-      backend().delay(0);  // the window stays drawn while the command reads
-      const timespec pause{0, 10'000'000};
-      ::nanosleep(&pause, nullptr);
+      wait_a_moment();
       if (::ioctl(fd_, FIONREAD, &now_left) == 0 && now_left < left) last_progress = monotonic_seconds();
     }
     return true;
@@ -315,9 +312,7 @@ class PipeSink final : public PrinterSink {
     const double start = monotonic_seconds();
     while (!exited()) {
       if (elapsed_ms(start) > port().timeout_ms) return false;
-      backend().delay(0);
-      const timespec pause{0, 10'000'000};
-      ::nanosleep(&pause, nullptr);
+      wait_a_moment();
     }
     return true;
   }
@@ -328,11 +323,7 @@ class PipeSink final : public PrinterSink {
   void end_command() {
     if (child_ <= 0) return;
     ::kill(-child_, SIGTERM);
-    siginfo_t info{};
-    for (int n = 0; n < 50; ++n) {
-      info.si_pid = 0;
-      if (::waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == child_)
-        break;
+    for (int n = 0; n < 50 && !exited(); ++n) {
       const timespec pause{0, 2'000'000};
       ::nanosleep(&pause, nullptr);
     }

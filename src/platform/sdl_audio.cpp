@@ -40,6 +40,15 @@ void fill(void*, Uint8* stream, int len) {
   }
 }
 
+// Closes the device and its subsystem (nothing when it is not open).
+void close_device() {
+  running = false;
+  if (device == 0) return;
+  SDL_CloseAudioDevice(device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device = 0;
+}
+
 }  // namespace
 
 bool open_audio() {
@@ -66,11 +75,7 @@ bool open_audio() {
 void close_audio() {
   unavailable = false;
   tone_hz = 0;
-  running = false;
-  if (device == 0) return;
-  SDL_CloseAudioDevice(device);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  device = 0;
+  close_device();
 }
 
 void set_tone(int hz) {
@@ -89,10 +94,7 @@ void set_tone(int hz) {
 void rest_audio(std::uint64_t now_ms) {
   if (device == 0 || tone_hz.load(std::memory_order_relaxed) > 0) return;
   if (now_ms - silent_since_ms < kRestAfterMs) return;
-  SDL_CloseAudioDevice(device);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  device = 0;
-  running = false;
+  close_device();
 }
 
 bool audio_open() { return device != 0; }

@@ -208,7 +208,7 @@ class SdlBackend final : public Backend {
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
       std::uint32_t argb[16];
       for (int i = 0; i < 16; ++i) {
-        const Rgb c = kDefaultPalette[s.palette[static_cast<std::size_t>(i)] & 15];
+        const Rgb c = s.colour(i);
         argb[i] = 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
       }
       for (int y = 0; y < kScreenHeight; ++y) {

@@ -38,17 +38,17 @@ struct FileCloser {
 std::string write_png(const std::string& path, const Surface& screen) {
   constexpr int kRowBytes = kScreenWidth / 2;
   std::vector<png_byte> packed(static_cast<std::size_t>(kRowBytes) * kScreenHeight);
+  std::vector<png_bytep> rows(kScreenHeight);
   for (int y = 0; y < kScreenHeight; ++y) {
     const std::uint8_t* in = &screen.pixels[static_cast<std::size_t>(y) * kScreenWidth];
     png_byte* out = &packed[static_cast<std::size_t>(y) * kRowBytes];
+    rows[static_cast<std::size_t>(y)] = out;
     for (int x = 0; x < kRowBytes; ++x)
       out[x] = static_cast<png_byte>(((in[2 * x] & 15) << 4) | (in[2 * x + 1] & 15));
   }
-  std::vector<png_bytep> rows(kScreenHeight);
-  for (int y = 0; y < kScreenHeight; ++y) rows[static_cast<std::size_t>(y)] = &packed[static_cast<std::size_t>(y) * kRowBytes];
   png_color colours[16];
   for (int i = 0; i < 16; ++i) {
-    const Rgb c = kDefaultPalette[screen.palette[static_cast<std::size_t>(i)] & 15];
+    const Rgb c = screen.colour(i);
     colours[i] = png_color{c.r, c.g, c.b};
   }
 

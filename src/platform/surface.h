@@ -22,7 +22,9 @@ struct Surface {
 
   std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * kScreenWidth + x)]; }
   void set(int x, int y, std::uint8_t c) { pixels[static_cast<std::size_t>(y * kScreenWidth + x)] = c; }
-  Rgb rgb(int x, int y) const { return kDefaultPalette[palette[at(x, y) & 15] & 15]; }
+  // The colour a palette index shows (setpalette applied).
+  Rgb colour(int index) const { return kDefaultPalette[palette[static_cast<std::size_t>(index & 15)] & 15]; }
+  Rgb rgb(int x, int y) const { return colour(at(x, y)); }
 };
 
 // The one screen of the program.
