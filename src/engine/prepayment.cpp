@@ -254,10 +254,6 @@ class Part {
 
 }  // namespace
 
-double rate_per_period(double percent, int divisor) {
-  return static_cast<double>(static_cast<long double>(percent) / divisor);
-}
-
 LoanSchedule repay(const LoanTerms& loan, const std::vector<Prepayment>& prepayments) {
   const double rate = loan.stages.empty() ? 0 : loan.stages.front().percent;
   const std::vector<RateStage> whole_term{RateStage{1, loan.term, loan.term, rate}};

@@ -109,10 +109,6 @@ struct LoanTotals {
 };
 LoanTotals totals(const LoanSchedule& s);
 
-// The rate of one period for an annual percentage and the periods of a year
-// times 100 (plan::mth for months, plan::bou for bonus periods).
-double rate_per_period(double percent, int divisor);
-
 // The loan of plan slot i, which must have been computed (calc_slot) with its
 // stage table in place (ntabl for slot i): amounts, stages, and a graduated
 // loan's first-year payment and growth rate.
