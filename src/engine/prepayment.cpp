@@ -254,12 +254,14 @@ class Part {
 
 }  // namespace
 
+// The monthly part unless it has no principal to take a prepayment.
+bool prepays_bonus(const LoanTerms& loan) { return !(loan.monthly > 0) && loan.bonus > 0; }
+
 LoanSchedule repay(const LoanTerms& loan, const std::vector<Prepayment>& prepayments) {
   const double rate = loan.stages.empty() ? 0 : loan.stages.front().percent;
   const std::vector<RateStage> whole_term{RateStage{1, loan.term, loan.term, rate}};
 
-  // The monthly part unless it has no principal to take a prepayment.
-  const bool on_bonus = !(loan.monthly > 0) && loan.bonus > 0;
+  const bool on_bonus = prepays_bonus(loan);
   std::vector<PartPrepayment> monthly_pre, bonus_pre;
   for (const Prepayment& x : prepayments) {
     if (on_bonus) {

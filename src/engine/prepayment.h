@@ -94,6 +94,10 @@ struct LoanSchedule {
 // the balance before the prepayment.
 LoanSchedule repay(const LoanTerms& loan, const std::vector<Prepayment>& prepayments);
 
+// Whether repay puts the loan's prepayments on its bonus part (the monthly
+// part's principal is not above 0 and the bonus part's is).
+bool prepays_bonus(const LoanTerms& loan);
+
 // The figures of loan year `year` (1-based) of a schedule, both parts together.
 Period year_figures(const LoanSchedule& s, int year);
 

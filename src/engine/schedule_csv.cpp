@@ -391,8 +391,7 @@ std::optional<Failure> prepay_slot(const Options& o, const std::string& file, in
     }
   }
   // Without a monthly part the prepayments go with the bonus instalments: one each.
-  const LoanTerms terms = slot_terms(slot);
-  if (!(terms.monthly > 0) && terms.bonus > 0) {
+  if (prepays_bonus(slot_terms(slot))) {
     for (size_t a = 0; a < o.prepay.size(); ++a) {
       for (size_t b = a + 1; b < o.prepay.size(); ++b) {
         const Prepayment& x = o.prepay[a];
