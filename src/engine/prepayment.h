@@ -113,9 +113,9 @@ struct LoanTotals {
 };
 LoanTotals totals(const LoanSchedule& s);
 
-// The loan of plan slot i, which must have been computed (calc_slot) with its
-// stage table in place (ntabl for slot i): amounts, stages, and a graduated
-// loan's first-year payment and growth rate.
+// The loan of plan slot i: amounts, stages (its stage table is built here), and
+// a graduated loan's first-year payment and growth rate, for which a graduated
+// slot must have been computed (calc_slot); other slots need not be.
 LoanTerms slot_terms(int16_t i);
 
 }  // namespace engine
