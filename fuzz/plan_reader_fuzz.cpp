@@ -2,8 +2,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -13,15 +11,9 @@
 #include "plan/plan_format.h"
 #include "plan/plan_load.h"
 #include "plan/plan.h"
+#include "property.h"
 
 namespace {
-
-// A property that failed: says which, and stops with a report of its own.
-void fail(const char* what) {
-  std::fprintf(stderr, "property failed: %s\n", what);
-  std::abort();
-}
-#define CHECK(cond) ((cond) ? (void)0 : fail(#cond))
 
 // The plan fields as bytes, to see that a refused file changed nothing.
 std::string plan_bytes() {

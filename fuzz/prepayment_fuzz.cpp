@@ -2,19 +2,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "engine/prepayment.h"
+#include "property.h"
 
 namespace {
-
-void fail(const char* what) {
-  std::fprintf(stderr, "property failed: %s\n", what);
-  std::abort();
-}
-#define CHECK(cond) ((cond) ? (void)0 : fail(#cond))
 
 // The input's bytes as numbers, zeros once it runs out.
 class Bytes {

@@ -2,12 +2,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "plan/rate_table.h"
+#include "property.h"
 
 namespace {
 
@@ -26,13 +25,6 @@ void fill_sentinel() {
         plan::ktrmt[s][k][c] = kSentinelYears;
       }
 }
-
-// A property that failed: says which, and stops with a report of its own.
-void fail(const char* what) {
-  std::fprintf(stderr, "property failed: %s\n", what);
-  std::abort();
-}
-#define CHECK(cond) ((cond) ? (void)0 : fail(#cond))
 
 }  // namespace
 

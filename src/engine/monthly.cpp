@@ -13,10 +13,6 @@ namespace {
 // outside 0-35 are held at the nearest row).
 int row(int y) { return std::clamp(y, 0, kYears - 1); }
 
-double period_rate(double percent, int16_t divisor) {
-  return static_cast<double>(static_cast<long double>(percent) / divisor);
-}
-
 double yen(double amount) {
   return static_cast<double>(static_cast<long double>(amount) * plan::man);
 }
@@ -48,7 +44,7 @@ void replay_bonus(void (*step)()) {
 void level_bonus_whole_term() {
   const int i = plan::ni;
   b0 = yen(plan::rentb[i]);
-  r0 = period_rate(plan::ritu[0][i], plan::bou);
+  r0 = rate_per_period(plan::ritu[0][i], plan::bou);
   mt = static_cast<double>(plan::kterm[i]) * 2;
   rn = std::pow(1 + r0, mt);
   si = level_instalment(b0);
@@ -112,14 +108,14 @@ void mrsame() {
     }
   }
   a0 = ai[row(kfr[stage] - 1)][i];
-  r0 = period_rate(plan::ritu[stage][i], plan::mth);
+  r0 = rate_per_period(plan::ritu[stage][i], plan::mth);
   mt = static_cast<double>(knt[stage]) * 12;
   rn = std::pow(1 + r0, mt);
   si = level_instalment(a0);
   replay_months(ar, ai, ganri);
 
   b0 = bi[row(kfr[stage] - 1)][i];
-  r0 = period_rate(plan::ritu[stage][i], plan::bou);
+  r0 = rate_per_period(plan::ritu[stage][i], plan::bou);
   mt = static_cast<double>(knt[stage]) * 2;
   rn = std::pow(1 + r0, mt);
   si = level_instalment(b0);
@@ -129,13 +125,13 @@ void mrsame() {
 void mhsame() {
   const int i = plan::ni;
   a0 = yen(plan::rentm[i]);
-  r0 = period_rate(plan::ritu[0][i], plan::mth);
+  r0 = rate_per_period(plan::ritu[0][i], plan::mth);
   mt = static_cast<double>(plan::kterm[i]) * 12;
   gi = static_cast<double>(int45(static_cast<double>(a0 / static_cast<long double>(mt))));
   replay_months(ar, ai, ganpon);
 
   b0 = yen(plan::rentb[i]);
-  r0 = period_rate(plan::ritu[0][i], plan::bou);
+  r0 = rate_per_period(plan::ritu[0][i], plan::bou);
   mt = static_cast<double>(plan::kterm[i]) * 2;
   gi = static_cast<double>(int45(static_cast<double>(b0 / static_cast<long double>(mt))));
   replay_bonus(ganpon);
@@ -143,7 +139,7 @@ void mhsame() {
 
 void mrinc() {
   const int i = plan::ni;
-  r0 = period_rate(plan::ritu[0][i], plan::mth);
+  r0 = rate_per_period(plan::ritu[0][i], plan::mth);
   si = static_cast<double>(int45(static_cast<double>(
       static_cast<long double>(sm[i]) * std::pow(1 + pr[i], static_cast<double>(plan::ns - 1)))));
   replay_months(ar, ai, ganri);

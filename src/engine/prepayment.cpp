@@ -254,17 +254,14 @@ class Part {
 
 }  // namespace
 
-double rate_per_period(double percent, int divisor) {
-  return static_cast<double>(static_cast<long double>(percent) / divisor);
-}
+// The monthly part unless it has no principal to take a prepayment.
+bool prepays_bonus(const LoanTerms& loan) { return !(loan.monthly > 0) && loan.bonus > 0; }
 
 LoanSchedule repay(const LoanTerms& loan, const std::vector<Prepayment>& prepayments) {
   const double rate = loan.stages.empty() ? 0 : loan.stages.front().percent;
   const std::vector<RateStage> whole_term{RateStage{1, loan.term, loan.term, rate}};
-  const std::vector<RateStage>& level_stages = loan.stages.empty() ? whole_term : loan.stages;
 
-  // The monthly part unless it has no principal to take a prepayment.
-  const bool on_bonus = !(loan.monthly > 0) && loan.bonus > 0;
+  const bool on_bonus = prepays_bonus(loan);
   std::vector<PartPrepayment> monthly_pre, bonus_pre;
   for (const Prepayment& x : prepayments) {
     if (on_bonus) {
@@ -274,26 +271,15 @@ LoanSchedule repay(const LoanTerms& loan, const std::vector<Prepayment>& prepaym
     }
   }
 
+  // Equal principal and graduated loans repay at the first stage's rate over the whole
+  // term; the bonus part of a graduated loan by level instalments.
+  const std::vector<RateStage>& stages =
+      loan.method == Method::level && !loan.stages.empty() ? loan.stages : whole_term;
+  const Method bonus_method = loan.method == Method::graduated ? Method::level : loan.method;
   LoanSchedule s;
-  switch (loan.method) {
-    case Method::level:
-      s.monthly = Part(Method::level, loan.monthly, 12, plan::mth, loan.term, level_stages, 0, 0).run(monthly_pre);
-      s.bonus = Part(Method::level, loan.bonus, 2, plan::bou, loan.term, level_stages, 0, 0).run(bonus_pre);
-      break;
-    case Method::equal_principal:
-      s.monthly = Part(Method::equal_principal, loan.monthly, 12, plan::mth, loan.term, whole_term, 0, 0)
-                      .run(monthly_pre);
-      s.bonus =
-          Part(Method::equal_principal, loan.bonus, 2, plan::bou, loan.term, whole_term, 0, 0).run(bonus_pre);
-      break;
-    case Method::graduated:
-      s.monthly = Part(Method::graduated, loan.monthly, 12, plan::mth, loan.term, whole_term, loan.first_payment,
-                       loan.growth)
-                      .run(monthly_pre);
-      // The bonus part of a graduated loan: level instalments over the whole term.
-      s.bonus = Part(Method::level, loan.bonus, 2, plan::bou, loan.term, whole_term, 0, 0).run(bonus_pre);
-      break;
-  }
+  s.monthly = Part(loan.method, loan.monthly, 12, plan::mth, loan.term, stages, loan.first_payment, loan.growth)
+                  .run(monthly_pre);
+  s.bonus = Part(bonus_method, loan.bonus, 2, plan::bou, loan.term, stages, 0, 0).run(bonus_pre);
   return s;
 }
 

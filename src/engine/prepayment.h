@@ -94,6 +94,10 @@ struct LoanSchedule {
 // the balance before the prepayment.
 LoanSchedule repay(const LoanTerms& loan, const std::vector<Prepayment>& prepayments);
 
+// Whether repay puts the loan's prepayments on its bonus part (the monthly
+// part's principal is not above 0 and the bonus part's is).
+bool prepays_bonus(const LoanTerms& loan);
+
 // The figures of loan year `year` (1-based) of a schedule, both parts together.
 Period year_figures(const LoanSchedule& s, int year);
 
@@ -109,13 +113,9 @@ struct LoanTotals {
 };
 LoanTotals totals(const LoanSchedule& s);
 
-// The rate of one period for an annual percentage and the periods of a year
-// times 100 (plan::mth for months, plan::bou for bonus periods).
-double rate_per_period(double percent, int divisor);
-
-// The loan of plan slot i, which must have been computed (calc_slot) with its
-// stage table in place (ntabl for slot i): amounts, stages, and a graduated
-// loan's first-year payment and growth rate.
+// The loan of plan slot i: amounts, stages (its stage table is built here), and
+// a graduated loan's first-year payment and growth rate, for which a graduated
+// slot must have been computed (calc_slot); other slots need not be.
 LoanTerms slot_terms(int16_t i);
 
 }  // namespace engine

@@ -63,6 +63,10 @@ void grsame();   // level instalments
 void ghsame();   // equal principal
 void grinc();    // graduated instalments (needs s0 and plan::dinc)
 
+// The rate of one period for an annual percentage and the periods of a year
+// times 100 (plan::mth for months, plan::bou for bonus periods).
+double rate_per_period(double percent, int divisor);
+
 // The level instalment int45(balance * r0 * rn / (rn - 1)) that repays balance over
 // mt periods at r0 a period, rn = (1 + r0)^mt; at rate 0 the limit balance / mt.
 double level_instalment(double balance);

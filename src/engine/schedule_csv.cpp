@@ -256,13 +256,11 @@ std::string csv_field(const std::string& text) {
   return quoted + "\"";
 }
 
-void row(std::string& csv, const std::string& prefix, std::initializer_list<std::string> fields) {
+void row(std::string& csv, const std::string& prefix, const std::vector<std::string>& fields) {
   csv += prefix;
-  bool first = true;
-  for (const std::string& f : fields) {
-    if (!first) csv += ',';
-    csv += f;
-    first = false;
+  for (size_t n = 0; n < fields.size(); ++n) {
+    if (n != 0) csv += ',';
+    csv += fields[n];
   }
   csv += '\n';
 }
@@ -304,12 +302,7 @@ std::vector<std::string> figures(const Period& p) {
 
 void row(std::string& csv, const std::string& prefix, std::vector<std::string> head, const Period& p) {
   for (std::string& f : figures(p)) head.push_back(std::move(f));
-  csv += prefix;
-  for (size_t n = 0; n < head.size(); ++n) {
-    if (n != 0) csv += ',';
-    csv += head[n];
-  }
-  csv += '\n';
+  row(csv, prefix, head);
 }
 
 // The yearly rows of a prepaid schedule, up to the last year with a payment.
@@ -398,8 +391,7 @@ std::optional<Failure> prepay_slot(const Options& o, const std::string& file, in
     }
   }
   // Without a monthly part the prepayments go with the bonus instalments: one each.
-  const LoanTerms terms = slot_terms(slot);
-  if (!(terms.monthly > 0) && terms.bonus > 0) {
+  if (prepays_bonus(slot_terms(slot))) {
     for (size_t a = 0; a < o.prepay.size(); ++a) {
       for (size_t b = a + 1; b < o.prepay.size(); ++b) {
         const Prepayment& x = o.prepay[a];

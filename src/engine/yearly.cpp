@@ -12,11 +12,6 @@ namespace {
 
 constexpr int kLastYear = kYears - 1;
 
-// Rate of one period for an annual percentage and a divisor (mth or bou).
-double period_rate(double percent, int16_t divisor) {
-  return static_cast<double>(static_cast<long double>(percent) / divisor);
-}
-
 double yen(int16_t i, const double (&amount)[plan::kSlots]) {
   return static_cast<double>(static_cast<long double>(amount[i]) * plan::man);
 }
@@ -31,7 +26,7 @@ void level_part(int i, double principal, int16_t divisor, int16_t periods,
   lt = periods;
   for (int k = 0; k <= mxt[i]; ++k) {
     const double balance = di;
-    r0 = period_rate(plan::ritu[k][i], divisor);
+    r0 = rate_per_period(plan::ritu[k][i], divisor);
     mt = static_cast<double>(knt[k]) * periods;
     rn = std::pow(1 + r0, mt);
     si = level_instalment(balance);
@@ -51,7 +46,7 @@ void level_part(int i, double principal, int16_t divisor, int16_t periods,
 // part of a graduated loan.
 void level_bonus_whole_term(int i) {
   b0 = yen(static_cast<int16_t>(i), plan::rentb);
-  r0 = period_rate(plan::ritu[0][i], plan::bou);
+  r0 = rate_per_period(plan::ritu[0][i], plan::bou);
   mt = static_cast<double>(plan::kterm[i]) * 2;
   rn = std::pow(1 + r0, mt);
   si = level_instalment(b0);
@@ -167,6 +162,10 @@ std::optional<double> growth_rate(int16_t i) {
 
 }  // namespace
 
+double rate_per_period(double percent, int divisor) {
+  return static_cast<double>(static_cast<long double>(percent) / divisor);
+}
+
 double level_instalment(double balance) { return level_instalment(balance, r0, rn, mt); }
 
 double level_instalment(double balance, double r0, double rn, double mt) {
@@ -220,7 +219,7 @@ void ghsame() {
   b0 = yen(plan::ni, plan::rentb);
   const Part parts[2] = {{a0, plan::mth, 12, ar, ai, sm[i]}, {b0, plan::bou, 2, br, bi, sb[i]}};
   for (const Part& p : parts) {
-    r0 = period_rate(plan::ritu[0][i], p.divisor);
+    r0 = rate_per_period(plan::ritu[0][i], p.divisor);
     mt = static_cast<double>(plan::kterm[i]) * p.periods;
     rn = std::pow(1 + r0, mt);
     gi = static_cast<double>(int45(static_cast<double>(p.principal / static_cast<long double>(mt))));
@@ -242,7 +241,7 @@ void ghsame() {
 void grinc() {
   const int16_t i = plan::ni;
   a0 = yen(i, plan::rentm);
-  r0 = period_rate(plan::ritu[0][i], plan::mth);
+  r0 = rate_per_period(plan::ritu[0][i], plan::mth);
   nt = plan::kterm[i];
   mt = static_cast<double>(nt) * 12;
   r1 = static_cast<double>(static_cast<long double>(std::pow(1 + r0, 12.0)) - 1);

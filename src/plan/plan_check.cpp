@@ -37,7 +37,6 @@ bool amount_within(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxAm
 }  // namespace
 
 std::string check_slot(int16_t i) {
-  using namespace plan;
   if (!within(nam[i], 1, 8)) return text("category %d is not 1 to 8", nam[i]);
   if (!(amount_within(rentl[i]) && rentl[i] > 0))
     return text("loan amount %s is not above 0 and at most 999999", number(rentl[i]).c_str());

@@ -14,9 +14,6 @@ namespace plan {
 
 namespace {
 
-using plan::kSlots;
-using plan::kStages;
-
 // The plan fields, copied so that a refused file can be undone.
 struct PlanCopy {
   int16_t iexist[kSlots], nam[kSlots], kterm[kSlots], mthod1[kSlots], mthod2[kSlots];
