@@ -136,9 +136,10 @@ bool PdfWriter::finish() {
 std::string write_pdf(const std::vector<Page>& pages) {
   std::string out;
   PdfWriter writer(append_to(out));
-  bool ok = true;
-  for (const Page& page : pages) ok = ok && writer.add_page(page);
-  if (!writer.finish() || !ok) out.clear();
+  for (const Page& page : pages) {
+    if (!writer.add_page(page)) break;  // finish() then reports the failure
+  }
+  if (!writer.finish()) out.clear();
   return out;
 }
 
