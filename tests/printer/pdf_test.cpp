@@ -33,13 +33,6 @@ int page_count(const std::string& pdf) {
   return pages;
 }
 
-std::vector<std::string> names_in_dir(const fs::path& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 bool looks_like_pdf(const std::string& pdf) {
   return pdf.rfind("%PDF-", 0) == 0 && pdf.find("%%EOF") != std::string::npos;
 }
@@ -365,7 +358,7 @@ TEST_F(Pdf, LoanPrintWriteFailuresExitTwo) {
   fs::create_directory(dir / "out.pdf");
   const auto directory = support::run_process(tool, {{"IN.PRN", "out.pdf"}, {}, dir.path()});
   EXPECT_EQ(directory.status, 2);
-  EXPECT_EQ(names_in_dir(dir.path()), (std::vector<std::string>{"IN.PRN", "old.pdf", "out.pdf"}));
+  EXPECT_EQ(support::names_in(dir.path()), (std::vector<std::string>{"IN.PRN", "old.pdf", "out.pdf"}));
 }
 
 // Inputs that are no printer stream on disk are refused at once with the
