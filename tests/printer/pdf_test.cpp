@@ -94,13 +94,13 @@ TEST_F(Pdf, EachPrintCommandBecomesTheNextNumberedDocument) {
 
 TEST_F(Pdf, ByDefaultDocumentsGoToTheCurrentDirectory) {
   support::TempDir dir;
-  const fs::path before = fs::current_path();
-  fs::current_path(dir.path());
-  ::unsetenv("LOAN_PRINTER");
-  platform::printer_reset();
-  support::run_headless(hardcopy::hard_copy, "y");
-  support::run_headless(hardcopy::hard_copy, "y");
-  fs::current_path(before);
+  {
+    const support::CurrentDirectory in_dir(dir.path());
+    ::unsetenv("LOAN_PRINTER");
+    platform::printer_reset();
+    support::run_headless(hardcopy::hard_copy, "y");
+    support::run_headless(hardcopy::hard_copy, "y");
+  }
   EXPECT_TRUE(looks_like_pdf(support::read_bytes(dir / "LOAN-1.pdf")));
   EXPECT_TRUE(looks_like_pdf(support::read_bytes(dir / "LOAN-2.pdf")));
 }

@@ -186,6 +186,15 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+CurrentDirectory::CurrentDirectory(const std::filesystem::path& dir) : before_(std::filesystem::current_path()) {
+  std::filesystem::current_path(dir);
+}
+
+CurrentDirectory::~CurrentDirectory() {
+  std::error_code ec;
+  std::filesystem::current_path(before_, ec);
+}
+
 namespace {
 
 // Drops root's privileges for good: no supplementary groups, then group, then user.
