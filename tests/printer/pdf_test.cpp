@@ -16,6 +16,7 @@
 #include "screens/hardcopy/hardcopy.h"
 #include "printer/render.h"
 #include "support/harness.h"
+#include "printer/screen_frame_test.h"
 
 namespace {
 
@@ -220,24 +221,11 @@ int ink_height(const fs::path& pdftoppm, const fs::path& pdf) {
   return top < 0 ? 0 : bottom - top;
 }
 
-// A screen framed at its edges: its hard copy's ink is the whole screen.
-void draw_frame() {
-  platform::Surface& s = platform::surface();
-  for (int x = 0; x < 640; ++x) {
-    s.set(x, 0, 7);
-    s.set(x, 479, 7);
-  }
-  for (int y = 0; y < 480; ++y) {
-    s.set(0, y, 7);
-    s.set(639, y, 7);
-  }
-}
-
 TEST_F(Pdf, LoanPrintAndTheDocumentSinkPrintOnThe24PinHeadOrOnA9PinOneWhenAsked) {
   const fs::path pdftoppm = host_program("pdftoppm");
   if (pdftoppm.empty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
   support::TempDir dir;
-  draw_frame();
+  printer_test::draw_frame();
   platform::set_printer_sink(platform::make_printer_sink((dir / "HC.PRN").string()));
   support::run_headless(hardcopy::hard_copy, "y");
   // 240 dot rows of 1/60 inch (the screen's 4:3), or of 1/72 on 9 pins.
