@@ -88,21 +88,19 @@ PdfWriter::~PdfWriter() {
 
 bool PdfWriter::add_page(const Page& page) {
   if (!ok_ || finished_) return false;
-  // Only the band of rows that holds dots becomes an image: a page with a
-  // line or two is not compressed as a whole sheet (time and size of a long stream).
-  int first = 0, last = kPageHeightDots - 1;
+  // A blank page is an empty sheet; a page with dots has at least one inked row.
   if (!page.blank()) {
+    // Only the band of rows that holds dots becomes an image: a page with a
+    // line or two is not compressed as a whole sheet (time and size of a long stream).
+    int first = 0, last = kPageHeightDots - 1;
     while (first < last && blank_row(page, first)) ++first;
     while (last > first && blank_row(page, last)) --last;
-  }
-  const bool inked = !page.blank() && !blank_row(page, first);
-  // The band starts and ends on whole points (5 dots) with a blank point
-  // above and below, so that it lands on the same device pixels as the whole
-  // sheet would and a viewer's rounding of its edges shows only blank rows.
-  constexpr int kDotsPerPoint = kDotsPerInch / 72;
-  first = std::max(0, first - first % kDotsPerPoint - kDotsPerPoint);
-  last = std::min(kPageHeightDots - 1, last + 2 * kDotsPerPoint - 1 - last % kDotsPerPoint);
-  if (inked) {
+    // The band starts and ends on whole points (5 dots) with a blank point
+    // above and below, so that it lands on the same device pixels as the whole
+    // sheet would and a viewer's rounding of its edges shows only blank rows.
+    constexpr int kDotsPerPoint = kDotsPerInch / 72;
+    first = std::max(0, first - first % kDotsPerPoint - kDotsPerPoint);
+    last = std::min(kPageHeightDots - 1, last + 2 * kDotsPerPoint - 1 - last % kDotsPerPoint);
     cairo_surface_t* img = dots_surface(page, first, last);
     ok_ = cairo_surface_status(img) == CAIRO_STATUS_SUCCESS;
     if (ok_) {
@@ -138,9 +136,10 @@ bool PdfWriter::finish() {
 std::string write_pdf(const std::vector<Page>& pages) {
   std::string out;
   PdfWriter writer(append_to(out));
-  bool ok = true;
-  for (const Page& page : pages) ok = ok && writer.add_page(page);
-  if (!writer.finish() || !ok) out.clear();
+  for (const Page& page : pages) {
+    if (!writer.add_page(page)) break;  // finish() then reports the failure
+  }
+  if (!writer.finish()) out.clear();
   return out;
 }
 

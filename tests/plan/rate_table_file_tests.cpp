@@ -11,20 +11,13 @@ namespace {
 
 class TableFileResult : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
-    plan::reset_rate_table();
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_cwd_);
-    plan::reset_rate_table();
-  }
+  void SetUp() override { plan::reset_rate_table(); }
+  void TearDown() override { plan::reset_rate_table(); }
 
   std::filesystem::path file() const { return dir_ / plan::kinnam; }
 
   support::TempDir dir_;
-  std::filesystem::path old_cwd_;
+  support::CurrentDirectory in_dir_{dir_.path()};
 };
 
 const char* name(plan::TableFile r) {

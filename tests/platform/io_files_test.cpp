@@ -25,13 +25,6 @@ struct stat info(const fs::path& p) {
   return st;
 }
 
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 // What is not a regular file is refused without waiting on it, a file past the
 // bound without reading it; the reason is given for the tools' messages.
 TEST(ReadFile, OnlyRegularFilesWithinTheBoundAreRead) {
@@ -114,7 +107,7 @@ TEST(ReplaceFile, ModesAndLinksAreKept) {
   fs::create_symlink("LOOP2.LON", d / "LOOP1.LON");
   fs::create_symlink("LOOP1.LON", d / "LOOP2.LON");
   EXPECT_EQ(platform::replace_file((d / "LOOP1.LON").string(), "x"), WriteResult::open_failed);
-  EXPECT_EQ(names_in(d.path()), (std::vector<std::string>{"A.LON", "B.LON", "CHAIN.LON", "DANGLING.LON", "LOOP1.LON",
+  EXPECT_EQ(support::names_in(d.path()), (std::vector<std::string>{"A.LON", "B.LON", "CHAIN.LON", "DANGLING.LON", "LOOP1.LON",
                                                           "LOOP2.LON", "RO.LON", "plans"}))
       << "no temporary file is left";
 }
@@ -157,7 +150,7 @@ TEST(ReplaceFile, AnOrdinaryUserWritesInPlaceWhereNoTemporaryFileCanBeMade) {
   EXPECT_EQ(info(user / "locked/OPEN.LON").st_ino, ino);
   EXPECT_EQ(info(user / "locked/OPEN.LON").st_mode & 07777, 0666u);
   EXPECT_EQ(support::read_bytes(user / "locked/RO.LON"), "old");
-  EXPECT_EQ(names_in(user / "locked"), (std::vector<std::string>{"OPEN.LON", "RO.LON"}));
+  EXPECT_EQ(support::names_in(user / "locked"), (std::vector<std::string>{"OPEN.LON", "RO.LON"}));
 }
 
 // Root saving a file of another user keeps its owner, group and mode, so that
@@ -233,7 +226,7 @@ TEST(ReplaceFile, TheNextSaveRemovesWhatAKilledSaveLeft) {
                                    ".PLAN.LON.loan-" + std::to_string(pid + 100000), ".PLAN.LON.loan-" + dead + "x",
                                    ".loan-Ab12Cd", "PLAN.LON"};
   std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(names_in(d.path()), kept);
+  EXPECT_EQ(support::names_in(d.path()), kept);
 }
 
 // Written in parts: nothing replaces the old file before the commit, and an
@@ -248,7 +241,7 @@ TEST(ReplaceFile, PartsGoToTheFileOnlyAtTheCommit) {
     EXPECT_EQ(support::read_bytes(d / "OUT.pdf"), "old");
   }
   EXPECT_EQ(support::read_bytes(d / "OUT.pdf"), "old");
-  EXPECT_EQ(names_in(d.path()), std::vector<std::string>{"OUT.pdf"});
+  EXPECT_EQ(support::names_in(d.path()), std::vector<std::string>{"OUT.pdf"});
   platform::FileReplacement f;
   ASSERT_EQ(f.open((d / "OUT.pdf").string()), WriteResult::ok);
   EXPECT_TRUE(f.write("new ", 4));

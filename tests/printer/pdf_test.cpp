@@ -16,6 +16,7 @@
 #include "screens/hardcopy/hardcopy.h"
 #include "printer/render.h"
 #include "support/harness.h"
+#include "printer/screen_frame_test.h"
 
 namespace {
 
@@ -31,13 +32,6 @@ int page_count(const std::string& pdf) {
     if (pdf.compare(i, 5, "/Page") == 0 && i + 5 < pdf.size() && pdf[i + 5] != 's') ++pages;
   }
   return pages;
-}
-
-std::vector<std::string> names_in_dir(const fs::path& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
 }
 
 bool looks_like_pdf(const std::string& pdf) {
@@ -101,13 +95,13 @@ TEST_F(Pdf, EachPrintCommandBecomesTheNextNumberedDocument) {
 
 TEST_F(Pdf, ByDefaultDocumentsGoToTheCurrentDirectory) {
   support::TempDir dir;
-  const fs::path before = fs::current_path();
-  fs::current_path(dir.path());
-  ::unsetenv("LOAN_PRINTER");
-  platform::printer_reset();
-  support::run_headless(hardcopy::hard_copy, "y");
-  support::run_headless(hardcopy::hard_copy, "y");
-  fs::current_path(before);
+  {
+    const support::CurrentDirectory in_dir(dir.path());
+    ::unsetenv("LOAN_PRINTER");
+    platform::printer_reset();
+    support::run_headless(hardcopy::hard_copy, "y");
+    support::run_headless(hardcopy::hard_copy, "y");
+  }
   EXPECT_TRUE(looks_like_pdf(support::read_bytes(dir / "LOAN-1.pdf")));
   EXPECT_TRUE(looks_like_pdf(support::read_bytes(dir / "LOAN-2.pdf")));
 }
@@ -227,24 +221,11 @@ int ink_height(const fs::path& pdftoppm, const fs::path& pdf) {
   return top < 0 ? 0 : bottom - top;
 }
 
-// A screen framed at its edges: its hard copy's ink is the whole screen.
-void draw_frame() {
-  platform::Surface& s = platform::surface();
-  for (int x = 0; x < 640; ++x) {
-    s.set(x, 0, 7);
-    s.set(x, 479, 7);
-  }
-  for (int y = 0; y < 480; ++y) {
-    s.set(0, y, 7);
-    s.set(639, y, 7);
-  }
-}
-
 TEST_F(Pdf, LoanPrintAndTheDocumentSinkPrintOnThe24PinHeadOrOnA9PinOneWhenAsked) {
   const fs::path pdftoppm = host_program("pdftoppm");
   if (pdftoppm.empty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
   support::TempDir dir;
-  draw_frame();
+  printer_test::draw_frame();
   platform::set_printer_sink(platform::make_printer_sink((dir / "HC.PRN").string()));
   support::run_headless(hardcopy::hard_copy, "y");
   // 240 dot rows of 1/60 inch (the screen's 4:3), or of 1/72 on 9 pins.
@@ -365,7 +346,7 @@ TEST_F(Pdf, LoanPrintWriteFailuresExitTwo) {
   fs::create_directory(dir / "out.pdf");
   const auto directory = support::run_process(tool, {{"IN.PRN", "out.pdf"}, {}, dir.path()});
   EXPECT_EQ(directory.status, 2);
-  EXPECT_EQ(names_in_dir(dir.path()), (std::vector<std::string>{"IN.PRN", "old.pdf", "out.pdf"}));
+  EXPECT_EQ(support::names_in(dir.path()), (std::vector<std::string>{"IN.PRN", "old.pdf", "out.pdf"}));
 }
 
 // Inputs that are no printer stream on disk are refused at once with the

@@ -15,6 +15,7 @@
 #include "screens/hardcopy/hardcopy.h"
 #include "printer/render.h"
 #include "support/harness.h"
+#include "printer/screen_frame_test.h"
 
 namespace {
 
@@ -52,14 +53,7 @@ void draw_known_screen() {
   for (int i = 0; i < 4000; ++i) {
     s.set(static_cast<int>(rng() % 640), static_cast<int>(rng() % 480), static_cast<std::uint8_t>(1 + rng() % 15));
   }
-  for (int x = 0; x < 640; ++x) {
-    s.set(x, 0, 7);
-    s.set(x, 479, 7);
-  }
-  for (int y = 0; y < 480; ++y) {
-    s.set(0, y, 7);
-    s.set(639, y, 7);
-  }
+  printer_test::draw_frame();
   for (int y = 200; y < 219; ++y)
     for (int x = 100; x < 300; x += 2) s.set(x, y, 15);
   for (int x = 320; x < 520; ++x) s.set(x, 301, 4);  // an odd row alone
@@ -125,14 +119,7 @@ TEST_F(Render, HardCopyPrintsEveryPairOfScreenRowsAsOneDotRow) {
 TEST_F(Render, AHardCopyOnThe24PinHeadHasTheScreensShape) {
   platform::Surface& s = platform::surface();
   s.pixels.fill(0);
-  for (int x = 0; x < 640; ++x) {
-    s.set(x, 0, 7);
-    s.set(x, 479, 7);
-  }
-  for (int y = 0; y < 480; ++y) {
-    s.set(0, y, 7);
-    s.set(639, y, 7);
-  }
+  printer_test::draw_frame();
   hardcopy::hcopy(30, 0, 0, 639, 479);
   ASSERT_TRUE(platform::printer_end());
   struct Case {

@@ -159,11 +159,7 @@ inline std::vector<std::string> other_names(const std::filesystem::path& dir, co
 // the object lives, the current directory, for the rate table file).
 class PlanDir {
  public:
-  PlanDir() : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir_.path());
-    plan::path = plan::directory_pattern(dir_.path().string());
-  }
-  ~PlanDir() { std::filesystem::current_path(old_); }
+  PlanDir() { plan::path = plan::directory_pattern(dir_.path().string()); }
   PlanDir(const PlanDir&) = delete;
   PlanDir& operator=(const PlanDir&) = delete;
 
@@ -175,7 +171,7 @@ class PlanDir {
 
  private:
   support::TempDir dir_;
-  std::filesystem::path old_;
+  support::CurrentDirectory in_dir_{dir_.path()};
 };
 
 // The plan fields of one slot, to compare plans field by field.

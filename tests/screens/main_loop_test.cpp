@@ -17,8 +17,6 @@ namespace {
 class MainLoop : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
     support::reset_platform();
     display::reset();
     display::screen();
@@ -26,7 +24,6 @@ class MainLoop : public ::testing::Test {
     plan::reset();
     plan::reset_rate_table();
   }
-  void TearDown() override { std::filesystem::current_path(old_cwd_); }
 
   static std::string row_text(int col, int row, int cols, const platform::Surface& screen = platform::surface()) {
     std::string s = support::screen_cells(col, row, cols, 1, screen);
@@ -35,7 +32,7 @@ class MainLoop : public ::testing::Test {
   }
 
   support::TempDir dir_;
-  std::filesystem::path old_cwd_;
+  support::CurrentDirectory in_dir_{dir_.path()};
 };
 
 // The title as read back from the screen, where a full-width space is two blank cells.

@@ -97,6 +97,18 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// While it lives, dir is the current directory; the one before comes back at the end.
+class CurrentDirectory {
+ public:
+  explicit CurrentDirectory(const std::filesystem::path& dir);
+  ~CurrentDirectory();
+  CurrentDirectory(const CurrentDirectory&) = delete;
+  CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+ private:
+  std::filesystem::path before_;
+};
+
 // A user without privileges to run cases as: "nobody" when the tests run as
 // root (root passes every permission check, so a rule about permissions
 // shows only for an ordinary user), the user itself otherwise. It comes with
@@ -155,5 +167,8 @@ class FileSizeLimit {
 // Whole file contents as bytes; throws when the file cannot be read.
 std::string read_bytes(const std::filesystem::path& file);
 void write_bytes(const std::filesystem::path& file, std::string_view bytes);
+
+// The names in a directory, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& dir);
 
 }  // namespace support

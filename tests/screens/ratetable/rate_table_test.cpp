@@ -17,20 +17,17 @@ namespace {
 class RateTableFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
     support::reset_platform();
     display::reset();
     display::screen();
     ui::reset();
     plan::reset_rate_table();
   }
-  void TearDown() override { std::filesystem::current_path(old_cwd_); }
 
   std::filesystem::path file() const { return dir_ / "ｷﾝﾘﾋｮｳ"; }
 
   support::TempDir dir_;
-  std::filesystem::path old_cwd_;
+  support::CurrentDirectory in_dir_{dir_.path()};
 };
 
 std::string lines_of_file(int count, const char* line) {
