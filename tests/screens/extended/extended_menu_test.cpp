@@ -113,4 +113,17 @@ TEST_F(Extended, TheProgramTakesTheSwitchFromItsCommandLine) {
   }
 }
 
+// The chooser has a drive entry only where it means something (the extended mode), or as specified.
+TEST_F(Extended, TheChooserLeavesOutTheDriveEntryWithoutDrives) {
+  for (const int extended : {1, 0}) {
+    SetUp();
+    plan::extended = static_cast<std::int16_t>(extended);
+    std::string name;
+    support::run_headless([&] { files::get_file_name(name, 0); }, "{Shot chooser}.");
+    const std::string menu = support::screen_cells(67, 0, 13, 12, shot("chooser"));
+    EXPECT_EQ(menu.find("D: ﾄﾞﾗｲﾌﾞ") != std::string::npos, extended == 0) << "extended=" << extended;
+    EXPECT_NE(menu.find("K: Keyin"), std::string::npos) << "extended=" << extended;
+  }
+}
+
 }  // namespace
