@@ -8,7 +8,7 @@
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: loan [-8|/8] [-nm|/nm]\n"
+    "Usage: loan [-8|/8] [-nm|/nm] [-x|/x]\n"
     "       loan --help | --version\n"
     "The housing-loan repayment planner (住宅ローン返済計画): up to five loans,\n"
     "yearly and monthly schedules to the yen, graphs, plan files and printed\n"
@@ -18,6 +18,9 @@ constexpr const char* kHelp =
     "Options:\n"
     "  -8, /8        the eight-colour setting of the original (no visible effect)\n"
     "  -nm, /nm      the printer-type setting of the original (no visible effect)\n"
+    "  -x, /x        the extended mode: 5: 拡張機能 in the main menu (prepayment,\n"
+    "                plan comparison, borrowable amount), a cursor per menu and\n"
+    "                questions kept in view while they are answered\n"
     "  --help        show this help and exit\n"
     "  --version     show the version and exit\n"
     "Any other argument is ignored.\n"

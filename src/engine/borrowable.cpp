@@ -38,6 +38,8 @@ struct Fit {
 
 }  // namespace
 
+int64_t standard_ratio_e4(int64_t income_yen) { return income_yen < 400 * kMan ? 300000 : 350000; }
+
 Borrowable borrowable(const BorrowableQuery& q) {
   const LevelPart monthly(q.rate, plan::mth, 12, q.years);
   const LevelPart bonus(q.rate, plan::bou, 2, q.years);
@@ -53,6 +55,7 @@ Borrowable borrowable(const BorrowableQuery& q) {
 
   Borrowable b;
   b.annual_limit = q.income_yen * q.ratio_e4 / 1000000;  // at most 10^12 x 10^6
+  b.annual_limit = b.annual_limit > q.debts_yen ? b.annual_limit - q.debts_yen : 0;
   const double limit = static_cast<double>(b.annual_limit);
   // The annual repayment grows with the loan: double until it no longer fits,
   // then halve the gap between what fits and what does not.

@@ -11,10 +11,15 @@ struct BorrowableQuery {
   double rate = 0;             // screening rate, percent a year
   int years = 0;               // term
   int64_t bonus_share_e4 = 0;  // share of the loan on bonus instalments in percent, times 10,000
+  int64_t debts_yen = 0;       // other loans' annual repayments, inside the same limit
 };
 
+// The burden limit of the public fixed-rate lenders' screening, times 10,000:
+// 30 % for an income under 400 万, 35 % from 400 万.
+int64_t standard_ratio_e4(int64_t income_yen);
+
 struct Borrowable {
-  int64_t annual_limit = 0;       // income x ratio, truncated to the yen
+  int64_t annual_limit = 0;       // income x ratio, truncated to the yen, less the debts (not below 0)
   double monthly_instalment = 0;  // level monthly instalment of the loan found
   double bonus_instalment = 0;    // level half-yearly bonus instalment of it
   int64_t amount_man = 0;         // the loan, in whole 万
@@ -26,7 +31,7 @@ struct Borrowable {
 // instalments over the years at the rate (monthly: rate / 1200 a month over
 // 12 x years months; bonus: rate / 200 a half-year over 2 x years instalments),
 // truncated to the yen as the schedules' instalments are.
-// Expects income above 0 and at most 10^12 yen, ratio in (0, 100] %, rate in
+// Expects debts of 0 or more, income above 0 and at most 10^12 yen, ratio in (0, 100] %, rate in
 // [0, 100) %, years 1-50 and a share of 0-100 %.
 Borrowable borrowable(const BorrowableQuery& q);
 

@@ -1,7 +1,10 @@
-// The figures of the plan summary that are not sums: method names and the burden ratio.
+// The plan summary: each slot's totals and the plan's, method names and the burden ratio.
 #include "engine/plan_summary.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "plan/plan.h"
 
 namespace engine {
 
@@ -21,6 +24,44 @@ std::string burden_pct(int64_t first_year_total, int64_t income_yen) {
   const int64_t cents = hundredths % 100;
   return std::string(first_year_total < 0 && hundredths != 0 ? "-" : "") + std::to_string(hundredths / 100) +
          (cents < 10 ? ".0" : ".") + std::to_string(cents);
+}
+
+namespace {
+
+void add(LoanTotals& sum, const LoanTotals& t) {
+  sum.first_monthly += t.first_monthly;
+  sum.first_bonus += t.first_bonus;
+  sum.first_year_total += t.first_year_total;
+  sum.total_paid += t.total_paid;
+  sum.total_interest += t.total_interest;
+  sum.months = std::max(sum.months, t.months);
+  sum.last_year = std::max(sum.last_year, t.last_year);
+}
+
+}  // namespace
+
+PlanSummary plan_summary(int only, const std::vector<Prepayment>& prepayments) {
+  PlanSummary plan;
+  for (int16_t i = 0; i < plan::kSlots; ++i) {
+    if (plan::iexist[i] == 0 || (only >= 0 && only < plan::kSlots && i != only)) continue;
+    const LoanTerms terms = slot_terms(i);
+    SlotSummary slot;
+    slot.slot = i;
+    slot.amount = terms.monthly + terms.bonus;
+    slot.before = totals(repay(terms, {}));
+    slot.now = prepayments.empty() ? slot.before : totals(repay(terms, prepayments));
+    add(plan.now, slot.now);
+    add(plan.before, slot.before);
+    plan.amount += slot.amount;
+    plan.slots.push_back(slot);
+  }
+  return plan;
+}
+
+std::vector<double> year_end_balances(const LoanSchedule& s, const LoanTerms& loan, int years) {
+  std::vector<double> balances{loan.monthly + loan.bonus};
+  for (int y = 1; y <= years; ++y) balances.push_back(year_figures(s, y).balance);
+  return balances;
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
-// The figures of the plan summary that are not sums: method names and the burden ratio.
+// The plan summary: each slot's totals and the plan's, method names and the burden ratio.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "engine/prepayment.h"
 
 namespace engine {
 
@@ -14,5 +17,32 @@ std::string method_name(int16_t method, int16_t step);
 // with two decimals, rounded to the nearest hundredth and halves away from
 // zero, worked in whole numbers ("24.53"). income_yen must be above 0.
 std::string burden_pct(int64_t first_year_total, int64_t income_yen);
+
+// One slot of the summary: its loan, its totals with the prepayments and
+// without them (the same when there are none).
+struct SlotSummary {
+  int16_t slot = 0;
+  double amount = 0;  // yen
+  LoanTotals now;
+  LoanTotals before;
+};
+
+// The slots summed: amounts and totals added, except months, which are the
+// longest slot's (the plan pays monthly for as long as its longest slot).
+struct PlanSummary {
+  std::vector<SlotSummary> slots;
+  double amount = 0;
+  LoanTotals now;
+  LoanTotals before;
+};
+
+// The summary of the plan in memory over the slots in use (only slot `only`
+// when it is 0-4), the prepayments applied to each slot summed. A graduated
+// slot must have been computed (slot_terms).
+PlanSummary plan_summary(int only, const std::vector<Prepayment>& prepayments);
+
+// The year-end balances of a schedule, both parts together, from year 0 (the
+// principal) to year `years`.
+std::vector<double> year_end_balances(const LoanSchedule& s, const LoanTerms& loan, int years);
 
 }  // namespace engine

@@ -41,6 +41,7 @@ struct Options {
   bool help = false;
   bool borrowable = false;
   BorrowableQuery query;
+  bool ratio_auto = false;                          // --ratio auto: the ratio follows the income
   std::string income_text, ratio_text, rate_text;  // the borrowable row's first columns
   std::vector<std::string> given;                   // the options given
 };
@@ -120,7 +121,16 @@ std::optional<Failure> take(const std::string& name, const std::string& value, O
     }
     o.prepay.push_back(parsed.prepayment);
     o.prepay_texts.push_back(value);
+  } else if (name == "--ratio" && value == "auto") {
+    o.ratio_auto = true;
+  } else if (name == "--debts") {
+    const Money m = money(value);
+    if (!m.error.empty() || m.yen < 0) {
+      return Failure{"--debts takes other loans' annual repayments of 0 or more, not '" + value + "'"};
+    }
+    o.query.debts_yen = m.yen;
   } else if (name == "--ratio") {
+    o.ratio_auto = false;
     const auto v = scaled_decimal(value, 4);
     if (!v || *v <= 0 || *v > 1'000'000) {
       return Failure{"--ratio takes a percentage above 0 and at most 100, not '" + value + "'"};
@@ -161,7 +171,7 @@ std::optional<Failure> combinations(const Options& o) {
     }
     return std::nullopt;
   }
-  for (const char* borrowable_option : {"--ratio", "--rate", "--years", "--bonus-share"}) {
+  for (const char* borrowable_option : {"--ratio", "--rate", "--years", "--bonus-share", "--debts"}) {
     if (given(o, borrowable_option)) return Failure{std::string(borrowable_option) + " is used only with --borrowable"};
   }
   if (o.files.empty()) return Failure{kUsage};
@@ -193,7 +203,7 @@ std::optional<Failure> parse(const std::vector<std::string>& args, Options& o) {
         continue;
       }
       if (!one_of(name, {"--slot", "--monthly", "--first-year", "--income", "--prepay", "--borrowable", "--ratio",
-                         "--rate", "--years", "--bonus-share"})) {
+                         "--rate", "--years", "--bonus-share", "--debts"})) {
         return Failure{"unknown option " + args[n] + "; " + kUsage};
       }
       if (!has_value) {
@@ -345,29 +355,12 @@ void summary_row(std::string& csv, const Options& o, const std::string& prefix, 
 bool shown(const Options& o, int16_t i) { return plan::iexist[i] != 0 && (o.slot == 0 || i == o.slot - 1); }
 
 void summary_rows(std::string& csv, const Options& o, const std::string& prefix) {
-  LoanTotals all_now, all_before;
-  double all_amount = 0;
-  const auto add = [](LoanTotals& sum, const LoanTotals& t) {
-    sum.first_monthly += t.first_monthly;
-    sum.first_bonus += t.first_bonus;
-    sum.first_year_total += t.first_year_total;
-    sum.total_paid += t.total_paid;
-    sum.total_interest += t.total_interest;
-    sum.months = std::max(sum.months, t.months);  // the plan pays monthly for as long as its longest slot
-  };
-  for (int16_t i = 0; i < plan::kSlots; ++i) {
-    if (!shown(o, i)) continue;
-    const LoanTerms terms = slot_terms(i);
-    const LoanTotals before = totals(repay(terms, {}));
-    const LoanTotals now = o.prepay.empty() ? before : totals(repay(terms, o.prepay));
-    const double amount = terms.monthly + terms.bonus;
-    summary_row(csv, o, prefix, std::to_string(i + 1), method_name(plan::mthod1[i], plan::mthod2[i]), amount, now,
-                before);
-    add(all_now, now);
-    add(all_before, before);
-    all_amount += amount;
+  const PlanSummary plan = plan_summary(o.slot - 1, o.prepay);
+  for (const SlotSummary& slot : plan.slots) {
+    summary_row(csv, o, prefix, std::to_string(slot.slot + 1),
+                method_name(plan::mthod1[slot.slot], plan::mthod2[slot.slot]), slot.amount, slot.now, slot.before);
   }
-  summary_row(csv, o, prefix, "all", "", all_amount, all_now, all_before);
+  summary_row(csv, o, prefix, "all", "", plan.amount, plan.now, plan.before);
 }
 
 // The slot that takes the prepayments, and the checks that need the plan.
@@ -512,7 +505,11 @@ bool run_plans(const Options& o, std::ostream& out, std::ostream& err) {
   return !failed;
 }
 
-std::string borrowable_csv(const Options& o) {
+std::string borrowable_csv(Options o) {
+  if (o.ratio_auto) {
+    o.query.ratio_e4 = standard_ratio_e4(o.query.income_yen);
+    o.ratio_text = decimal_text(o.query.ratio_e4, 4);
+  }
   const Borrowable b = borrowable(o.query);
   return "income,ratio,rate,years,annual_limit,monthly_instalment,bonus_instalment,amount\n" + o.income_text + "," +
          o.ratio_text + "," + o.rate_text + "," + std::to_string(o.query.years) + "," +

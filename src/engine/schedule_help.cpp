@@ -98,8 +98,10 @@ Borrowable amount (借入可能額)
                     monthly_instalment,bonus_instalment,amount: the largest
                     loan in whole 万 (printed in yen) whose level instalments
                     keep 12 x monthly + 2 x bonus within annual_limit = income
-                    x ratio, truncated to the yen.
-  --ratio PCT       Burden limit in percent: above 0, at most 100.
+                    x ratio, truncated to the yen, less --debts (not below 0).
+  --ratio PCT|auto  Burden limit in percent: above 0, at most 100; auto is
+                    30 for an income under 400万 and 35 from 400万, as the
+                    public fixed-rate lenders screen.
   --rate PCT        Screening rate in percent a year, 0 to below 100:
                     PCT / 1200 a month for monthly instalments, PCT / 200 a
                     half-year for bonus instalments.
@@ -107,6 +109,8 @@ Borrowable amount (借入可能額)
   --bonus-share PCT Share of the loan repaid by half-yearly bonus instalments
                     (2 a year), 0 to 100, default 0; that share of the loan is
                     truncated to the yen, the rest is repaid monthly.
+  --debts AMOUNT    Other loans' annual repayments, inside the same limit:
+                    yen, or 万 with the suffix 万 or man; default 0.
 
   --help            This text.
   --version         The version.

@@ -43,6 +43,7 @@ int16_t gcb = 0;
 
 int16_t no_color = 16;
 int16_t prt_type = 256;
+int16_t extended = 0;
 std::string path;
 
 int16_t ni = 0;
@@ -81,6 +82,7 @@ void reset() {
   linit();
   no_color = 16;
   prt_type = 256;
+  extended = 0;
   path.clear();
   ni = 0;
   nl = 0;

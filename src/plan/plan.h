@@ -47,6 +47,7 @@ extern int16_t gcb;   // background colour
 // Settings fixed for the whole run.
 extern int16_t no_color;  // 16, or 8 after "-8"
 extern int16_t prt_type;  // 256, or 512 after "-nm"
+extern int16_t extended;  // 1 after "-x": the extended mode
 extern std::string path;  // current directory with its "*.*" pattern
 // The directory pattern of the plan-file commands for a directory.
 std::string directory_pattern(const std::string& dir);

@@ -7,6 +7,7 @@
 #include "display/text.h"
 #include "display/view.h"
 #include "screens/entry/lender_table.h"
+#include "screens/extended/extended.h"
 #include "screens/graph/graph.h"
 #include "screens/listing/listing.h"
 #include "platform/files.h"
@@ -23,6 +24,11 @@ namespace {
 const char* const kMainMenu[] = {
     "［メニュ］", " ", "1: デ－タ入力", "2: 一覧表出力", "3: グラフ", "4: 金利表更新", "R: 再開始", "H: ﾊｰﾄﾞｺﾋﾟｰ", "E: 終了",
 };
+// The extended mode's main menu: the same with "5: 拡張機能" before "R: 再開始".
+const char* const kMainMenuExtended[] = {
+    "［メニュ］", " ", "1: デ－タ入力", "2: 一覧表出力", "3: グラフ", "4: 金利表更新", "5: 拡張機能", "R: 再開始",
+    "H: ﾊｰﾄﾞｺﾋﾟｰ", "E: 終了",
+};
 
 const char* const kTitle = "（ ホ　ミ　ナ　　ケ　ト　ラ 　Ver2.0 94/5/21）";
 
@@ -33,6 +39,7 @@ void read_switches(int argc, char** argv) {
     const char* a = argv[i];
     if (std::strcmp(a, "-8") == 0 || std::strcmp(a, "/8") == 0) plan::no_color = 8;
     if (std::strcmp(a, "-nm") == 0 || std::strcmp(a, "/nm") == 0) plan::prt_type = 512;
+    if (std::strcmp(a, "-x") == 0 || std::strcmp(a, "/x") == 0) plan::extended = 1;
   }
 }
 
@@ -55,12 +62,19 @@ void mdashi() {
 
 std::int16_t menusel() {
   for (;;) {
-    ui::menu_disp(9, kMainMenu);
+    if (plan::extended == 1) {
+      ui::menu_disp(10, kMainMenuExtended);
+    } else {
+      ui::menu_disp(9, kMainMenu);
+    }
     switch (ui::inmenu()) {
       case '1': entry::adatain(); break;
       case '2': listing::aprt(); break;
       case '3': graph::agraph(); break;
       case '4': ratetable::akinri(); break;
+      case '5':
+        if (plan::extended == 1) extended::aextend();
+        break;
       case 'H': hardcopy::hard_copy(); break;
       case 'R': return -1;
       case 'E': return 1;

@@ -8,7 +8,7 @@ namespace screens {
 // Runs the program until "E: 終了"; returns the exit status.
 int main(int argc, char** argv);
 
-// Reads the switches -8 /8 and -nm /nm; anything else is ignored.
+// Reads the switches -8 /8, -nm /nm and -x /x; anything else is ignored.
 void read_switches(int argc, char** argv);
 // Records the current directory with its pattern in path.
 void set_path();

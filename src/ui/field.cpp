@@ -110,13 +110,20 @@ bool parse_real(const std::string& line, double* value) {
   return true;
 }
 
-void getreal(double* value) {
+std::string getreal_line() {
   display::iline(536, 380, 639, 418, 0, 2, 0);
+  // Extended mode: the question moves to the upper guide row, so that "入力: "
+  // no longer stands over it while the answer is typed.
+  if (plan::extended == 1 && !guide_lower_text().empty()) {
+    const std::string question = guide_lower_text();
+    guidmsg2(question.c_str(), "");
+  }
   platform::console_locate(kConsoleColumn, kConsoleRow);
   platform::console_write("入力: ");
-  const std::string line = platform::console_read_line(kLineBytes - 1);
-  parse_real(line, value);
+  return platform::console_read_line(kLineBytes - 1);
 }
+
+void getreal(double* value) { parse_real(getreal_line(), value); }
 
 void input_char(const char* prompt, std::string& dest, std::size_t size) {
   guidclr();

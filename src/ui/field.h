@@ -39,6 +39,8 @@ void draw_digit_value(double value, const DigitField& field);
 // line, its first decimal point and any minus sign make the value (a line with
 // no digit gives 0). The caller shows its question first and checks the range.
 void getreal(double* value);
+// getreal's line as typed, without reading a value from it.
+std::string getreal_line();
 
 // The value of a getreal line, stored into *value; false (and *value left
 // alone) for an empty line.

@@ -1,6 +1,9 @@
 // Menus of the menu column, the guide line, messages, beeps and key reading.
 #include "ui/menu.h"
 
+#include <map>
+#include <string>
+
 #include "display/draw.h"
 #include "display/text.h"
 #include "display/view.h"
@@ -10,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
+#include "plan/plan.h"
 
 namespace ui {
 
@@ -50,6 +54,16 @@ void fill_black(int x1, int y1, int x2, int y2) {
 int guide_left_upper = kColumnX;
 int guide_left_lower = kColumnX;
 
+// The texts last written on the two guide rows since they were erased, so that
+// the extended mode can keep a question in view while its answer is typed.
+std::string guide_text_upper;
+std::string guide_text_lower;
+
+// Extended mode: each menu's own cursor row, by the menu's title and first
+// choice, and the key of the menu shown last.
+std::map<std::string, std::int16_t> menu_cursors;
+std::string current_menu;
+
 // Guide-line text that would run past the right edge of the screen starts
 // further left, so that the whole message can be read (the column holds 13);
 // erasing the guide rows then takes that overhang away too.
@@ -58,6 +72,7 @@ void write_guide(int y, const char* s) {
   const int x = kColumnX + width > 640 ? 640 - width : kColumnX;
   int& left = y == kGuideUpperY ? guide_left_upper : guide_left_lower;
   if (x < left) left = x;
+  (y == kGuideUpperY ? guide_text_upper : guide_text_lower) = s;
   write_at(x, y, s);
   // Extra: a headless run logs the message, which is wiped before the next key is read.
   if (s[0] != '\0') platform::note_message(platform::gfx::get_color(), s);
@@ -65,14 +80,45 @@ void write_guide(int y, const char* s) {
 
 // Only the box the text covered goes, so the screen frame below it (y 479) stays.
 void erase_lower_overhang() {
+  guide_text_lower.clear();
   if (guide_left_lower < kColumnX) fill_black(guide_left_lower, kGuideLowerY, kColumnX - 1, kGuideLowerY + kTextDots);
   guide_left_lower = kColumnX;
 }
 
 void erase_guide_overhang() {
+  guide_text_upper.clear();
   if (guide_left_upper < kColumnX) fill_black(guide_left_upper, kGuideUpperY, kColumnX - 1, kGuideUpperY + kTextDots);
   guide_left_upper = kColumnX;
   erase_lower_overhang();
+}
+
+// A menu's name for its own cursor: its title and its first choice.
+std::string menu_key(std::uint8_t n, const char* const* entries) {
+  std::string key = std::to_string(n);
+  for (int k = 0; k < n; ++k) {
+    if (k == 0 || selectable(entries[k])) {
+      key += '|';
+      key += entries[k] != nullptr ? entries[k] : "";
+      if (k != 0) break;
+    }
+  }
+  return key;
+}
+
+// The row of the first entry that can be chosen (the clamp's row 3 when none).
+std::int16_t first_choice_row(std::uint8_t n, const char* const* entries) {
+  for (int k = 2; k < n; ++k)
+    if (selectable(entries[k])) return static_cast<std::int16_t>(k + 1);
+  return 3;
+}
+
+// Extended mode: the cursor of the menu being left is kept for it, and the new
+// one starts where it was left, or on its first choice the first time.
+void switch_cursor(std::uint8_t n, const char* const* entries) {
+  if (!current_menu.empty()) menu_cursors[current_menu] = cy;
+  current_menu = menu_key(n, entries);
+  const auto kept = menu_cursors.find(current_menu);
+  cy = kept != menu_cursors.end() ? kept->second : first_choice_row(n, entries);
 }
 
 int ascii_upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
@@ -94,6 +140,7 @@ std::int16_t inkey() {
 }
 
 void menu_disp(std::uint8_t n, const char* const* entries) {
+  if (plan::extended == 1) switch_cursor(n > kMaxMenuEntries ? kMaxMenuEntries : n, entries);
   onoffsv = 2;
   hnum = n > kMaxMenuEntries ? kMaxMenuEntries : n;
   for (int k = 0; k < hnum; ++k) hmenu[k] = entries[k];
@@ -226,7 +273,14 @@ void load_menu() {
   menu_disp(hnum, hmenu);
 }
 
+const std::string& guide_lower_text() { return guide_text_lower; }
+const std::string& guide_upper_text() { return guide_text_upper; }
+
 void reset() {
+  guide_text_upper.clear();
+  guide_text_lower.clear();
+  menu_cursors.clear();
+  current_menu.clear();
   hnum = 0;
   for (auto& e : hmenu) e = nullptr;
   onoffsv = 0;

@@ -1,6 +1,7 @@
 // Menus of the menu column, the guide line, messages, beeps and key reading.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace ui {
 
@@ -35,6 +36,11 @@ void guidmsg(const char* s);
 void guidmsg2(const char* s1, const char* s2);
 void errmsg(const char* s);
 void bell(std::int16_t n);
+
+// The text last written on the lower and on the upper guide row since the row
+// was erased ("" when none).
+const std::string& guide_lower_text();
+const std::string& guide_upper_text();
 
 void save_menu();
 void load_menu();

@@ -523,3 +523,34 @@ TEST_F(ScheduleCsv, ProgramPrintsTheCsvAndExitStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+// --ratio auto is 30 % under 400万 and 35 % from 400万; --debts comes off the annual limit.
+TEST(BorrowableOptions, AutoRatioAndDebts) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* row;
+  };
+  const Case cases[] = {
+      {{"--ratio", "auto", "--borrowable", "399.9999"}, "399.9999,30,"},
+      {{"--borrowable", "400", "--ratio", "auto"}, "400,35,"},
+      // 600万 x 35 % = 2,100,000, less 600,000 of other loans: the limit of 25 %.
+      {{"--borrowable", "600", "--ratio", "35", "--debts", "60万"}, "600,35,3,35,1500000,124999,0,32480000"},
+      {{"--borrowable", "600", "--ratio", "25", "--debts", "2100000"}, "600,25,3,35,0,0,0,0"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    for (const char* a : {"--rate", "3", "--years", "35"}) args.push_back(a);
+    std::ostringstream out, err;
+    ASSERT_EQ(engine::loan_schedule(args, out, err), 0) << err.str();
+    const std::string csv = out.str();
+    const std::string row = csv.substr(csv.find('\n') + 1);
+    EXPECT_EQ(row.rfind(c.row, 0), 0u) << row;
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(engine::loan_schedule({"FIXED.LON", "--debts", "1"}, out, err), 2);
+  EXPECT_NE(err.str().find("--debts is used only with --borrowable"), std::string::npos) << err.str();
+}
+
+}  // namespace

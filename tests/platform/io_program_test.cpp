@@ -136,7 +136,7 @@ TEST(LoanProgram, HelpAndVersionAnswerWithoutADisplay) {
     std::string err;
   };
   const Case cases[] = {
-      {{"--help"}, 0, "Usage: loan [-8|/8] [-nm|/nm]\n", ""},
+      {{"--help"}, 0, "Usage: loan [-8|/8] [-nm|/nm] [-x|/x]\n", ""},
       {{"-8", "--nope", "--help"}, 0, "Usage: loan ", ""},
       {{"--version"}, 0, "loan " LOAN_VERSION "\n", ""},
       {{"--version", "--help"}, 0, "loan " LOAN_VERSION "\n", ""},

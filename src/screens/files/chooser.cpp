@@ -76,6 +76,12 @@ std::int16_t fill_list(const std::vector<platform::DirEntry>& entries) {
   return 0;
 }
 
+#ifdef _WIN32
+constexpr bool kHostHasDrives = true;
+#else
+constexpr bool kHostHasDrives = false;
+#endif
+
 // The menu rows of a page; returns their count.
 std::uint8_t compose_page(std::int16_t mode, int page, int pages) {
   int n = 0;
@@ -87,7 +93,8 @@ std::uint8_t compose_page(std::int16_t mode, int page, int pages) {
     const std::string prefix = std::to_string(e - first + 1) + ": ";
     filmenu[n++] = prefix + shown_name(prefix, filemenu[static_cast<std::size_t>(e - 1)]);
   }
-  filmenu[n++] = "D: ﾄﾞﾗｲﾌﾞ(" + first_character(plan::path) + ":)";
+  // The extended mode leaves out the drive entry where the host has no drives.
+  if (plan::extended != 1 || kHostHasDrives) filmenu[n++] = "D: ﾄﾞﾗｲﾌﾞ(" + first_character(plan::path) + ":)";
   if (page < pages) filmenu[n++] = "N: Next";
   if (page > 1) filmenu[n++] = "B: Before";
   filmenu[n++] = "K: Keyin";

@@ -1,0 +1,179 @@
+// The plan comparison of the extended mode: up to five plans side by side, their burden ratio and their balances.
+#include "screens/compare/compare.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "display/draw.h"
+#include "engine/amount.h"
+#include "engine/schedule.h"
+#include "plan/plan.h"
+#include "plan/plan_load.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "screens/compare/plan_state.h"
+#include "screens/extended_ui/ask.h"
+#include "screens/extended_ui/chart.h"
+#include "screens/files/chooser.h"
+#include "screens/hardcopy/hardcopy.h"
+#include "ui/menu.h"
+
+namespace compare {
+
+namespace {
+
+const char* const kMenu[] = {"［計画比較］", " ", "H: ﾊｰﾄﾞｺﾋﾟｰ", ".: END"};
+
+constexpr int kLabelCols = 10;
+constexpr int kWidth = 11;     // one plan's column
+constexpr int kLastYear = 35;  // the yearly arrays end at year 35
+
+// A plan's name cut to its column and marked "~" when cut, right-aligned.
+std::string heading(const std::string& name) {
+  std::string cut;
+  int columns = 0;
+  std::string rest = name;
+  while (!rest.empty()) {
+    // One UTF-8 character at a time.
+    std::size_t len = 1;
+    while (len < rest.size() && (static_cast<unsigned char>(rest[len]) & 0xC0) == 0x80) ++len;
+    const std::string ch = rest.substr(0, len);
+    const int w = platform::display_columns(ch);
+    if (columns + w > kWidth - 1) {
+      cut += "~";
+      ++columns;
+      break;
+    }
+    cut += ch;
+    columns += w;
+    rest.erase(0, len);
+  }
+  return std::string(static_cast<std::size_t>(kWidth - columns), ' ') + cut;
+}
+
+Column column_of_plan(const std::string& name) {
+  Column c;
+  c.name = name;
+  c.summary = engine::plan_summary(-1, {});
+  const int years = std::max(std::min(c.summary.now.last_year, kLastYear), 1);
+  c.balances.assign(static_cast<std::size_t>(years) + 1, 0);
+  for (const engine::SlotSummary& s : c.summary.slots) {
+    const engine::LoanTerms terms = engine::slot_terms(s.slot);
+    const std::vector<double> b = engine::year_end_balances(engine::repay(terms, {}), terms, years);
+    for (std::size_t y = 0; y < b.size(); ++y) c.balances[y] += b[y];
+  }
+  return c;
+}
+
+bool any_in_use() {
+  return std::any_of(std::begin(plan::iexist), std::end(plan::iexist), [](std::int16_t e) { return e != 0; });
+}
+
+}  // namespace
+
+Column plan_in_memory(const std::string& name) { return column_of_plan(name); }
+
+std::optional<Column> plan_file(const std::string& name) {
+  std::string text;
+  if (!platform::read_file(files::path_directory(plan::path) + name + ".LON", text, platform::kTextFileBound)) {
+    ui::errmsg("File open err");
+    return std::nullopt;
+  }
+  const KeptPlan kept;
+  plan::linit();
+  engine::reset();
+  if (plan::read_plan_checked(text) == plan::PlanLoad::refused || !any_in_use()) {
+    ui::errmsg("File format err");
+    return std::nullopt;
+  }
+  for (std::int16_t i = 0; i < plan::kSlots; ++i) {
+    if (plan::iexist[i] == 0 || plan::mthod1[i] != 3) continue;
+    // A graduated loan needs its growth rate: the level first-year payment, as loan-schedule's default.
+    plan::ni = i;
+    engine::ntabl();
+    engine::set_first_year(engine::first_year_level(engine::first_year_range(i)));
+    engine::calc_slot();
+    if (engine::grinc_gave_up) {
+      ui::errmsg("File format err");
+      return std::nullopt;
+    }
+  }
+  return column_of_plan(name);
+}
+
+void show(const std::vector<Column>& columns, std::int64_t income_yen) {
+  using extended_ui::put;
+  using extended_ui::put_yen;
+  display::cls(3);
+  put(0, 0, "計画比較", 14);
+  struct Row {
+    const char* label;
+    double (*figure)(const engine::PlanSummary&);
+  };
+  const Row rows[] = {
+      {"借入額", [](const engine::PlanSummary& s) { return s.amount; }},
+      {"毎月返済", [](const engine::PlanSummary& s) { return s.now.first_monthly; }},
+      {"ﾎﾞｰﾅｽ返済", [](const engine::PlanSummary& s) { return s.now.first_bonus; }},
+      {"初年度返済", [](const engine::PlanSummary& s) { return s.now.first_year_total; }},
+      {"総返済額", [](const engine::PlanSummary& s) { return s.now.total_paid; }},
+      {"利息総額", [](const engine::PlanSummary& s) { return s.now.total_interest; }},
+  };
+  for (std::size_t n = 0; n < columns.size(); ++n) {
+    const int col = kLabelCols + static_cast<int>(n) * kWidth;
+    put(col, 2, heading(columns[n].name), extended_ui::kLineColours[n]);
+  }
+  int row = 3;
+  for (const Row& r : rows) {
+    put(0, row, r.label);
+    for (std::size_t n = 0; n < columns.size(); ++n)
+      put_yen(kLabelCols + static_cast<int>(n) * kWidth, row, r.figure(columns[n].summary), kWidth);
+    ++row;
+  }
+  if (income_yen > 0) {
+    put(0, row, "返済負担率");
+    for (std::size_t n = 0; n < columns.size(); ++n) {
+      const std::string pct =
+          engine::burden_pct(engine::int45(columns[n].summary.now.first_year_total), income_yen) + "%";
+      put(kLabelCols + static_cast<int>(n) * kWidth + kWidth - platform::display_columns(pct), row, pct);
+    }
+    ++row;
+    put(0, row, "(年収" + engine::intchrcom(static_cast<double>(income_yen) / plan::man, 9) + "万)", 2);
+  }
+  std::vector<extended_ui::ChartLine> lines;
+  for (std::size_t n = 0; n < columns.size(); ++n)
+    lines.push_back({columns[n].balances, extended_ui::kLineColours[n], columns[n].name});
+  extended_ui::balance_chart(lines, 0, 12 * 19, 530, 478);
+}
+
+void acompare() {
+  std::vector<Column> columns;
+  if (any_in_use()) columns.push_back(plan_in_memory("現計画"));
+  while (columns.size() < kMostPlans) {
+    if (!columns.empty()) show(columns, 0);
+    std::string name;
+    files::get_file_name(name, 0);
+    if (name.empty()) break;
+    if (auto c = plan_file(name)) columns.push_back(std::move(*c));
+  }
+  if (columns.empty()) return;
+  std::int64_t income_yen = 0;
+  for (;;) {
+    const extended_ui::Answer a = extended_ui::ask("年収(万)? ");
+    if (a.kind != extended_ui::Answer::number) break;
+    if (a.value > 0 && a.value <= 100000000) {
+      income_yen = std::llround(a.value * 10000);
+      break;
+    }
+  }
+  show(columns, income_yen);
+  for (;;) {
+    ui::menu_disp(sizeof kMenu / sizeof kMenu[0], kMenu);
+    switch (ui::inmenu()) {
+      case 'H': hardcopy::hard_copy(); break;
+      case '.': return;
+      default: break;
+    }
+  }
+}
+
+}  // namespace compare

@@ -1,0 +1,35 @@
+// The extended mode's menu: prepayment, plan comparison, borrowable amount, variable rates and the tax credit.
+#include "screens/extended/extended.h"
+
+#include "screens/borrow/borrow.h"
+#include "screens/compare/compare.h"
+#include "screens/prepay/prepay.h"
+#include "ui/menu.h"
+
+namespace extended {
+
+namespace {
+
+// "5: ﾛｰﾝ控除" is the housing-loan tax credit; its full name would not fit the column.
+const char* const kMenu[] = {
+    "［拡張］", " ", "1: 繰上返済", "2: 計画比較", "3: 借入可能額", "4: 変動金利", "5: ﾛｰﾝ控除", ".: END",
+};
+
+}  // namespace
+
+void aextend() {
+  for (;;) {
+    ui::menu_disp(sizeof kMenu / sizeof kMenu[0], kMenu);
+    switch (ui::inmenu()) {
+      case '1': prepay::aprepay(); break;
+      case '2': compare::acompare(); break;
+      case '3': borrow::aborrow(); break;
+      case '4':
+      case '5': ui::errmsg("未対応です"); break;
+      case '.': return;
+      default: break;
+    }
+  }
+}
+
+}  // namespace extended

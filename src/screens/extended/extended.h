@@ -1,0 +1,9 @@
+// The extended mode's menu: prepayment, plan comparison, borrowable amount, variable rates and the tax credit.
+#pragma once
+
+namespace extended {
+
+// "5: 拡張機能" of the main menu: the menu ［拡張］ until ".: END".
+void aextend();
+
+}  // namespace extended

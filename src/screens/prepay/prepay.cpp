@@ -1,0 +1,173 @@
+// The prepayment screen of the extended mode: one prepayment of a slot, its figures before and after, and the balances.
+#include "screens/prepay/prepay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "display/draw.h"
+#include "engine/amount.h"
+#include "engine/plan_summary.h"
+#include "plan/plan.h"
+#include "screens/extended_ui/ask.h"
+#include "screens/extended_ui/chart.h"
+#include "screens/hardcopy/hardcopy.h"
+#include "screens/listing/listing.h"
+#include "ui/menu.h"
+
+namespace prepay {
+
+namespace {
+
+const char* const kMenu[] = {"［繰上返済］", " ", "1: 条件入力", "H: ﾊｰﾄﾞｺﾋﾟｰ", ".: END"};
+
+constexpr int kLabelCol = 2;
+constexpr int kBeforeCol = 20;  // figures of 14 columns each
+constexpr int kAfterCol = 38;
+constexpr int kWidth = 14;
+constexpr int kLastYear = 35;  // the yearly arrays end at year 35
+
+std::string format(const char* f, long a, long b = 0) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, f, a, b);
+  return buf;
+}
+
+// The instalment in force after the prepayment: that of the period after it.
+double next_payment(const std::vector<engine::Period>& periods, std::size_t index) {
+  return index < periods.size() ? periods[index].payment : 0;
+}
+
+// The loan year and month of the last instalment of either part.
+std::string end_text(const engine::LoanSchedule& s) {
+  int last_month = 0;
+  for (std::size_t n = 0; n < s.monthly.size(); ++n)
+    if (s.monthly[n].payment != 0 || s.monthly[n].prepaid != 0) last_month = static_cast<int>(n) + 1;
+  for (std::size_t n = 0; n < s.bonus.size(); ++n)
+    if (s.bonus[n].payment != 0 || s.bonus[n].prepaid != 0) last_month = std::max(last_month, static_cast<int>(n + 1) * 6);
+  if (last_month == 0) return "";
+  return extended_ui::year_month((last_month - 1) / 12 + 1, (last_month - 1) % 12 + 1);
+}
+
+int slots_in_use(int* last) {
+  int n = 0;
+  for (int i = 0; i < plan::kSlots; ++i) {
+    if (plan::iexist[i] == 0) continue;
+    ++n;
+    *last = i;
+  }
+  return n;
+}
+
+}  // namespace
+
+std::optional<Request> ask_request() {
+  Request r;
+  int last = 0;
+  const int in_use = slots_in_use(&last);
+  r.slot = last;
+  if (in_use > 1) {
+    std::string keys;
+    for (int i = 0; i < plan::kSlots; ++i)
+      if (plan::iexist[i] != 0) keys += static_cast<char>('1' + i);
+    const char key = extended_ui::ask_key("繰上返済", "融資先Ｎｏ? ", keys);
+    if (key == '.') return std::nullopt;
+    r.slot = key - '1';
+  }
+  const int term = std::min<int>(plan::kterm[r.slot], kLastYear);
+  const auto year = extended_ui::ask_whole("返済年目? ", 1, term);
+  if (!year) return std::nullopt;
+  const auto month = extended_ui::ask_whole("月(1-12)? ", 1, 12);
+  if (!month) return std::nullopt;
+  const auto amount = extended_ui::ask_whole("金額(万)? ", 1, 999999);
+  if (!amount) return std::nullopt;
+  const char mode = extended_ui::ask_key("1:期間短縮", "2:返済額軽減", "12");
+  if (mode == '.') return std::nullopt;
+  r.prepayment.year = static_cast<int>(*year);
+  r.prepayment.month = static_cast<int>(*month);
+  r.prepayment.amount = static_cast<double>(*amount) * plan::man;
+  r.prepayment.mode = mode == '1' ? engine::PrepayMode::shorten : engine::PrepayMode::reduce;
+  return r;
+}
+
+void show(const Request& r) {
+  const engine::LoanTerms terms = engine::slot_terms(static_cast<std::int16_t>(r.slot));
+  const engine::LoanSchedule before = engine::repay(terms, {});
+  const engine::LoanSchedule after = engine::repay(terms, {r.prepayment});
+  const engine::LoanTotals tb = engine::totals(before);
+  const engine::LoanTotals ta = engine::totals(after);
+  const engine::Prepayment& p = r.prepayment;
+
+  display::cls(3);
+  plan::ni = static_cast<std::int16_t>(r.slot);
+  listing::hdrprt();
+  using extended_ui::put;
+  using extended_ui::put_yen;
+  put(0, 4,
+      format("繰上返済: %2ld年目%2ld月 ", p.year, p.month) + engine::intchrcom(p.amount / plan::man, 7) + "万  " +
+          (p.mode == engine::PrepayMode::shorten ? "期間短縮型" : "返済額軽減型"));
+  put(kBeforeCol + 2, 5, "繰上返済なし");
+  put(kAfterCol + 2, 5, "繰上返済あり");
+  // The instalments in force from the period after the prepayment.
+  const std::size_t next_month = static_cast<std::size_t>((p.year - 1) * 12 + p.month);
+  const std::size_t next_bonus = static_cast<std::size_t>((p.year - 1) * 2 + (p.month <= 6 ? 1 : 2));
+  struct Row {
+    const char* label;
+    double before, after;
+  };
+  const Row rows[] = {
+      {"毎月返済額", next_payment(before.monthly, next_month), next_payment(after.monthly, next_month)},
+      {"ﾎﾞｰﾅｽ返済額", next_payment(before.bonus, next_bonus), next_payment(after.bonus, next_bonus)},
+      {"総返済額", tb.total_paid, ta.total_paid},
+      {"利息総額", tb.total_interest, ta.total_interest},
+  };
+  int row = 6;
+  for (const Row& x : rows) {
+    put(kLabelCol, row, x.label);
+    put_yen(kBeforeCol, row, x.before, kWidth);
+    put_yen(kAfterCol, row, x.after, kWidth);
+    ++row;
+  }
+  put(kLabelCol, row, "完済");
+  put(kBeforeCol + 5, row, end_text(before));
+  put(kAfterCol + 5, row, end_text(after));
+  ++row;
+  put(kLabelCol, row, "利息軽減額");
+  put_yen(kAfterCol, row, tb.total_interest - ta.total_interest, kWidth);
+  ++row;
+  put(kLabelCol, row, "短縮月数");
+  put(kAfterCol, row, format("%11ldヶ月", tb.months - ta.months));
+  put(kLabelCol, row + 1, "(毎月・ﾎﾞｰﾅｽ返済額は繰上返済の次の回から)", 2);
+
+  const int years = std::max(std::min(tb.last_year, kLastYear), 1);
+  extended_ui::balance_chart({{engine::year_end_balances(before, terms, years), extended_ui::kLineColours[0], "繰上返済なし"},
+                              {engine::year_end_balances(after, terms, years), extended_ui::kLineColours[1], "繰上返済あり"}},
+                             0, 14 * 19, 530, 478);
+}
+
+void aprepay() {
+  int last = 0;
+  if (slots_in_use(&last) == 0) {
+    ui::errmsg("ﾃﾞｰﾀ未入力");
+    return;
+  }
+  std::optional<Request> r = ask_request();
+  if (!r) return;
+  show(*r);
+  for (;;) {
+    ui::menu_disp(sizeof kMenu / sizeof kMenu[0], kMenu);
+    switch (ui::inmenu()) {
+      case '1':
+        if (auto again = ask_request()) {
+          r = again;
+          show(*r);
+        }
+        break;
+      case 'H': hardcopy::hard_copy(); break;
+      case '.': return;
+      default: break;
+    }
+  }
+}
+
+}  // namespace prepay
