@@ -85,6 +85,47 @@ TEST(Intchrcom, TooWideKeepsEveryDigitAndTheSign) {
   }
 }
 
+// Figures set side by side: each keeps a blank before it in its own column.
+TEST(ColumnFigure, KeepsABlankBeforeEveryFigure) {
+  struct Case {
+    double value;
+    int width;
+    const char* want;
+  };
+  const Case cases[] = {
+      // A blank in front already: as intchrcom shows it.
+      {0, 10, "         0"},
+      {54245, 10, "    54,245"},
+      {1172186, 10, " 1,172,186"},
+      {1010678366, 11, " 1010678366"},
+      {-1234, 10, "    -1,234"},
+      // Filling the column: without separators, then "*"s after the blank.
+      {10054245, 10, "  10054245"},
+      {10000000, 10, "  10000000"},
+      {107403, 7, " 107403"},
+      {-10000000, 11, "  -10000000"},
+      {5037526134.0, 11, " 5037526134"},
+      {5037526134.0, 10, " *********"},
+      {1234567890, 10, " *********"},
+      {12345678901.0, 11, " **********"},
+      // One character has no room for a blank.
+      {7, 1, "7"},
+      {12, 1, "*"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine::column_figure(c.value, c.width), c.want) << "value=" << c.value << " width=" << c.width;
+  }
+  // Never a figure without a blank before it, at every width the screens and listings use.
+  for (double v = 1; v < 1e13; v = v * 7 + 3) {
+    for (int width : {7, 8, 10, 11, 12}) {
+      const std::string text = engine::column_figure(v, width);
+      ASSERT_EQ(text.size(), static_cast<std::size_t>(width)) << "value=" << v;
+      EXPECT_EQ(text[0], ' ') << "value=" << v << " width=" << width;
+      if (engine::intchrcom(v, width)[0] == ' ') EXPECT_EQ(text, engine::intchrcom(v, width)) << "value=" << v;
+    }
+  }
+}
+
 TEST(Intchrcom, NegativeValuesKeepSignAndGrouping) {
   struct Case {
     double value;

@@ -129,6 +129,35 @@ TEST_F(ListingPrint, OneYearLevelLoanRowAndASingleRate) {
   EXPECT_EQ(lines[8], "       1 1,066,180 1,000,000    66,180          0     66,180");
 }
 
+// Nothing but the columns parts the figures of a row: each keeps a blank before it.
+TEST_F(ListingPrint, FiguresThatFillTheirColumnsStillStandApart) {
+  struct Case {
+    const char* name;
+    double amount;  // 万, all of it repaid monthly over one year
+    double rate;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"1,000万 at 1 %", 1000, 1, "       1  10054245  10000000    54,245          0     54,245"},
+      {"999,999万 at 1 %", 999999, 1, "       1 ********* *********  54249326          0 54,249,326"},
+      {"1,000万 at 12 %", 1000, 12, "       1  10661851  10000000   661,851          0    661,851"},
+  };
+  for (const Case& c : cases) {
+    reset_all();
+    Loan l;
+    l.nam = 8;
+    l.rentl = c.amount;
+    l.rentm = c.amount;
+    l.kterm = 1;
+    l.ritu[0] = c.rate;
+    put_loan(0, l);
+    support::run_headless(listing::aprt, "P");
+    const std::vector<std::string> lines = lines_of(stream_text(platform::printer_recorded()));
+    ASSERT_EQ(lines.size(), 3u + 5u + 1u + 1u) << c.name;
+    EXPECT_EQ(lines[8], c.row) << c.name;
+  }
+}
+
 TEST_F(ListingPrint, MonthlyPrintNumbersTheMonthsOfTheYearShown) {
   put_loan(0, thirty_five_years());
   plan::mysw = 0;
