@@ -14,6 +14,7 @@
 #include "screens/listing/print.h"
 #include "screens/listing_plans_test.h"
 #include "platform/printer_port.h"
+#include "printer/render.h"
 #include "plan/plan.h"
 #include "support/harness.h"
 
@@ -155,6 +156,37 @@ TEST_F(ListingPrint, FiguresThatFillTheirColumnsStillStandApart) {
     const std::vector<std::string> lines = lines_of(stream_text(platform::printer_recorded()));
     ASSERT_EQ(lines.size(), 3u + 5u + 1u + 1u) << c.name;
     EXPECT_EQ(lines[8], c.row) << c.name;
+  }
+}
+
+// A hard copy leaves the printer at its own 1/6-inch lines: a listing printed after it in
+// the same stream has the bytes and the page of a listing printed alone.
+TEST_F(ListingPrint, AListingAfterAHardCopyReadsAsOnItsOwn) {
+  put_loan(0, thirty_five_years());
+  support::run_headless(listing::aprt, "P");
+  const std::vector<std::uint8_t> alone = platform::printer_recorded();
+
+  reset_all();
+  put_loan(0, thirty_five_years());
+  support::run_headless(listing::aprt, "HyP");
+  const std::vector<std::uint8_t>& both = platform::printer_recorded();
+  ASSERT_GT(both.size(), alone.size());
+  const std::size_t copy_size = both.size() - alone.size();
+  EXPECT_TRUE(std::equal(alone.begin(), alone.end(), both.begin() + static_cast<std::ptrdiff_t>(copy_size)))
+      << "the listing's bytes are those of a listing alone";
+  const std::vector<std::uint8_t> copy_end(both.begin() + static_cast<std::ptrdiff_t>(copy_size) - 3,
+                                           both.begin() + static_cast<std::ptrdiff_t>(copy_size));
+  EXPECT_EQ(copy_end, (std::vector<std::uint8_t>{0x1B, 0x32, 0x0C})) << "ESC 2, then the copy's form feed";
+
+  for (const printer::Model model : {printer::Model::pins24, printer::Model::pins9}) {
+    const char* name = model == printer::Model::pins24 ? "24 pins" : "9 pins";
+    printer::RenderOptions options;
+    options.model = model;
+    const auto listing_alone = printer::render(alone, options);
+    const auto after_copy = printer::render(both, options);
+    ASSERT_EQ(listing_alone.size(), 1u) << name;
+    ASSERT_EQ(after_copy.size(), 2u) << name << ": the copy's sheet, then the listing's";
+    EXPECT_TRUE(after_copy[1].bits() == listing_alone[0].bits()) << name << ": the same dots, no line overprinted";
   }
 }
 
