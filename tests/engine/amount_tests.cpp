@@ -10,6 +10,13 @@
 
 namespace {
 
+// An amount, the width of its text, and the text wanted.
+struct TextCase {
+  double value;
+  int width;
+  const char* want;
+};
+
 TEST(Int45, TruncatesTowardZero) {
   struct Case {
     double x;
@@ -31,12 +38,7 @@ TEST(Int45, NonFiniteAndHugeValuesAreHeld) {
 }
 
 TEST(Intchrcom, GroupsAndAligns) {
-  struct Case {
-    double value;
-    int width;
-    const char* want;
-  };
-  const Case cases[] = {
+  const TextCase cases[] = {
       {0, 10, "         0"},
       {91666, 7, " 91,666"},
       {107403, 7, "107,403"},  // width equal to the text: no space
@@ -55,19 +57,14 @@ TEST(Intchrcom, GroupsAndAligns) {
       {49999950000.0, 15, " 49,999,950,000"},
       {999999999999999.0, 21, "  999,999,999,999,999"},
   };
-  for (const Case& c : cases) {
+  for (const TextCase& c : cases) {
     EXPECT_EQ(engine::intchrcom(c.value, c.width), c.want) << "value=" << c.value << " width=" << c.width;
   }
 }
 
 // A figure too wide for its column never shows with digits or its sign missing.
 TEST(Intchrcom, TooWideKeepsEveryDigitAndTheSign) {
-  struct Case {
-    double value;
-    int width;
-    const char* want;
-  };
-  const Case cases[] = {
+  const TextCase cases[] = {
       {10000000, 10, "10,000,000"},  // only the first group's padding is cut
       {-10000000, 11, "-10,000,000"},
       {1234567, 7, "1234567"},
@@ -80,19 +77,14 @@ TEST(Intchrcom, TooWideKeepsEveryDigitAndTheSign) {
       {12, 1, "*"},
       {-3, 1, "*"},
   };
-  for (const Case& c : cases) {
+  for (const TextCase& c : cases) {
     EXPECT_EQ(engine::intchrcom(c.value, c.width), c.want) << "value=" << c.value << " width=" << c.width;
   }
 }
 
 // Figures set side by side: each keeps a blank before it in its own column.
 TEST(ColumnFigure, KeepsABlankBeforeEveryFigure) {
-  struct Case {
-    double value;
-    int width;
-    const char* want;
-  };
-  const Case cases[] = {
+  const TextCase cases[] = {
       // A blank in front already: as intchrcom shows it.
       {0, 10, "         0"},
       {54245, 10, "    54,245"},
@@ -112,7 +104,7 @@ TEST(ColumnFigure, KeepsABlankBeforeEveryFigure) {
       {7, 1, "7"},
       {12, 1, "*"},
   };
-  for (const Case& c : cases) {
+  for (const TextCase& c : cases) {
     EXPECT_EQ(engine::column_figure(c.value, c.width), c.want) << "value=" << c.value << " width=" << c.width;
   }
   // Never a figure without a blank before it, at every width the screens and listings use.
@@ -127,12 +119,7 @@ TEST(ColumnFigure, KeepsABlankBeforeEveryFigure) {
 }
 
 TEST(Intchrcom, NegativeValuesKeepSignAndGrouping) {
-  struct Case {
-    double value;
-    int width;
-    const char* want;
-  };
-  const Case cases[] = {
+  const TextCase cases[] = {
       {-3, 4, "  -3"},
       {-3, 2, "-3"},
       {-2.7, 3, " -3"},
@@ -143,7 +130,7 @@ TEST(Intchrcom, NegativeValuesKeepSignAndGrouping) {
       {-20000000, 12, " -20,000,000"},
       {-0.4, 3, "  0"},
   };
-  for (const Case& c : cases) {
+  for (const TextCase& c : cases) {
     EXPECT_EQ(engine::intchrcom(c.value, c.width), c.want) << "value=" << c.value << " width=" << c.width;
   }
 }
