@@ -62,6 +62,28 @@ void small_moji(int16_t hjust, int16_t vjust, int16_t colour, double x, double y
   gfx::set_color(CURCOLOR);
 }
 
+namespace {
+
+// Measures with the small font in force, then puts the text style back.
+template <typename Measure>
+int16_t in_small_font(Measure measure) {
+  const gfx::TextSettings saved = gfx::get_text_settings();
+  gfx::set_text_style(2, 0, 4);
+  const int n = measure();
+  gfx::set_text_style(saved.font, saved.direction, saved.size);
+  return static_cast<int16_t>(n);
+}
+
+}  // namespace
+
+int16_t small_width(std::string_view s) {
+  return in_small_font([s] { return gfx::text_width(s); });
+}
+
+int16_t small_height() {
+  return in_small_font([] { return gfx::text_height(""); });
+}
+
 void textreverse() {}
 
 void spc(int16_t n) {

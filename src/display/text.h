@@ -21,6 +21,9 @@ void clrtext(std::string_view s);
 void kanji(double x, double y, std::string_view s, int16_t colour, int16_t just);
 // s in the small font at a world point with the given justification (left as set).
 void small_moji(int16_t hjust, int16_t vjust, int16_t colour, double x, double y, std::string_view s);
+// Width and height in pixels of s in small_moji's font (the text style is left as it was).
+int16_t small_width(std::string_view s);
+int16_t small_height();
 // Reverse video is not provided: does nothing.
 void textreverse();
 // n spaces through the console, from its cursor.

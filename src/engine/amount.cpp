@@ -83,6 +83,13 @@ std::string intchrcom(double value, int width) {
   return std::string(w, '*');
 }
 
+std::string column_figure(double value, int width) {
+  if (width <= 1) return intchrcom(value, width);
+  // Mend: the blank is the column's own first character, so a figure that exactly fills
+  // its column no longer touches the one before it.
+  return " " + intchrcom(value, width - 1);
+}
+
 void intchrcom(double value, int16_t width, char* dest) {
   const std::string text = intchrcom(value, static_cast<int>(width));
   std::memcpy(dest, text.c_str(), text.size() + 1);

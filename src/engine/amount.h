@@ -17,6 +17,13 @@ int64_t int45(double x);
 // digits (and sign) go without separators, and failing that the width is filled with "*".
 std::string intchrcom(double value, int width);
 
+// The same figure in a column of `width` characters that always keeps a blank before it,
+// so that figures set side by side never run together: a grouped text that would fill
+// the column goes without separators, and one that still would is width - 1 "*"s.
+// Whatever intchrcom shows with a blank in front is shown the same; a column of one
+// character has no room for a blank and is intchrcom's.
+std::string column_figure(double value, int width);
+
 // A rate in percent as the lender table shows it: two decimals right-aligned in
 // 9 characters and a percent sign. A value that rounds to zero shows as 0.00,
 // never as -0.00.

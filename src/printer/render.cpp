@@ -38,6 +38,7 @@ constexpr int kVUnitsPerDot = kVUnitsPerInch / kDotsPerInch;
 constexpr int kTopV = kVUnitsPerInch / 2;
 constexpr int kBottomV = 11 * kVUnitsPerInch - kVUnitsPerInch / 2;
 constexpr int kDotsPer60 = kDotsPerInch / 60;
+constexpr int kDefaultLineV = kDefaultLineDots * kVUnitsPerDot;
 // A glyph pixel of the screen font becomes a block of at most 4 dots across
 // (as many as the cell holds) and 3 down: an 8 x 16 character fills 32 x 48
 // dots of its 36-dot column, a 16 x 16 kanji 48 x 48 dots of its 54-dot cell,
@@ -72,9 +73,10 @@ class Interpreter {
         switch (c) {
           case 'K': kanji_ = true; pending_ = -1; break;
           case 'H': kanji_ = false; pending_ = -1; break;
+          case '2': line_v_ = kDefaultLineV; break;  // 1/6 inch on every model
           case '3':
             if (!need(1)) return finish();
-            line_v_ = p[i++] * feed_v_;  // held until the next ESC 3: a hard copy's lines outlive it
+            line_v_ = p[i++] * feed_v_;  // held until the next ESC 2 or ESC 3
             break;
           case 'J':
             if (!need(1)) return finish();
@@ -199,7 +201,7 @@ class Interpreter {
   Page page_;
   int v_ = kTopV;        // 1/1080 inch from the top of the sheet
   int h_ = kMarginDots;  // dots from the left edge of the sheet
-  int line_v_ = kVUnitsPerInch / 6;
+  int line_v_ = kDefaultLineV;
   bool kanji_ = false;
   int pending_ = -1;     // first byte of a kanji code pair
 };

@@ -75,7 +75,7 @@ struct RenderOptions {
 
 // Interprets a printer stream. Known: printable bytes (ASCII and half-width
 // katakana) at 10 cpi; ESC K ... ESC H kanji mode (JIS code pairs, each one
-// kanji_width_dots wide); CR; LF; FF; ESC 3 n; ESC $ nL nH; ESC * 1 nL nH
+// kanji_width_dots wide); CR; LF; FF; ESC 2; ESC 3 n; ESC $ nL nH; ESC * 1 nL nH
 // with its column bytes; ESC J n (the feeds and images as the model has them).
 // Other bytes and commands are skipped; a command cut short ends the stream.
 // Every page ejected by FF or by running past the bottom margin is returned,

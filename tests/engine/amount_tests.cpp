@@ -10,6 +10,13 @@
 
 namespace {
 
+// An amount, the width of its text, and the text wanted.
+struct TextCase {
+  double value;
+  int width;
+  const char* want;
+};
+
 TEST(Int45, TruncatesTowardZero) {
   struct Case {
     double x;
@@ -31,12 +38,7 @@ TEST(Int45, NonFiniteAndHugeValuesAreHeld) {
 }
 
 TEST(Intchrcom, GroupsAndAligns) {
-  struct Case {
-    double value;
-    int width;
-    const char* want;
-  };
-  const Case cases[] = {
+  const TextCase cases[] = {
       {0, 10, "         0"},
       {91666, 7, " 91,666"},
       {107403, 7, "107,403"},  // width equal to the text: no space
@@ -55,19 +57,14 @@ TEST(Intchrcom, GroupsAndAligns) {
       {49999950000.0, 15, " 49,999,950,000"},
       {999999999999999.0, 21, "  999,999,999,999,999"},
   };
-  for (const Case& c : cases) {
+  for (const TextCase& c : cases) {
     EXPECT_EQ(engine::intchrcom(c.value, c.width), c.want) << "value=" << c.value << " width=" << c.width;
   }
 }
 
 // A figure too wide for its column never shows with digits or its sign missing.
 TEST(Intchrcom, TooWideKeepsEveryDigitAndTheSign) {
-  struct Case {
-    double value;
-    int width;
-    const char* want;
-  };
-  const Case cases[] = {
+  const TextCase cases[] = {
       {10000000, 10, "10,000,000"},  // only the first group's padding is cut
       {-10000000, 11, "-10,000,000"},
       {1234567, 7, "1234567"},
@@ -80,18 +77,49 @@ TEST(Intchrcom, TooWideKeepsEveryDigitAndTheSign) {
       {12, 1, "*"},
       {-3, 1, "*"},
   };
-  for (const Case& c : cases) {
+  for (const TextCase& c : cases) {
     EXPECT_EQ(engine::intchrcom(c.value, c.width), c.want) << "value=" << c.value << " width=" << c.width;
   }
 }
 
-TEST(Intchrcom, NegativeValuesKeepSignAndGrouping) {
-  struct Case {
-    double value;
-    int width;
-    const char* want;
+// Figures set side by side: each keeps a blank before it in its own column.
+TEST(ColumnFigure, KeepsABlankBeforeEveryFigure) {
+  const TextCase cases[] = {
+      // A blank in front already: as intchrcom shows it.
+      {0, 10, "         0"},
+      {54245, 10, "    54,245"},
+      {1172186, 10, " 1,172,186"},
+      {1010678366, 11, " 1010678366"},
+      {-1234, 10, "    -1,234"},
+      // Filling the column: without separators, then "*"s after the blank.
+      {10054245, 10, "  10054245"},
+      {10000000, 10, "  10000000"},
+      {107403, 7, " 107403"},
+      {-10000000, 11, "  -10000000"},
+      {5037526134.0, 11, " 5037526134"},
+      {5037526134.0, 10, " *********"},
+      {1234567890, 10, " *********"},
+      {12345678901.0, 11, " **********"},
+      // One character has no room for a blank.
+      {7, 1, "7"},
+      {12, 1, "*"},
   };
-  const Case cases[] = {
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(engine::column_figure(c.value, c.width), c.want) << "value=" << c.value << " width=" << c.width;
+  }
+  // Never a figure without a blank before it, at every width the screens and listings use.
+  for (double v = 1; v < 1e13; v = v * 7 + 3) {
+    for (int width : {7, 8, 10, 11, 12}) {
+      const std::string text = engine::column_figure(v, width);
+      ASSERT_EQ(text.size(), static_cast<std::size_t>(width)) << "value=" << v;
+      EXPECT_EQ(text[0], ' ') << "value=" << v << " width=" << width;
+      if (engine::intchrcom(v, width)[0] == ' ') EXPECT_EQ(text, engine::intchrcom(v, width)) << "value=" << v;
+    }
+  }
+}
+
+TEST(Intchrcom, NegativeValuesKeepSignAndGrouping) {
+  const TextCase cases[] = {
       {-3, 4, "  -3"},
       {-3, 2, "-3"},
       {-2.7, 3, " -3"},
@@ -102,7 +130,7 @@ TEST(Intchrcom, NegativeValuesKeepSignAndGrouping) {
       {-20000000, 12, " -20,000,000"},
       {-0.4, 3, "  0"},
   };
-  for (const Case& c : cases) {
+  for (const TextCase& c : cases) {
     EXPECT_EQ(engine::intchrcom(c.value, c.width), c.want) << "value=" << c.value << " width=" << c.width;
   }
 }

@@ -377,32 +377,41 @@ TEST_F(Render, PositionsAndLineSpacingMoveThePrintHead) {
   }
 }
 
-// Kept on purpose: a listing printed after a hard copy in one raw stream
-// keeps the copy's 12-unit line spacing, 12/180 inch on the 24-pin head.
-TEST_F(Render, AListingAfterAHardCopyKeepsTheCopysLineSpacing) {
+// A listing printed after a hard copy in one raw stream has the printer's own
+// 1/6-inch lines again: the copy ends with ESC 2, so its lines never overprint.
+TEST_F(Render, AListingAfterAHardCopyHasItsOwnLineSpacing) {
   support::run_headless(
       [] {
         hardcopy::hcopy(30, 0, 0, 639, 7);
-        printer::pr_text("A\r\n  B\r\n");  // apart across: the lines overlap
+        printer::pr_text("A\r\n  B\r\n");
       },
       "");
   ASSERT_TRUE(platform::printer_end());
-  struct Case {
-    const char* name;
-    printer::Model model;
-    int line;  // in dots
-  };
-  const Case cases[] = {
-      {"24 pins: 12/180 inch", printer::Model::pins24, 24},
-      {"9 pins: 12/216 inch", printer::Model::pins9, 20},
-  };
-  for (const Case& c : cases) {
+  for (const printer::Model model : {printer::Model::pins24, printer::Model::pins9}) {
+    const char* name = model == printer::Model::pins24 ? "24 pins" : "9 pins";
     printer::RenderOptions options;
-    options.model = c.model;
+    options.model = model;
     const auto pages = printer::render(platform::printer_recorded(), options);
-    ASSERT_EQ(pages.size(), 2u) << c.name << ": the copy's form feed ends its sheet";
-    EXPECT_TRUE(printed_at_top(pages[1], kMargin, 0, U'A')) << c.name;
-    EXPECT_TRUE(printed_at_top(pages[1], kMargin + c.line, 2 * kColumn, U'B')) << c.name;
+    ASSERT_EQ(pages.size(), 2u) << name << ": the copy's form feed ends its sheet";
+    EXPECT_TRUE(printed_at_top(pages[1], kMargin, 0, U'A')) << name;
+    EXPECT_TRUE(printed_at_top(pages[1], kMargin + kLine, 2 * kColumn, U'B')) << name;
+  }
+}
+
+// ESC 2 sets 1/6-inch lines on either head, whatever ESC 3 set before.
+TEST_F(Render, EscTwoPutsBackTheDefaultLineSpacing) {
+  for (const printer::Model model : {printer::Model::pins24, printer::Model::pins9}) {
+    const Bytes stream = {'A', 0x1B, '3', 12, '\r', '\n', ' ', ' ', 'B', 0x1B, '2', '\r', '\n', 'C', '\r', '\n', 'D'};
+    printer::RenderOptions options;
+    options.model = model;
+    const auto pages = printer::render(stream, options);
+    const char* name = model == printer::Model::pins24 ? "24 pins" : "9 pins";
+    ASSERT_EQ(pages.size(), 1u) << name;
+    const int short_line = model == printer::Model::pins24 ? 24 : 20;  // 12/180 and 12/216 inch in dots
+    EXPECT_TRUE(printed_at_top(pages[0], kMargin, 0, U'A')) << name;
+    EXPECT_TRUE(printed_at_top(pages[0], kMargin + short_line, 2 * kColumn, U'B')) << name;  // apart across
+    EXPECT_TRUE(printed_at_top(pages[0], kMargin + short_line + kLine, 0, U'C')) << name;
+    EXPECT_TRUE(printed_at_top(pages[0], kMargin + short_line + 2 * kLine, 0, U'D')) << name;
   }
 }
 

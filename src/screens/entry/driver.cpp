@@ -30,6 +30,11 @@ void show(int16_t col, int16_t row, const std::string& text) {
 
 }  // namespace
 
+std::string first_year_cell(double yen) {
+  // Mend: the cells of the five slots touch, so a figure filling its cell would run into the next.
+  return engine::column_figure(yen, 10);
+}
+
 void calc() {
   const engine::RetryHook saved = engine::retry_hook;
   engine::retry_hook = retry_mark;
@@ -38,9 +43,9 @@ void calc() {
 
   const int16_t i = plan::ni;
   const int16_t col = static_cast<int16_t>(14 + 10 * i);
-  show(col, 17, engine::intchrcom(engine::sm[i], 10));
-  show(col, 18, engine::intchrcom(engine::sb[i], 10));
-  show(col, 19, engine::intchrcom(engine::ht[i], 10));
+  show(col, 17, first_year_cell(engine::sm[i]));
+  show(col, 18, first_year_cell(engine::sb[i]));
+  show(col, 19, first_year_cell(engine::ht[i]));
   if (plan::mthod1[i] == 3) {
     show(col, 11, engine::rate_text(engine::pr[i] * 100));
   }

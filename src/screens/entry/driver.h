@@ -1,7 +1,13 @@
 // The calculation driver of the lender table: computes slot plan::ni and shows its figures and the plan totals.
 #pragma once
 
+#include <string>
+
 namespace entry {
+
+// A slot's first-year figure (rows 17-19) in its 10-column cell, with a blank
+// before it so that neighbouring slots' figures stand apart.
+std::string first_year_cell(double yen);
 
 // Runs the slot's method (the growth-rate solver shows its retry mark "*"),
 // marks the slot in use, then writes its monthly and bonus instalments and

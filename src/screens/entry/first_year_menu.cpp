@@ -21,6 +21,16 @@ std::string interest_line;
 std::string level_line;
 const char* menu_lines[6];
 
+// An amount of the menu: its intchrcom text of width 7, or, for 10,000,000 yen and more, the
+// digits without separators in the column's one spare cell ("1: 45833287円" fills the 13).
+std::string menu_amount(double yen) {
+  const std::string text = engine::intchrcom(yen, 7);
+  if (text.find('*') == std::string::npos) return text;
+  // Mend: "*******" only when not even the ungrouped digits fit.
+  const std::string wider = engine::intchrcom(yen, 8);
+  return wider.find('*') == std::string::npos ? wider : text;
+}
+
 void cursor_on() {
   plan::nl = kCursorRow;
   display::bars();
@@ -42,8 +52,8 @@ void grin() {
     return;
   }
 
-  interest_line = "1: " + engine::intchrcom(range.low, 7) + "円";
-  level_line = "2: " + engine::intchrcom(range.high, 7) + "円";
+  interest_line = "1: " + menu_amount(range.low) + "円";
+  level_line = "2: " + menu_amount(range.high) + "円";
   menu_lines[0] = "［メニュ］";
   menu_lines[1] = "初年度返済額";
   menu_lines[2] = interest_line.c_str();

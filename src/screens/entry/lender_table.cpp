@@ -184,9 +184,9 @@ void hyoprt() {
     engine::tsm += engine::sm[i];
     engine::tsb += engine::sb[i];
     engine::tht += engine::ht[i];
-    write_cell(c, 17, engine::intchrcom(engine::sm[i], 10));
-    write_cell(c, 18, engine::intchrcom(engine::sb[i], 10));
-    write_cell(c, 19, engine::intchrcom(engine::ht[i], 10));
+    write_cell(c, 17, first_year_cell(engine::sm[i]));
+    write_cell(c, 18, first_year_cell(engine::sb[i]));
+    write_cell(c, 19, first_year_cell(engine::ht[i]));
   }
   if (engine::tht > 0) {
     write_cell(24, 21, engine::intchrcom(engine::tsm, 12));

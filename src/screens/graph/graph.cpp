@@ -1,4 +1,5 @@
 // The graph screen: its menu, the all-loans cells, the one-loan graph, axes, labels and the four lines.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -57,6 +58,54 @@ constexpr Legend kLegend[] = {
     {kBalanceColour, "元金残"}, {kInterestColour, "利息累計"}, {kYearlyColour, "年償還額"}, {kCumulativeColour, "償還累計"},
 };
 
+// The amount-axis title, "金" over "額", one kanji each at the graph's pixel column 2.
+constexpr int kTitleLeft = 2;
+constexpr int kTitleDots = 16;    // a kanji's width and height
+constexpr int kTitleGap = 2;      // blank columns between the title and an amount label
+constexpr double kTitleAt[] = {0.4, 0.6};  // down from the top, as fractions of the amount axis
+
+// World y of the bottom edge of title character k (after the window is set).
+double title_y(int k) { return display::fnyu(8) + kTitleAt[k] * kngk * plan::man; }
+
+// World y of amount tick i, and where its label is centred (1 pixel above it).
+double tick_y(int i) { return -plan::man * kngkw * i; }
+double label_y(int i) { return tick_y(i) - display::fnyh(1); }
+
+// The widest amount label that shares pixel rows with the title, in pixels (0: none).
+int widest_label_beside_title() {
+  const int h = display::small_height();
+  int widest = 0;
+  for (int i = 1; i <= static_cast<int>(kngkn); ++i) {
+    const int top = display::fny(label_y(i)) - h / 2;
+    for (int k = 0; k < 2; ++k) {
+      const int bottom = display::fny(title_y(k));
+      if (top <= bottom && top + h - 1 >= bottom - kTitleDots + 1) {
+        widest = std::max(widest, static_cast<int>(display::small_width(integer_text(i * kngkw))));
+      }
+    }
+  }
+  return widest;
+}
+
+// The graph's world window, x from -kt1 to right. Mend: an amount label beside "金" or
+// "額" (seven digits and more, loans of about 1,000,000万) would run under the title, so
+// kt1 grows just enough for the label to end kTitleGap columns clear of it; every graph
+// whose labels already clear the title keeps its scale.
+void graph_window(double right, double top, double bottom) {
+  display::gwindow(-kt1, top, right, bottom);
+  const int width = widest_label_beside_title();
+  if (width == 0) return;
+  const int clear = kTitleLeft + kTitleDots + kTitleGap;  // first column a label may use
+  const int label_left = display::fnx(-display::fnxh(4)) - width + 1;
+  if (label_left >= clear) return;
+  // The axis at pixel a puts the label's right edge at a - 4; half a pixel more keeps
+  // the truncation of the conversion on the right side.
+  const double axis = clear + width - 1 + 4 + 0.5;
+  const double pixels = display::VX2 - display::VX1;
+  kt1 = axis * right / (pixels - axis);
+  display::gwindow(-kt1, top, right, bottom);
+}
+
 void legend() {
   for (int n = 0; n < 4; ++n) {
     display::locate(66, static_cast<std::int16_t>(17 + n));
@@ -99,12 +148,12 @@ void bgrhini() {
   display::kanji(0.6 * kt, vw20, "数", kFrame, 0);
   // Amount ticks and their numbers in 万, right-aligned left of the axis.
   for (int i = 1; i <= static_cast<int>(kngkn); ++i) {
-    const double y = -man * kngkw * i;
+    const double y = tick_y(i);
     display::hline(display::fnxh(2), y, -display::fnxh(2), y, kFrame);
-    display::small_moji(2, 1, kFrame, -display::fnxh(4), y - display::fnyh(1), integer_text(i * kngkw).c_str());
+    display::small_moji(2, 1, kFrame, -display::fnxh(4), label_y(i), integer_text(i * kngkw).c_str());
   }
-  display::kanji(display::fnxu(2), display::fnyu(8) + 0.4 * kngk * man, "金", kFrame, 0);
-  display::kanji(display::fnxu(2), display::fnyu(8) + 0.6 * kngk * man, "額", kFrame, 0);
+  display::kanji(display::fnxu(kTitleLeft), title_y(0), "金", kFrame, 0);
+  display::kanji(display::fnxu(kTitleLeft), title_y(1), "額", kFrame, 0);
   display::kanji(kt * vwx, display::fnyu(8) + kngk * vwy * man, plan::tyus[plan::ni], kFrame, 0);
 }
 
@@ -148,7 +197,7 @@ void bgrha() {
     aview(plan::ni);
     if (plan::iexist[plan::ni] == 0) continue;
     bscl();
-    display::gwindow(-kt1, -kngk * plan::man, kt, kngk1 * plan::man);
+    graph_window(kt, -kngk * plan::man, kngk1 * plan::man);
     vw20 = display::fnyu(193);
     bgrhini();
     bgraph();
@@ -163,7 +212,7 @@ void bgrhn(std::int16_t k) {
   rk1 = 0.15;
   nview();
   bscl();
-  display::gwindow(-kt1, -(kngk + kngkw) * plan::man, kt + 1.5 * ktw, kngk1 * plan::man);
+  graph_window(kt + 1.5 * ktw, -(kngk + kngkw) * plan::man, kngk1 * plan::man);
   vw20 = display::fnyu(390);
   vwx = 0.4;
   vwy = 0.3;

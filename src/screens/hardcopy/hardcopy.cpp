@@ -34,6 +34,10 @@ void put(std::initializer_list<std::uint8_t> bytes) {
 
 void line_spacing() { put({ESC, 0x33, 12}); }
 
+// Mend: ESC 2 puts the printer back at its 1/6-inch lines, so that text printed after
+// the copy (a listing in the same stream) does not inherit the copy's 12-unit lines.
+void default_line_spacing() { put({ESC, 0x32}); }
+
 void horizontal_position() { put({ESC, 0x24, static_cast<std::uint8_t>(N1), static_cast<std::uint8_t>(N2)}); }
 
 void bit_image(std::int16_t n) {
@@ -93,6 +97,7 @@ std::int16_t hcopy(std::int16_t position, std::int16_t x1, std::int16_t y1, std:
   N2 = static_cast<std::int16_t>(position / 256);
   Y2 = y2;
   if (y2 < y1) {
+    default_line_spacing();
     send();
     return 0;
   }
@@ -107,6 +112,7 @@ std::int16_t hcopy(std::int16_t position, std::int16_t x1, std::int16_t y1, std:
     send();
     if (platform::printer_failed()) break;  // a dead printer ends the copy
   }
+  default_line_spacing();
   put({0x0C});
   send();
   return 1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/amount.h"
 #include "engine/schedule.h"
 #include "screens/listing/listing.h"
 #include "screens/listing/names.h"
@@ -30,12 +31,14 @@ std::string format(const char* f, ...) {
 
 void send(const std::string& s) { printer::pr_text(s); }
 
+// The five figures of a row: three of width 10, two of 11, nothing between them.
 void send_figures(double s, double g, double r, double d, double t) {
-  send(engine::intchrcom(s, 10));
-  send(engine::intchrcom(g, 10));
-  send(engine::intchrcom(r, 10));
-  send(engine::intchrcom(d, 11));
-  send(engine::intchrcom(t, 11));
+  // Mend: a figure that would fill its column goes ungrouped, so it never touches its neighbour.
+  send(engine::column_figure(s, 10));
+  send(engine::column_figure(g, 10));
+  send(engine::column_figure(r, 10));
+  send(engine::column_figure(d, 11));
+  send(engine::column_figure(t, 11));
 }
 
 void loan_header() {

@@ -71,12 +71,27 @@ TEST_F(FirstYear, EndReturnsToTheRateStagesWithoutACalculation) {
   EXPECT_EQ(cells(24, 21, 12), "");
 }
 
-TEST_F(FirstYear, LargeAmountsKeepEveryDigitInSevenCharacters) {
-  // 200,000万 = 2,000,000,000 yen at 5.5 %: the first month's interest is 9,166,666,
-  // shown without separators; the level instalment, 8 digits, cannot be shown at all.
-  ASSERT_FALSE(run_table("1" + loan_keys('4', 200000, 200000, 35, '3') + "A5.5{Enter}"));
-  EXPECT_EQ(menu_row(2), "1: 9166666円");
-  EXPECT_EQ(menu_row(3), "2: *******円");
+// Large amounts keep every digit: without separators in the 7 characters, and from
+// 10,000,000 yen in the menu column's spare eighth; "*"s only when even that is too few.
+TEST_F(FirstYear, LargeAmountsKeepEveryDigit) {
+  struct Case {
+    int amount;  // 万, all monthly, 35 years
+    const char* rate;
+    const char* interest_only;
+    const char* level;
+  };
+  const Case cases[] = {
+      // 2,000,000,000 yen at 5.5 %: the first month's interest is 9,166,666.
+      {200000, "5.5", "1: 9166666円", "2: 10740325円"},
+      {999999, "5.5", "1: 45833287円", "2: 53701574円"},
+      {999999, "99", "1: *******円", "2: *******円"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_FALSE(run_table("1" + loan_keys('4', c.amount, c.amount, 35, '3') + "A" + c.rate + "{Enter}"));
+    EXPECT_EQ(menu_row(2), c.interest_only) << "amount=" << c.amount << " rate=" << c.rate;
+    EXPECT_EQ(menu_row(3), c.level) << "amount=" << c.amount << " rate=" << c.rate;
+  }
 }
 
 // Without a monthly part the first month's interest is 0 and so is the only

@@ -291,6 +291,34 @@ TEST_F(LenderTable, ClearDropsTheSlotAndItsShareOfTheTotals) {
   EXPECT_EQ(platform::screen_cells(24, 23, 12, 1, shot("both")), engine::intchrcom(engine::ht[0] + engine::ht[1], 12));
 }
 
+// The five slots' cells touch: every first-year figure keeps a blank before it, as the
+// calculation writes it and as the table is redrawn.
+TEST_F(LenderTable, FirstYearFiguresOfNeighbouringSlotsStandApart) {
+  // One year at 1 %, all on bonus instalments: 999,999万 twice, 2,000万, 100万; the fifth all monthly.
+  std::string keys;
+  const int bonus_only[] = {999999, 999999, 2000, 100};
+  for (int i = 0; i < 4; ++i) keys += std::to_string(i + 1) + loan_keys('8', bonus_only[i], 0, 1, '1') + "A1{Enter}";
+  keys += "5" + loan_keys('8', 999999, 999999, 1, '1') + "A1{Enter}";
+  ASSERT_TRUE(run_table(keys + "{Shot entered}" "C{Enter}" "{Shot redrawn}" "."));
+  struct Case {
+    int slot, row;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 17, "         0"}, {0, 18, " *********"}, {0, 19, " *********"},
+      {1, 18, " *********"}, {1, 19, " *********"},
+      {2, 18, "  10075062"}, {2, 19, "  20150124"},
+      {3, 18, "   503,753"}, {3, 19, " 1,007,506"},
+      {4, 17, " 837853277"}, {4, 18, "         0"}, {4, 19, " *********"},
+  };
+  for (const char* name : {"entered", "redrawn"}) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(cell(c.slot, c.row, shot(name)), c.text) << name << " slot=" << c.slot << " row=" << c.row;
+    }
+  }
+  EXPECT_EQ(engine::sb[0], 5037526134.0) << "the figure behind the stars";
+}
+
 TEST_F(LenderTable, HardCopyLeavesTheCommandMenuWaiting) {
   ASSERT_TRUE(run_table("1" + loan_keys('4', 3000, 2000, 20, '1') + "1" "h" "y" "{Shot after}" "."));
   const std::string bytes = support::printer_bytes();

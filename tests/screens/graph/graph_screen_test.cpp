@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/schedule.h"
 #include "screens/graph/graph.h"
@@ -232,6 +233,96 @@ TEST_F(GraphScreen, PlanFileTermBeyondTheArraysDrawsTheYearsHeld) {
   // The lines stop at year 35, where the schedule ends.
   EXPECT_EQ(count_colour(*s, kCumulative, w.px(35) + 1, 0, 520, w.py(0) - 1), 0);
   EXPECT_GT(count_colour(*s, kCumulative, w.px(30), 0, w.px(35), w.py(0) - 1), 0);
+}
+
+// The amount-axis title "金"/"額" stands at pixel columns 2-17 of a graph; an amount
+// label beside it ends at least two blank columns (18, 19) clear of it.
+struct Area {
+  int x1, y1, x2, y2;  // screen pixels, inclusive
+};
+
+// The pixel rows of the title: the rows where the title's left half holds ink (no label
+// reaches that far left), each character's span closed up.
+std::vector<int> title_rows(const platform::Surface& s, const Area& a) {
+  std::vector<int> ink;
+  for (int y = a.y1; y <= a.y2; ++y)
+    if (count_colour(s, 15, a.x1 + 2, y, a.x1 + 8, y) > 0) ink.push_back(y);
+  std::vector<int> rows;
+  for (std::size_t k = 0; k < ink.size(); ++k) {
+    rows.push_back(ink[k]);
+    if (k + 1 < ink.size() && ink[k + 1] - ink[k] < 16)
+      for (int y = ink[k] + 1; y < ink[k + 1]; ++y) rows.push_back(y);
+  }
+  return rows;
+}
+
+TEST_F(GraphScreen, AmountLabelsNeverRunUnderTheAxisTitle) {
+  struct Case {
+    const char* name;
+    int slot;
+    double rate;
+    std::int16_t term;
+    const char* keys;
+    Area area;
+  };
+  // 999,999万 repaid monthly: labels of seven digits from about 1,000,000万 of repayment.
+  const Case cases[] = {
+      {"all loans, first cell, 9 %", 0, 9, 35, "{Shot g}", {0, 1, 209, 198}},
+      {"all loans, first cell, 20 %", 0, 20, 35, "{Shot g}", {0, 1, 209, 198}},
+      {"all loans, fifth cell, 9 %", 4, 9, 35, "{Shot g}", {420, 200, 638, 398}},
+      {"all loans, fifth cell, 99 %, 1 year", 4, 99, 1, "{Shot g}", {420, 200, 638, 398}},
+      {"one loan, 99 %, 1 year", 0, 99, 1, "1{Shot g}", {0, 60, 200, 399}},
+      {"one loan, 9 %", 0, 9, 35, "1{Shot g}", {0, 60, 200, 399}},
+  };
+  for (const Case& c : cases) {
+    reset_all();
+    Loan l;
+    l.nam = 8;
+    l.rentl = 999999;
+    l.rentm = 999999;
+    l.kterm = c.term;
+    l.ritu[0] = c.rate;
+    put_loan(c.slot, l);
+    support::run_headless(graph::agraph, c.keys);
+    const platform::Surface* s = shot("g");
+    ASSERT_NE(s, nullptr) << c.name;
+    const std::vector<int> rows = title_rows(*s, c.area);
+    ASSERT_GE(rows.size(), 24u) << c.name << ": both characters found";
+    int beside = 0;
+    for (int y : rows) {
+      EXPECT_EQ(count_colour(*s, 15, c.area.x1 + 18, y, c.area.x1 + 19, y), 0) << c.name << " row=" << y;
+      beside += count_colour(*s, 15, c.area.x1 + 20, y, c.area.x1 + 40, y);
+    }
+    EXPECT_GT(beside, 0) << c.name << ": labels stand beside the title";
+  }
+}
+
+// Only graphs whose labels would run under the title get more room left of the axis.
+TEST_F(GraphScreen, GraphsWhoseLabelsClearTheTitleKeepTheirScale) {
+  Loan top_only;  // 999,999万 at 1 %: seven digits only at the top of the axis, above "金"
+  top_only.nam = 8;
+  top_only.rentl = 999999;
+  top_only.rentm = 999999;
+  top_only.kterm = 35;
+  top_only.ritu[0] = 1;
+  struct Case {
+    const char* name;
+    Loan loan;
+  };
+  const Case cases[] = {{"35 years", thirty_five_years()}, {"one year", one_year_level()}, {"999,999万 at 1 %", top_only}};
+  for (const Case& c : cases) {
+    for (const char* keys : {"", "1"}) {
+      reset_all();
+      put_loan(0, c.loan);
+      support::run_headless(graph::agraph, keys);
+      EXPECT_DOUBLE_EQ(graph::kt1, graph::kt * graph::rw1) << c.name << " keys=" << keys;
+    }
+  }
+  reset_all();
+  top_only.ritu[0] = 9;
+  put_loan(0, top_only);
+  support::run_headless(graph::agraph, "");
+  EXPECT_GT(graph::kt1, graph::kt * graph::rw1) << "labels beside the title move the axis";
 }
 
 TEST_F(GraphScreen, LeavingOpensTheLenderTableAndRestoresTheSlot) {

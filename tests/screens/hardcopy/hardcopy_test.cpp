@@ -29,7 +29,9 @@ const Bytes kBandTail = {0x0D, 0x0D, 0x0A};
 constexpr std::size_t kFirstPass = 7 + 5;                                 // offset in a band
 constexpr std::size_t kSecondPass = kFirstPass + kColumns + 8 + 5;        // offset in a band
 constexpr std::size_t kBandSize = kSecondPass + kColumns + 3;
-constexpr std::size_t kCopySize = 3 + 60 * kBandSize + 1;
+// The copy ends with ESC 2 (back to 1/6-inch lines) and the form feed.
+const Bytes kCopyTail = {0x1B, 0x32, 0x0C};
+constexpr std::size_t kCopySize = 3 + 60 * kBandSize + 3;
 
 std::string hex(const Bytes& b, std::size_t from, std::size_t n) {
   std::string s;
@@ -78,7 +80,7 @@ TEST_F(HardCopy, BlankScreenGives60BandsOfZeroBytesAndAFormFeed) {
       ASSERT_EQ(out[b + kSecondPass + c], 0) << "band " << k << " column " << c;
     }
   }
-  EXPECT_EQ(out.back(), 0x0C);
+  EXPECT_EQ(hex(out, out.size() - 3, 3), hex(kCopyTail)) << "the line spacing is put back before the form feed";
 }
 
 TEST_F(HardCopy, LitPixelsLandOnTheirPinsAndPasses) {
@@ -133,10 +135,10 @@ TEST_F(HardCopy, ColumnValuesReadEightRowsAndStopBelowTheArea) {
   EXPECT_EQ(hardcopy::get_char(buffer, 5, 3, 16), 0);
 }
 
-TEST_F(HardCopy, AnAreaWithNoRowsPrintsOnlyTheLineSpacing) {
+TEST_F(HardCopy, AnAreaWithNoRowsPrintsOnlyTheLineSpacingAndPutsItBack) {
   EXPECT_EQ(hardcopy::hcopy(30, 0, 10, 639, 9), 0);
   platform::printer_end();
-  EXPECT_EQ(hex(platform::printer_recorded()), "1B 33 0C ");
+  EXPECT_EQ(hex(platform::printer_recorded()), "1B 33 0C 1B 32 ");
 }
 
 TEST_F(HardCopy, AnswerOtherThanYesPrintsNothing) {

@@ -14,6 +14,7 @@
 #include "screens/listing/print.h"
 #include "screens/listing_plans_test.h"
 #include "platform/printer_port.h"
+#include "printer/render.h"
 #include "plan/plan.h"
 #include "support/harness.h"
 
@@ -127,6 +128,66 @@ TEST_F(ListingPrint, OneYearLevelLoanRowAndASingleRate) {
   EXPECT_EQ(lines[4], "　　　　借入額　（月）    100万  　　年　利:  12.00%") << "only the first rate";
   EXPECT_EQ(lines[5], "　　　　　　　　（ボ）      0万");
   EXPECT_EQ(lines[8], "       1 1,066,180 1,000,000    66,180          0     66,180");
+}
+
+// Nothing but the columns parts the figures of a row: each keeps a blank before it.
+TEST_F(ListingPrint, FiguresThatFillTheirColumnsStillStandApart) {
+  struct Case {
+    const char* name;
+    double amount;  // 万, all of it repaid monthly over one year
+    double rate;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"1,000万 at 1 %", 1000, 1, "       1  10054245  10000000    54,245          0     54,245"},
+      {"999,999万 at 1 %", 999999, 1, "       1 ********* *********  54249326          0 54,249,326"},
+      {"1,000万 at 12 %", 1000, 12, "       1  10661851  10000000   661,851          0    661,851"},
+  };
+  for (const Case& c : cases) {
+    reset_all();
+    Loan l;
+    l.nam = 8;
+    l.rentl = c.amount;
+    l.rentm = c.amount;
+    l.kterm = 1;
+    l.ritu[0] = c.rate;
+    put_loan(0, l);
+    support::run_headless(listing::aprt, "P");
+    const std::vector<std::string> lines = lines_of(stream_text(platform::printer_recorded()));
+    ASSERT_EQ(lines.size(), 3u + 5u + 1u + 1u) << c.name;
+    EXPECT_EQ(lines[8], c.row) << c.name;
+  }
+}
+
+// A hard copy leaves the printer at its own 1/6-inch lines: a listing printed after it in
+// the same stream has the bytes and the page of a listing printed alone.
+TEST_F(ListingPrint, AListingAfterAHardCopyReadsAsOnItsOwn) {
+  put_loan(0, thirty_five_years());
+  support::run_headless(listing::aprt, "P");
+  const std::vector<std::uint8_t> alone = platform::printer_recorded();
+
+  reset_all();
+  put_loan(0, thirty_five_years());
+  support::run_headless(listing::aprt, "HyP");
+  const std::vector<std::uint8_t>& both = platform::printer_recorded();
+  ASSERT_GT(both.size(), alone.size());
+  const std::size_t copy_size = both.size() - alone.size();
+  EXPECT_TRUE(std::equal(alone.begin(), alone.end(), both.begin() + static_cast<std::ptrdiff_t>(copy_size)))
+      << "the listing's bytes are those of a listing alone";
+  const std::vector<std::uint8_t> copy_end(both.begin() + static_cast<std::ptrdiff_t>(copy_size) - 3,
+                                           both.begin() + static_cast<std::ptrdiff_t>(copy_size));
+  EXPECT_EQ(copy_end, (std::vector<std::uint8_t>{0x1B, 0x32, 0x0C})) << "ESC 2, then the copy's form feed";
+
+  for (const printer::Model model : {printer::Model::pins24, printer::Model::pins9}) {
+    const char* name = model == printer::Model::pins24 ? "24 pins" : "9 pins";
+    printer::RenderOptions options;
+    options.model = model;
+    const auto listing_alone = printer::render(alone, options);
+    const auto after_copy = printer::render(both, options);
+    ASSERT_EQ(listing_alone.size(), 1u) << name;
+    ASSERT_EQ(after_copy.size(), 2u) << name << ": the copy's sheet, then the listing's";
+    EXPECT_TRUE(after_copy[1].bits() == listing_alone[0].bits()) << name << ": the same dots, no line overprinted";
+  }
 }
 
 TEST_F(ListingPrint, MonthlyPrintNumbersTheMonthsOfTheYearShown) {
