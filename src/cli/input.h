@@ -1,4 +1,4 @@
-// Numbers and prepayments as loan-schedule's command line gives them.
+// The exact parsers of loan-schedule's values: decimals, amounts of money, prepayments.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "engine/prepayment.h"
 
-namespace engine {
+namespace cli {
 
 // Whether s is a decimal number: an optional "-", digits, and optionally "."
 // and more digits ("12", "-0.5"; not "1e3", ".5", "+1" or "1,000").
@@ -35,9 +35,9 @@ Money money(std::string_view s);
 // 0, shorten by default. error says what is wrong with it ("month 13 is not 1
 // to 12"); the year is checked against a slot's term by the caller.
 struct PrepayOption {
-  Prepayment prepayment;
+  engine::Prepayment prepayment;
   std::string error;
 };
 PrepayOption parse_prepay(std::string_view text);
 
-}  // namespace engine
+}  // namespace cli

@@ -1,9 +1,9 @@
-// Numbers and prepayments as loan-schedule's command line gives them.
-#include "engine/tool_input.h"
+// The exact parsers of loan-schedule's values: decimals, amounts of money, prepayments.
+#include "cli/input.h"
 
 #include <charconv>
 
-namespace engine {
+namespace cli {
 
 namespace {
 
@@ -131,14 +131,14 @@ PrepayOption parse_prepay(std::string_view text) {
   if (*m < 1 || *m > 12) return fail("month " + std::to_string(*m) + " is not 1 to 12");
   const Money paid = money(amount);
   if (!paid.error.empty()) return fail(paid.error);
-  PrepayMode how = PrepayMode::shorten;
+  engine::PrepayMode how = engine::PrepayMode::shorten;
   if (mode == "reduce") {
-    how = PrepayMode::reduce;
+    how = engine::PrepayMode::reduce;
   } else if (mode != "shorten") {
     return fail("mode '" + std::string(mode) + "' is not shorten or reduce");
   }
-  out.prepayment = Prepayment{*y, *m, static_cast<double>(paid.yen), how};
+  out.prepayment = engine::Prepayment{*y, *m, static_cast<double>(paid.yen), how};
   return out;
 }
 
-}  // namespace engine
+}  // namespace cli

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/schedule_csv.h"
+#include "cli/help.h"
+#include "cli/loan_schedule.h"
 #include "plan/plan_format.h"
 #include "support/plan_fixture.h"
 #include "plan/plan.h"
@@ -55,7 +56,7 @@ class ScheduleCsv : public calc_test::CalcTest {
   };
   static Run run(const std::vector<std::string>& args) {
     std::ostringstream out, err;
-    const int status = engine::loan_schedule(args, out, err);
+    const int status = cli::loan_schedule(args, out, err);
     return {status, out.str(), err.str()};
   }
 
@@ -222,7 +223,7 @@ TEST_F(ScheduleCsv, OutputThatCannotBeWrittenIsAFailureWithAMessage) {
   example_plan();
   std::ostream broken(nullptr);  // every write fails
   std::ostringstream err;
-  EXPECT_EQ(engine::loan_schedule({plan_file("A.LON")}, broken, err), 2);
+  EXPECT_EQ(cli::loan_schedule({plan_file("A.LON")}, broken, err), 2);
   EXPECT_EQ(err.str(), "loan-schedule: cannot write the schedule to standard output\n");
 }
 
@@ -508,7 +509,7 @@ TEST_F(ScheduleCsv, ProgramPrintsTheCsvAndExitStatus) {
             "1,1,1066180,1000000,66180,0,66180\n");
   EXPECT_EQ(slurp(err), "");
   ASSERT_EQ(shell_run("--help"), 0);
-  EXPECT_EQ(slurp(out), engine::schedule_help());
+  EXPECT_EQ(slurp(out), cli::help_text());
   EXPECT_EQ(slurp(err), "");
   ASSERT_EQ(shell_run("'" + file + "' --slot 2"), 2);
   EXPECT_EQ(slurp(out), "");
@@ -543,13 +544,13 @@ TEST(BorrowableOptions, AutoRatioAndDebts) {
     std::vector<std::string> args = c.args;
     for (const char* a : {"--rate", "3", "--years", "35"}) args.push_back(a);
     std::ostringstream out, err;
-    ASSERT_EQ(engine::loan_schedule(args, out, err), 0) << err.str();
+    ASSERT_EQ(cli::loan_schedule(args, out, err), 0) << err.str();
     const std::string csv = out.str();
     const std::string row = csv.substr(csv.find('\n') + 1);
     EXPECT_EQ(row.rfind(c.row, 0), 0u) << row;
   }
   std::ostringstream out, err;
-  EXPECT_EQ(engine::loan_schedule({"FIXED.LON", "--debts", "1"}, out, err), 2);
+  EXPECT_EQ(cli::loan_schedule({"FIXED.LON", "--debts", "1"}, out, err), 2);
   EXPECT_NE(err.str().find("--debts is used only with --borrowable"), std::string::npos) << err.str();
 }
 

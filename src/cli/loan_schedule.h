@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace cli {
 
 // Runs loan-schedule with its arguments (program name excluded):
 //   PLAN.LON... [--slot N] [--monthly YEAR] [--first-year interest|level|YEN]
@@ -19,7 +19,4 @@ namespace engine {
 // Resets the plan and the schedule state before each plan.
 int loan_schedule(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// The text of loan-schedule --help.
-const char* schedule_help();
-
-}  // namespace engine
+}  // namespace cli
