@@ -21,6 +21,11 @@ header row), compares plans side by side, tries out prepayments, and works out
 the largest loan an income allows. Amounts are in yen; instalments and interest
 are truncated to the yen as the planner computes them, and the last instalment
 of a loan settles its balance.
+
+Amounts of money are read as people write them: 1000000, 1,000,000, 1,000,000円,
+100万, 100万円 or 100man, in full-width digits too (１００万); an income without
+a unit is in 万. A fraction of a yen, an exponent (1.3e5) or a unit apart from
+its amount (100 万) is refused.
 )";
 
 constexpr std::string_view kTail = R"(

@@ -31,10 +31,16 @@ int loan_schedule(const std::vector<std::string>& args, std::ostream& out, std::
     err << "loan-schedule: " << failure->message << '\n';
     return 2;
   }
-  bool ok = true;
   if (o.help) {
-    out << help_text();
-  } else if (o.borrowable) {
+    // As every program's --help: a text that cannot be written is status 1.
+    if (!(out << help_text() << std::flush)) {
+      err << "loan-schedule: cannot write the output\n";
+      return 1;
+    }
+    return 0;
+  }
+  bool ok = true;
+  if (o.borrowable) {
     out << borrowable_csv(o);
   } else {
     ok = run_plans(o, out, err);

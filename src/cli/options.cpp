@@ -2,8 +2,8 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
-#include <cmath>
 
 #include "cli/input.h"
 
@@ -21,24 +21,12 @@ namespace {
 // Largest annual income taken, in yen (100 million 万): the figures stay exact.
 constexpr int64_t kLargestIncome = 1'000'000'000'000;
 
-Failure refused(std::string_view name, std::string_view takes, const std::string& value) {
-  return Failure{std::string(name) + " takes " + std::string(takes) + ", not '" + value + "'"};
-}
-
-std::optional<long> whole_number(std::string_view s) {
-  long v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
-
-std::optional<double> yen_amount(std::string_view s) {
-  double v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v) || v < 0) {
-    return std::nullopt;
-  }
-  return v;
+// "NAME takes TAKES, not 'VALUE'", and why when the value is a number of the wrong form.
+Failure refused(std::string_view name, std::string_view takes, const std::string& value, const Parsed& read = {}) {
+  std::string message = std::string(name) + " takes " + std::string(takes) + ", not '" + value + "'";
+  // The true reason of a number refused for its form ("more than 4 decimals"), not its range.
+  if (!read && read.why != "not a number") message += " (" + read.why + ")";
+  return Failure{message};
 }
 
 // The value kinds. Each gives the Take of an option whose refusal reads "NAME takes TAKES, not 'VALUE'".
@@ -54,33 +42,41 @@ Take flag(bool Request::*field) {
 // A whole number from lo to hi.
 Take count(long lo, long hi, std::string_view takes, void (*keep)(Request&, int)) {
   return [=](std::string_view name, const std::string& value, Request& o) -> std::optional<Failure> {
-    const auto v = whole_number(value);
-    if (!v || *v < lo || *v > hi) return refused(name, takes, value);
-    keep(o, static_cast<int>(*v));
+    const Parsed v = whole_number(value);
+    if (!v) return refused(name, takes, value, v);
+    if (v.value < lo || v.value > hi) return refused(name, takes, value);
+    keep(o, static_cast<int>(v.value));
     return std::nullopt;
   };
 }
 
-// A decimal number exactly, to `decimals` places, within (lo, hi], [lo, hi] or [lo, hi) as
-// low_open / high_open say; kept scaled by 10^decimals.
+// Where a number may lie: within (lo, hi], [lo, hi] or [lo, hi) as low_open / high_open say.
 struct Bounds {
-  int decimals;
   int64_t lo, hi;
   bool low_open, high_open;
+  bool holds(int64_t v) const { return (low_open ? v > lo : v >= lo) && (high_open ? v < hi : v <= hi); }
 };
-Take scaled(Bounds b, std::string_view takes, void (*keep)(Request&, int64_t)) {
+
+// A number read by `read` (a decimal to so many places, an amount of money), kept as read.
+Take number(std::function<Parsed(std::string_view)> read, Bounds b, std::string_view takes,
+            void (*keep)(Request&, int64_t)) {
   return [=](std::string_view name, const std::string& value, Request& o) -> std::optional<Failure> {
-    const auto v = scaled_decimal(value, b.decimals);
-    if (!v || (b.low_open ? *v <= b.lo : *v < b.lo) || (b.high_open ? *v >= b.hi : *v > b.hi)) {
-      return refused(name, takes, value);
-    }
-    keep(o, *v);
+    const Parsed v = read(value);
+    if (!v) return refused(name, takes, value, v);
+    if (!b.holds(v.value)) return refused(name, takes, value);
+    keep(o, v.value);
     return std::nullopt;
   };
 }
 
-constexpr Bounds kIncome{4, 0, kLargestIncome, true, false};  // 万 to four decimals: whole yen
-constexpr Bounds kShare{4, 0, 1'000'000, false, false};
+// A decimal to so many places, kept scaled by 10^places (a percentage).
+std::function<Parsed(std::string_view)> places(int decimals) {
+  return [decimals](std::string_view s) { return decimal(s, decimals); };
+}
+// An amount of money in yen, in 万 when it names no unit (an income).
+Parsed man_amount(std::string_view s) { return amount(s, Unit::man); }
+
+constexpr Bounds kIncome{0, kLargestIncome, true, false};
 constexpr std::string_view kIncomeTakes = "an annual income in 万 above 0 and at most 100000000";
 
 std::optional<Failure> take_first_year(std::string_view name, const std::string& value, Request& o) {
@@ -88,11 +84,12 @@ std::optional<Failure> take_first_year(std::string_view name, const std::string&
     o.first = FirstYear::interest;
   } else if (value == "level") {
     o.first = FirstYear::level;
-  } else if (const auto v = yen_amount(value)) {
+  } else if (const Parsed v = amount(value, Unit::yen); v && v.value >= 0) {
     o.first = FirstYear::amount;
-    o.amount = *v;
+    o.amount = static_cast<double>(v.value);
   } else {
-    return refused(name, "interest, level or an amount in yen", value);
+    // Yen by the rule of every amount: 130000.9 and 1.3e5 are refused, not truncated.
+    return refused(name, "interest, level or an amount in yen", value, v);
   }
   return std::nullopt;
 }
@@ -111,7 +108,7 @@ std::optional<Failure> take_prepay(std::string_view, const std::string& value, R
   return std::nullopt;
 }
 
-const Take ratio_percent = scaled({4, 0, 1'000'000, true, false}, "a percentage above 0 and at most 100",
+const Take ratio_percent = number(places(4), {0, 1'000'000, true, false}, "a percentage above 0 and at most 100",
                                   [](Request& o, int64_t v) {
                                     o.query.ratio_e4 = v;
                                     o.ratio_text = decimal_text(v, 4);
@@ -124,9 +121,10 @@ std::optional<Failure> take_ratio(std::string_view name, const std::string& valu
 }
 
 std::optional<Failure> take_debts(std::string_view name, const std::string& value, Request& o) {
-  const Money m = money(value);
-  if (!m.error.empty() || m.yen < 0) return refused(name, "other loans' annual repayments of 0 or more", value);
-  o.query.debts_yen = m.yen;
+  // An amount by the rule of every amount, above 0 (as a prepayment's).
+  const Parsed v = amount(value, Unit::yen);
+  if (!v || v.value <= 0) return refused(name, "other loans' annual repayments of 0 or more", value, v);
+  o.query.debts_yen = v.value;
   return std::nullopt;
 }
 
@@ -170,13 +168,14 @@ const Option kOptions[] = {
             "\\:total_paid,\\:total_interest .\n",
      .not_with = "--monthly"},
     {.name = "--income", .value = "MAN", .use = Use::plans, .section = Section::summary,
-     .take = scaled(kIncome, kIncomeTakes, [](Request& o, int64_t v) { o.income_yen = v; }),
-     .help = "With --summary: annual income in 万 (up to 4 decimals).\n"
+     .take = number(man_amount, kIncome, kIncomeTakes, [](Request& o, int64_t v) { o.income_yen = v; }),
+     .help = "With --summary: annual income in 万 (up to 4 decimals),\n"
+             "or with its unit (6,000,000円).\n"
              "Adds burden_pct (返済負担率): first_year_total / income\n"
              "x 100, two decimals, rounded to the nearest 0.01 with\n"
              "halves away from zero.",
      .man = ".BI \\-\\-income \" MAN\"\n"
-            "With\n.BR \\-\\-summary :\nthe annual income in 万円; a\n.B burden_pct\n"
+            "With\n.BR \\-\\-summary :\nthe annual income in 万円 (or with its unit, as 6,000,000円); a\n.B burden_pct\n"
             "column (返済負担率, the first-year total over the income) follows.\n",
      .only_with = "--summary"},
     {.name = "--prepay", .value = "YEAR.MONTH=AMOUNT[:shorten|:reduce]", .use = Use::plans,
@@ -215,13 +214,14 @@ const Option kOptions[] = {
              "prepayments, less those with them.",
      .man = ".BI \\-\\-prepay \" YEAR.MONTH=AMOUNT\\fR[\\fP:shorten\\fR|\\fP:reduce\\fR]\\fP\"\n"
             "A one-off repayment (一部繰上返済) with the instalment of month\n.I MONTH\nof loan year\n.IR YEAR ;\n"
-            ".I AMOUNT\nin yen, or in 万 with the suffix\n.B 万\nor\n.BR man .\n.B shorten\n"
+            ".I AMOUNT\nin yen, or in 万 with the suffix\n.BR 万 ,\n.B 万円\nor\n.BR man ;\n"
+            "grouped by commas or not, in full-width digits or not.\n.B shorten\n"
             "(the default) keeps the instalment and ends the loan earlier,\n.B reduce\n"
             "keeps the end and lowers the instalments.\nMay be given more than once.\nRows then end with a\n"
             ".B prepaid\ncolumn, and summary rows with\n.BR interest_saved , months_saved .\n.B \\-\\-help\n"
             "gives the exact rules.\n"},
     {.name = "--borrowable", .value = "INCOME_MAN", .use = Use::borrowable, .section = Section::borrowable,
-     .take = scaled(kIncome, kIncomeTakes,
+     .take = number(man_amount, kIncome, kIncomeTakes,
                     [](Request& o, int64_t v) {
                       o.borrowable = true;
                       o.query.income_yen = v;
@@ -249,7 +249,7 @@ const Option kOptions[] = {
              "public fixed-rate lenders screen.",
      .required = true},
     {.name = "--rate", .value = "PCT", .use = Use::borrowable, .section = Section::borrowable,
-     .take = scaled({6, 0, 100'000'000, false, true}, "a yearly rate in percent from 0 to below 100",
+     .take = number(places(6), {0, 100'000'000, false, true}, "a yearly rate in percent from 0 to below 100",
                     [](Request& o, int64_t v) {
                       o.rate_text = decimal_text(v, 6);
                       // The same double a plan file's rate of this text gives.
@@ -263,7 +263,8 @@ const Option kOptions[] = {
      .take = count(1, 50, "a term of 1 to 50 years", [](Request& o, int v) { o.query.years = v; }),
      .help = "Term: 1 to 50 years.", .required = true},
     {.name = "--bonus-share", .value = "PCT", .use = Use::borrowable, .section = Section::borrowable,
-     .take = scaled(kShare, "a percentage from 0 to 100", [](Request& o, int64_t v) { o.query.bonus_share_e4 = v; }),
+     .take = number(places(4), {0, 1'000'000, false, false}, "a percentage from 0 to 100",
+                    [](Request& o, int64_t v) { o.query.bonus_share_e4 = v; }),
      .help = "Share of the loan repaid by half-yearly bonus instalments\n"
              "(2 a year), 0 to 100, default 0; that share of the loan is\n"
              "truncated to the yen, the rest is repaid monthly."},
@@ -334,6 +335,12 @@ std::optional<Failure> parse(const std::vector<std::string>& args, Request& o) {
   }
   for (size_t n = 0; n < args.size(); ++n) {
     if (args[n].rfind("--", 0) != 0) {
+      // "100 万" gives two arguments; the unit alone is no file, and reading the amount without it would mislead.
+      if (is_lone_unit(args[n])) {
+        const bool after_number = n > 0 && !args[n - 1].empty() && std::isdigit(static_cast<unsigned char>(args[n - 1].back()));
+        return Failure{"'" + args[n] + "' stands alone: write an amount and its unit together, as " +
+                       (after_number ? args[n - 1] : std::string("100")) + args[n]};
+      }
       o.files.push_back(args[n]);
       continue;
     }

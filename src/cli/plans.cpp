@@ -13,6 +13,7 @@
 #include "plan/plan.h"
 #include "plan/plan_check.h"
 #include "plan/plan_format.h"
+#include "plan/plan_load.h"
 #include "platform/files.h"
 
 namespace cli {
@@ -205,6 +206,8 @@ std::optional<Failure> run_plan(const Request& o, const std::string& file, std::
     return Failure{file + ": not a plan file (" + std::to_string(numbers) + " of " +
                    std::to_string(plan::kPlanNumbers) + " numbers)"};
   }
+  // Refused as the program refuses it on load: an integer beyond 16 bits, in a slot in use or not.
+  if (const std::string wide = plan::wide_integer(text, numbers); !wide.empty()) return Failure{file + ": " + wide};
   for (int16_t i = 0; i < plan::kSlots; ++i) {
     // The same rule as loading a plan in the program: a slot is in use or not.
     if (plan::iexist[i] != 0 && plan::iexist[i] != 1) {

@@ -29,8 +29,18 @@ TEST(ToolInput, Money) {
       {"", 0, "amount '' is not a number"},
       {"万", 0, "amount '万' is not a number"},
       {"1e6", 0, "amount '1e6' is not a number"},
-      {"1,000", 0, "amount '1,000' is not a number"},
-      {"100万円", 0, "amount '100万円' is not a number"},
+      // Amounts as people write them.
+      {"1,000", 1'000, ""},
+      {"1,000,000円", 1'000'000, ""},
+      {"100万円", 1'000'000, ""},
+      {"１００万", 1'000'000, ""},
+      {"１，０００，０００円", 1'000'000, ""},
+      {"1,00", 0, "amount '1,00' is not a number"},
+      {",100", 0, "amount ',100' is not a number"},
+      {"1,000.5", 0, "amount 1,000.5 is not a whole number of yen"},
+      {"1.5円", 0, "amount 1.5円 is not a whole number of yen"},
+      {"円", 0, "amount '円' is not a number"},
+      {"100円万", 0, "amount '100円万' is not a number"},
       {"9999999999999999", 0, "amount 9999999999999999 is too large"},
   };
   for (const Case& c : cases) {
@@ -42,6 +52,56 @@ TEST(ToolInput, Money) {
       EXPECT_EQ(m.error, c.error) << c.text;
     }
   }
+}
+
+// One rule for every amount; only the unit an amount without one is in differs.
+TEST(ToolInput, AmountsInYenOrMan) {
+  struct Case {
+    const char* text;
+    cli::Unit unit;
+    int64_t yen;
+    const char* why;  // empty when read
+  };
+  using cli::Unit;
+  const Case cases[] = {
+      {"600", Unit::man, 6'000'000, ""},
+      {"600万", Unit::man, 6'000'000, ""},
+      {"600万円", Unit::man, 6'000'000, ""},
+      {"6,000,000円", Unit::man, 6'000'000, ""},
+      {"６００", Unit::man, 6'000'000, ""},
+      {"600.1234", Unit::man, 6'001'234, ""},
+      {"600.12345", Unit::man, 0, "not a whole number of yen"},
+      {"600", Unit::yen, 600, ""},
+      {"130000.9", Unit::yen, 0, "not a whole number of yen"},
+      {"1.3e5", Unit::yen, 0, "not a number"},
+      {"nan", Unit::yen, 0, "not a number"},
+      {"+5", Unit::yen, 0, "not a number"},
+      {"9999999999999999", Unit::yen, 0, "too large"},
+  };
+  for (const Case& c : cases) {
+    const cli::Parsed p = cli::amount(c.text, c.unit);
+    EXPECT_EQ(p.why, c.why) << c.text;
+    if (*c.why == 0) {
+      EXPECT_EQ(p.value, c.yen) << c.text;
+    }
+  }
+  EXPECT_TRUE(cli::is_lone_unit("万"));
+  EXPECT_TRUE(cli::is_lone_unit("円"));
+  EXPECT_TRUE(cli::is_lone_unit("万円"));
+  EXPECT_FALSE(cli::is_lone_unit("1万"));
+  EXPECT_FALSE(cli::is_lone_unit("A.LON"));
+}
+
+// Why a decimal is refused: the true reason, not a range it would have met.
+TEST(ToolInput, DecimalsSayWhyTheyAreRefused) {
+  EXPECT_EQ(cli::decimal("12.34567", 4).why, "more than 4 decimals");
+  EXPECT_EQ(cli::decimal("1.1234567", 6).why, "more than 6 decimals");
+  EXPECT_EQ(cli::decimal("1234567890123456", 0).why, "more than 15 digits");
+  EXPECT_EQ(cli::decimal("x", 4).why, "not a number");
+  EXPECT_EQ(cli::decimal("１２．５", 4).value, 125000);
+  EXPECT_EQ(cli::whole_number("3.5").why, "not a whole number");
+  EXPECT_EQ(cli::whole_number("３").value, 3);
+  EXPECT_EQ(cli::whole_number("-1").value, -1);
 }
 
 TEST(ToolInput, PrepayOptions) {
@@ -70,6 +130,7 @@ TEST(ToolInput, PrepayOptions) {
       {"10.3", 0, 0, 0, PrepayMode::shorten, "not YEAR.MONTH=AMOUNT"},
       {"x.3=1", 0, 0, 0, PrepayMode::shorten, "year 'x' is not a whole number"},
       {"10.-3=1", 0, 0, 0, PrepayMode::shorten, "month '-3' is not a whole number"},
+      {"３．１２=1,000,000円", 3, 12, 1'000'000, PrepayMode::shorten, ""},
   };
   for (const Case& c : cases) {
     const cli::PrepayOption s = cli::parse_prepay(c.text);
