@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "app/standard_options.h"
-#include "engine/schedule_csv.h"
+#include "cli/loan_schedule.h"
 
 int main(int argc, char** argv) {
   // --version here; --help is left to the argument parser, which knows the options.
   if (const auto status = app::standard_options(argc, argv, "loan-schedule", "")) return *status;
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return engine::loan_schedule(args, std::cout, std::cerr);
+  return cli::loan_schedule(args, std::cout, std::cerr);
 }

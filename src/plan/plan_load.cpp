@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "plan/plan_check.h"
 #include "plan/plan_format.h"
@@ -51,16 +52,25 @@ struct PlanCopy {
 constexpr char kSlotFields[] = "iirrriiiiiirrr";
 constexpr int kFieldsPerSlot = sizeof kSlotFields - 1;
 
+// What the integer fields of a slot hold, in file order (empty: a real).
+constexpr const char* kFieldNames[kFieldsPerSlot] = {
+    "in-use flag", "category", "", "", "", "term", "method", "step option",
+    "stage 1 length", "stage 2 length", "stage 3 length", "", "", ""};
+
+}  // namespace
+
 // The reader holds integers beyond 16 bits at the nearest limit; this walks
-// the same numbers and says whether each of the first `count` integers fits.
-bool integers_fit(std::string_view text, int count) {
+// the same numbers and names the first of the first `count` that does not fit.
+std::string wide_integer(std::string_view text, int count) {
   std::size_t p = 0;
   auto skip_space = [&] {
     while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
   };
   for (int f = 0; f < count; ++f) {
     skip_space();
+    const std::string slot = "slot " + std::to_string(f / kFieldsPerSlot + 1) + ": ";
     if (kSlotFields[f % kFieldsPerSlot] == 'i') {
+      const std::size_t start = p;
       bool negative = false;
       if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
       long long v = 0;
@@ -68,20 +78,22 @@ bool integers_fit(std::string_view text, int count) {
         if (v <= 32768) v = v * 10 + (text[p] - '0');
         ++p;
       }
-      if (negative ? v > 32768 : v > 32767) return false;
+      if (negative ? v > 32768 : v > 32767) {
+        return slot + kFieldNames[f % kFieldsPerSlot] + " " + std::string(text.substr(start, p - start)) +
+               " is not from -32768 to 32767";
+      }
     } else {
       if (p < text.size() && text[p] == '+') ++p;
       double v = 0;
       const char* begin = text.data() + p;
       const auto result = std::from_chars(begin, text.data() + text.size(), v);
-      if (result.ptr == begin) return false;  // not where the reader found a number
+      if (result.ptr == begin) return slot + "number " + std::to_string(f + 1) + " of the file is not read as a number";
       p = static_cast<std::size_t>(result.ptr - text.data());
     }
   }
-  return true;
+  return {};
 }
 
-}  // namespace
 
 bool slot_acceptable(int i) {
   if (plan::iexist[i] == 0) return true;
@@ -92,7 +104,7 @@ PlanLoad read_plan_checked(std::string_view text) {
   PlanCopy before;
   before.save();
   const int count = read_plan(text);
-  bool ok = integers_fit(text, count);
+  bool ok = wide_integer(text, count).empty();
   for (int i = 0; ok && i < kSlots; ++i) ok = slot_acceptable(i);
   if (!ok) {
     before.restore();

@@ -1,5 +1,6 @@
 // Loading a plan file's text into the plan, refusing files whose values the calculation cannot take.
 #pragma once
+#include <string>
 #include <string_view>
 
 namespace plan {
@@ -14,6 +15,11 @@ enum class PlanLoad {
 // one the calculation can take (plan::check_slot). A slot not in use keeps
 // whatever it holds. A refused file leaves the plan as it was.
 PlanLoad read_plan_checked(std::string_view text);
+
+// The first of the first `count` integers of a plan file's text that does not
+// fit in 16 bits, named with its slot and field ("slot 2: stage 1 length 32768
+// is not from -32768 to 32767"); empty when every one fits.
+std::string wide_integer(std::string_view text, int count);
 
 // Whether slot i (0-4) of the plan in memory passes the flag and slot checks above.
 bool slot_acceptable(int i);

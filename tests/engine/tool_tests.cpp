@@ -1,4 +1,4 @@
-// The borrowable amount, the burden ratio and method names, and the numbers of loan-schedule's command line.
+// The borrowable amount, the burden ratio and method names.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +6,6 @@
 
 #include "engine/borrowable.h"
 #include "engine/plan_summary.h"
-#include "engine/tool_input.h"
 
 namespace {
 
@@ -74,103 +73,6 @@ TEST(Summary, MethodNames) {
   EXPECT_EQ(engine::method_name(1, 3), "level_yutori");
   EXPECT_EQ(engine::method_name(2, 1), "equal_principal");
   EXPECT_EQ(engine::method_name(3, 1), "graduated");
-}
-
-TEST(ToolInput, Money) {
-  struct Case {
-    const char* text;
-    int64_t yen;
-    const char* error;  // part of the message; empty when accepted
-  };
-  const Case cases[] = {
-      {"1000000", 1'000'000, ""},
-      {"100万", 1'000'000, ""},
-      {"100man", 1'000'000, ""},
-      {"12.5万", 125'000, ""},
-      {"0.0001万", 1, ""},
-      {"1.0", 1, ""},
-      {"0", 0, "amount 0 is not above 0"},
-      {"0万", 0, "amount 0万 is not above 0"},
-      {"-5", 0, "amount -5 is not above 0"},
-      {"1.5", 0, "amount 1.5 is not a whole number of yen"},
-      {"0.00001万", 0, "amount 0.00001万 is not a whole number of yen"},
-      {"abc", 0, "amount 'abc' is not a number"},
-      {"", 0, "amount '' is not a number"},
-      {"万", 0, "amount '万' is not a number"},
-      {"1e6", 0, "amount '1e6' is not a number"},
-      {"1,000", 0, "amount '1,000' is not a number"},
-      {"100万円", 0, "amount '100万円' is not a number"},
-      {"9999999999999999", 0, "amount 9999999999999999 is too large"},
-  };
-  for (const Case& c : cases) {
-    const engine::Money m = engine::money(c.text);
-    if (*c.error == 0) {
-      EXPECT_EQ(m.error, "") << c.text;
-      EXPECT_EQ(m.yen, c.yen) << c.text;
-    } else {
-      EXPECT_EQ(m.error, c.error) << c.text;
-    }
-  }
-}
-
-TEST(ToolInput, PrepayOptions) {
-  struct Case {
-    const char* text;
-    int year, month;
-    double amount;
-    engine::PrepayMode mode;
-    const char* error;
-  };
-  using engine::PrepayMode;
-  const Case cases[] = {
-      {"10.3=100万", 10, 3, 1'000'000, PrepayMode::shorten, ""},
-      {"10.3=100万:shorten", 10, 3, 1'000'000, PrepayMode::shorten, ""},
-      {"1.12=500000:reduce", 1, 12, 500'000, PrepayMode::reduce, ""},
-      {"35.1=1man:reduce", 35, 1, 10'000, PrepayMode::reduce, ""},
-      {"0.3=100万", 0, 0, 0, PrepayMode::shorten, "year 0 is outside every term (1 to 35)"},
-      {"36.3=100万", 0, 0, 0, PrepayMode::shorten, "year 36 is outside every term (1 to 35)"},
-      {"10.0=100万", 0, 0, 0, PrepayMode::shorten, "month 0 is not 1 to 12"},
-      {"10.13=100万", 0, 0, 0, PrepayMode::shorten, "month 13 is not 1 to 12"},
-      {"10.3=0", 0, 0, 0, PrepayMode::shorten, "amount 0 is not above 0"},
-      {"10.3=lots", 0, 0, 0, PrepayMode::shorten, "amount 'lots' is not a number"},
-      {"10.3=100万:faster", 0, 0, 0, PrepayMode::shorten, "mode 'faster' is not shorten or reduce"},
-      {"10.3=100万:", 0, 0, 0, PrepayMode::shorten, "mode '' is not shorten or reduce"},
-      {"10=100万", 0, 0, 0, PrepayMode::shorten, "not YEAR.MONTH=AMOUNT"},
-      {"10.3", 0, 0, 0, PrepayMode::shorten, "not YEAR.MONTH=AMOUNT"},
-      {"x.3=1", 0, 0, 0, PrepayMode::shorten, "year 'x' is not a whole number"},
-      {"10.-3=1", 0, 0, 0, PrepayMode::shorten, "month '-3' is not a whole number"},
-  };
-  for (const Case& c : cases) {
-    const engine::PrepayOption s = engine::parse_prepay(c.text);
-    if (*c.error == 0) {
-      EXPECT_EQ(s.error, "") << c.text;
-      EXPECT_EQ(s.prepayment.year, c.year) << c.text;
-      EXPECT_EQ(s.prepayment.month, c.month) << c.text;
-      EXPECT_EQ(s.prepayment.amount, c.amount) << c.text;
-      EXPECT_EQ(s.prepayment.mode, c.mode) << c.text;
-    } else {
-      EXPECT_NE(s.error.find(c.error), std::string::npos) << c.text << ": " << s.error;
-    }
-  }
-}
-
-TEST(ToolInput, Decimals) {
-  EXPECT_EQ(engine::scaled_decimal("12.5", 4), 125000);
-  EXPECT_EQ(engine::scaled_decimal("-0.25", 2), -25);
-  EXPECT_EQ(engine::scaled_decimal("7", 0), 7);
-  EXPECT_EQ(engine::scaled_decimal("1.2345", 3), std::nullopt);
-  EXPECT_EQ(engine::scaled_decimal("1.2340", 3), 1234);
-  EXPECT_EQ(engine::scaled_decimal(".5", 1), std::nullopt);
-  EXPECT_EQ(engine::scaled_decimal("5.", 1), std::nullopt);
-  EXPECT_EQ(engine::scaled_decimal("+5", 1), std::nullopt);
-  EXPECT_EQ(engine::scaled_decimal("nan", 1), std::nullopt);
-  EXPECT_EQ(engine::scaled_decimal("999999999999", 4), std::nullopt);  // 16 digits once scaled
-  EXPECT_EQ(engine::scaled_decimal("99999999999", 4), 999999999990000);
-  EXPECT_EQ(engine::decimal_text(125000, 4), "12.5");
-  EXPECT_EQ(engine::decimal_text(5000000, 4), "500");
-  EXPECT_EQ(engine::decimal_text(1, 4), "0.0001");
-  EXPECT_EQ(engine::decimal_text(-25, 2), "-0.25");
-  EXPECT_EQ(engine::decimal_text(0, 6), "0");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "display/view.h"
 #include "engine/schedule.h"
-#include "engine/schedule_csv.h"
+#include "cli/loan_schedule.h"
 #include "plan/plan.h"
 #include "plan/plan_format.h"
 #include "plan/rate_table.h"
@@ -55,7 +55,7 @@ class Extended : public ::testing::Test {
   // loan-schedule's CSV rows (header first), each split at its commas.
   static std::vector<std::vector<std::string>> schedule(const std::vector<std::string>& args) {
     std::ostringstream out, err;
-    EXPECT_EQ(engine::loan_schedule(args, out, err), 0) << err.str();
+    EXPECT_EQ(cli::loan_schedule(args, out, err), 0) << err.str();
     std::vector<std::vector<std::string>> rows;
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) {

@@ -9,12 +9,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/schedule_csv.h"
+#include "cli/help.h"
+#include "cli/loan_schedule.h"
 #include "plan/plan_format.h"
+#include "plan/plan_load.h"
 #include "support/plan_fixture.h"
 #include "plan/plan.h"
 
@@ -55,8 +58,26 @@ class ScheduleCsv : public calc_test::CalcTest {
   };
   static Run run(const std::vector<std::string>& args) {
     std::ostringstream out, err;
-    const int status = engine::loan_schedule(args, out, err);
+    const int status = cli::loan_schedule(args, out, err);
     return {status, out.str(), err.str()};
+  }
+
+  // A command line refused: status 2, nothing printed, one line naming the program and saying why.
+  struct Refusal {
+    std::vector<std::string> args;
+    std::string message;  // part of the line
+  };
+  static void expect_refused(std::span<const Refusal> refusals) {
+    for (const Refusal& c : refusals) {
+      std::string joined;
+      for (const std::string& a : c.args) joined += " " + a;
+      const Run r = run(c.args);
+      EXPECT_EQ(r.status, 2) << "args=" << joined;
+      EXPECT_EQ(r.out, "") << "args=" << joined;
+      EXPECT_EQ(r.err.rfind("loan-schedule: ", 0), 0u) << "args=" << joined << " err=" << r.err;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << "args=" << joined << " err=" << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "args=" << joined;
+    }
   }
 
   std::filesystem::path dir_;
@@ -176,11 +197,7 @@ TEST_F(ScheduleCsv, RefusalsSayWhyAndPrintNothing) {
   plan::rentl[2] = plan::rentm[2] = 1e12;  // its interest would overflow the yen figures
   const std::string bad_amount = plan_file("AMOUNT.LON");
 
-  struct Case {
-    std::vector<std::string> args;
-    std::string message;
-  };
-  const Case cases[] = {
+  const Refusal cases[] = {
       {{}, "usage: loan-schedule PLAN.LON"},
       {{(dir_ / "NONE.LON").string()}, "NONE.LON: cannot be read"},
       {{short_file}, "SHORT.LON: not a plan file ("},
@@ -200,16 +217,7 @@ TEST_F(ScheduleCsv, RefusalsSayWhyAndPrintNothing) {
       {{good, "--first-year", "most"}, "--first-year takes interest, level or an amount in yen, not 'most'"},
       {{good, "--color"}, "unknown option --color"},
   };
-  for (const Case& c : cases) {
-    std::string joined;
-    for (const std::string& a : c.args) joined += " " + a;
-    const Run r = run(c.args);
-    EXPECT_EQ(r.status, 2) << "args=" << joined;
-    EXPECT_EQ(r.out, "") << "args=" << joined;
-    EXPECT_EQ(r.err.rfind("loan-schedule: ", 0), 0u) << "args=" << joined << " err=" << r.err;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << "args=" << joined << " err=" << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "args=" << joined;
-  }
+  expect_refused(cases);
 }
 
 TEST_F(ScheduleCsv, PlanWithNoSlotInUseGivesTheHeaderOnly) {
@@ -222,7 +230,7 @@ TEST_F(ScheduleCsv, OutputThatCannotBeWrittenIsAFailureWithAMessage) {
   example_plan();
   std::ostream broken(nullptr);  // every write fails
   std::ostringstream err;
-  EXPECT_EQ(engine::loan_schedule({plan_file("A.LON")}, broken, err), 2);
+  EXPECT_EQ(cli::loan_schedule({plan_file("A.LON")}, broken, err), 2);
   EXPECT_EQ(err.str(), "loan-schedule: cannot write the schedule to standard output\n");
 }
 
@@ -368,11 +376,7 @@ TEST_F(ScheduleCsv, PrepaymentRefusals) {
   const std::string two_slots = plan_file("TWO.LON");
   const std::string bonus_only =
       one_loan_plan("BONUS.LON", 1, Loan{.method = 1, .term = 10, .bonus = 500, .len = {10}, .rate = {2}});
-  struct Case {
-    std::vector<std::string> args;
-    std::string message;
-  };
-  const Case cases[] = {
+  const Refusal cases[] = {
       {{two_slots, "--slot", "3", "--prepay", "0.1=1万"}, "--prepay 0.1=1万: year 0 is outside every term"},
       {{two_slots, "--slot", "3", "--prepay", "36.1=1万"}, "--prepay 36.1=1万: year 36 is outside every term"},
       {{two_slots, "--slot", "3", "--prepay", "3.13=1万"}, "--prepay 3.13=1万: month 13 is not 1 to 12"},
@@ -395,16 +399,7 @@ TEST_F(ScheduleCsv, PrepaymentRefusals) {
        "BONUS.LON: --prepay 1.2=1万 and --prepay 1.5=1万: two prepayments with bonus instalment 1 of year 1 "
        "(slot 2 has no monthly part)"},
   };
-  for (const Case& c : cases) {
-    std::string joined;
-    for (const std::string& a : c.args) joined += " " + a;
-    const Run r = run(c.args);
-    EXPECT_EQ(r.status, 2) << joined;
-    EXPECT_EQ(r.out, "") << joined;
-    EXPECT_EQ(r.err.rfind("loan-schedule: ", 0), 0u) << joined << " err=" << r.err;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << joined << " err=" << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << joined;
-  }
+  expect_refused(cases);
   // A bonus-only slot takes one prepayment in each half-year.
   EXPECT_EQ(run({bonus_only, "--prepay", "1.6=1万", "--prepay", "1.7=1万"}).status, 0);
 }
@@ -486,6 +481,79 @@ TEST_F(ScheduleCsv, HelpDescribesEveryOption) {
   }
 }
 
+// An amount means what it says however it is written: each line gives what the first gives.
+TEST_F(ScheduleCsv, AmountsAsPeopleWriteThem) {
+  example_plan();
+  const std::string a = plan_file("A.LON");
+  const std::vector<std::vector<std::vector<std::string>>> same = {
+      {{a, "--slot", "3", "--prepay", "10.1=1000000"},
+       {a, "--slot", "3", "--prepay", "10.1=100万円"},
+       {a, "--slot", "3", "--prepay", "10.1=1,000,000円"},
+       {a, "--slot", "3", "--prepay", "10.1=1,000,000"},
+       {a, "--slot", "3", "--prepay", "１０.１=１００万"}},
+      {{"--summary", a, "--income", "600"},
+       {"--summary", a, "--income", "600万"},
+       {"--summary", a, "--income", "6,000,000円"},
+       {"--summary", a, "--income", "６００"}},
+      {{a, "--slot", "3", "--first-year", "100000"},
+       {a, "--slot", "3", "--first-year", "10万"},
+       {a, "--slot", "3", "--first-year", "100,000円"}},
+      {{"--borrowable", "600", "--ratio", "25", "--rate", "3", "--years", "35"},
+       {"--borrowable", "600万", "--ratio", "25", "--rate", "3", "--years", "35"}},
+  };
+  for (const auto& group : same) {
+    const Run first = run(group.front());
+    ASSERT_EQ(first.status, 0) << first.err;
+    for (const auto& args : group) {
+      const Run r = run(args);
+      EXPECT_EQ(r.status, 0) << args.back() << " " << r.err;
+      EXPECT_EQ(r.out, first.out) << args.back();
+    }
+  }
+  // The all row: 2,355,016 of 6,000,000 is 39.25 %, as 600万 is 600 万.
+  EXPECT_NE(run(same[1][1]).out.find(",all,,21000000,420,196251,0,2355016,46175141,25175141,39.25\n"), std::string::npos);
+}
+
+// A unit typed apart from its amount, a fraction of a yen or a number of the wrong form is refused
+// before anything is printed, and the message says which.
+TEST_F(ScheduleCsv, AmountsRefusedForTheTrueReason) {
+  example_plan();
+  const std::string a = plan_file("A.LON");
+  const Refusal cases[] = {
+      {{a, "--summary", "--income", "600", "万"}, "'万' stands alone: write an amount and its unit together, as 600万"},
+      {{a, "--prepay", "10.1=100", "万", "--slot", "3"}, "'万' stands alone"},
+      {{"万", a}, "'万' stands alone"},
+      {{a, "円"}, "'円' stands alone: write an amount and its unit together, as 100円"},
+      {{a, "--first-year", "130000.9"},
+       "--first-year takes interest, level or an amount in yen, not '130000.9' (not a whole number of yen)"},
+      {{a, "--first-year", "1.3e5"}, "--first-year takes interest, level or an amount in yen, not '1.3e5'\n"},
+      {{a, "--first-year", "nan"}, "not 'nan'\n"},
+      {{"--borrowable", "600", "--ratio", "12.34567", "--rate", "3", "--years", "35"},
+       "--ratio takes a percentage above 0 and at most 100, not '12.34567' (more than 4 decimals)"},
+      {{"--borrowable", "600", "--ratio", "25", "--rate", "1.1234567", "--years", "35"}, "(more than 6 decimals)"},
+      {{"--borrowable", "600", "--ratio", "25", "--rate", "3", "--years", "3.5"}, "(not a whole number)"},
+      {{a, "--summary", "--income", "1.23456"}, "not '1.23456' (not a whole number of yen)"},
+  };
+  expect_refused(cases);
+}
+
+// A plan the program refuses on load is refused here too: 32768 years in a stage of a slot not in use.
+TEST_F(ScheduleCsv, PlanRefusedOnLoadIsRefused) {
+  example_plan();
+  std::string text = plan::write_plan();
+  const std::string slot2 = "0 0 0 0 0\r\n";  // method, step option and stages of slot 2
+  const size_t at = text.find(slot2);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, slot2.size(), "0 0 32768 0 0\r\n");
+  const std::string wide = plan_file("WIDE.LON", text);
+  const Run r = run({wide, plan_file("A.LON")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "loan-schedule: " + wide + ": slot 2: stage 1 length 32768 is not from -32768 to 32767\n");
+  EXPECT_NE(r.out.find(",1,1,1066180,"), std::string::npos);  // the other plan is still printed
+  plan::reset();
+  EXPECT_EQ(plan::read_plan_checked(text), plan::PlanLoad::refused);  // as the program's loader
+}
+
 // The built program, once, as a user runs it.
 TEST_F(ScheduleCsv, ProgramPrintsTheCsvAndExitStatus) {
   example_plan();
@@ -508,11 +576,18 @@ TEST_F(ScheduleCsv, ProgramPrintsTheCsvAndExitStatus) {
             "1,1,1066180,1000000,66180,0,66180\n");
   EXPECT_EQ(slurp(err), "");
   ASSERT_EQ(shell_run("--help"), 0);
-  EXPECT_EQ(slurp(out), engine::schedule_help());
+  EXPECT_EQ(slurp(out), cli::help_text());
   EXPECT_EQ(slurp(err), "");
   ASSERT_EQ(shell_run("'" + file + "' --slot 2"), 2);
   EXPECT_EQ(slurp(out), "");
   EXPECT_EQ(slurp(err), "loan-schedule: " + file + ": slot 2 is not in use\n");
+  // The help to a full disk: status 1 and a message, as every program's --help.
+  if (std::filesystem::exists("/dev/full")) {
+    const std::string command = std::string("'") + LOAN_SCHEDULE_EXE + "' --help >/dev/full 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_EQ(slurp(err), "loan-schedule: cannot write the output\n");
+  }
   // A full disk: status 2 and a message, never the status of success.
   if (std::filesystem::exists("/dev/full")) {
     const std::string command = std::string("'") + LOAN_SCHEDULE_EXE + "' '" + file + "' >/dev/full 2>'" + err + "'";
@@ -543,13 +618,13 @@ TEST(BorrowableOptions, AutoRatioAndDebts) {
     std::vector<std::string> args = c.args;
     for (const char* a : {"--rate", "3", "--years", "35"}) args.push_back(a);
     std::ostringstream out, err;
-    ASSERT_EQ(engine::loan_schedule(args, out, err), 0) << err.str();
+    ASSERT_EQ(cli::loan_schedule(args, out, err), 0) << err.str();
     const std::string csv = out.str();
     const std::string row = csv.substr(csv.find('\n') + 1);
     EXPECT_EQ(row.rfind(c.row, 0), 0u) << row;
   }
   std::ostringstream out, err;
-  EXPECT_EQ(engine::loan_schedule({"FIXED.LON", "--debts", "1"}, out, err), 2);
+  EXPECT_EQ(cli::loan_schedule({"FIXED.LON", "--debts", "1"}, out, err), 2);
   EXPECT_NE(err.str().find("--debts is used only with --borrowable"), std::string::npos) << err.str();
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace cli {
 
 // Runs loan-schedule with its arguments (program name excluded):
 //   PLAN.LON... [--slot N] [--monthly YEAR] [--first-year interest|level|YEN]
@@ -15,11 +15,9 @@ namespace engine {
 // On success writes the whole CSV (or the help) to out and returns 0. A bad
 // argument: one line to err, nothing to out, 2. A plan file that cannot be
 // read, checked or computed: one line to err naming it, the other plans still
-// written, 2. When out cannot take the CSV, one line to err and 2.
+// written, 2. When out cannot take the CSV, one line to err and 2; when it
+// cannot take the help, one line to err and 1, as the other programs' --help.
 // Resets the plan and the schedule state before each plan.
 int loan_schedule(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// The text of loan-schedule --help.
-const char* schedule_help();
-
-}  // namespace engine
+}  // namespace cli

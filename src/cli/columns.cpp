@@ -1,0 +1,102 @@
+// The columns of every kind of loan-schedule row.
+#include "cli/columns.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/amount.h"
+#include "engine/plan_summary.h"
+
+namespace cli {
+
+namespace {
+
+std::string yen(double v) { return std::to_string(engine::int45(v)); }
+std::string whole(int v) { return std::to_string(v); }
+std::string blank_or(int v) { return v == 0 ? std::string() : whole(v); }
+
+// When a column is shown.
+bool several_plans(const Request& o) { return o.files.size() > 1; }
+bool prepaid(const Request& o) { return !o.prepay.empty(); }
+bool with_income(const Request& o) { return o.income_yen != 0; }
+
+using Schedule = Column<ScheduleRow>;
+
+constexpr Schedule kPlan{"plan", [](const ScheduleRow& r) { return std::string(r.plan); }, several_plans};
+constexpr Schedule kSlot{"slot", [](const ScheduleRow& r) { return whole(r.slot); }};
+constexpr Schedule kYear{"year", [](const ScheduleRow& r) { return whole(r.year); }};
+// The figures of every schedule row, after its place.
+constexpr std::array<Schedule, 6> kFigures = {{
+    {"payment", [](const ScheduleRow& r) { return yen(r.figures.payment); }},
+    {"principal", [](const ScheduleRow& r) { return yen(r.figures.principal); }},
+    {"interest", [](const ScheduleRow& r) { return yen(r.figures.interest); }},
+    {"balance", [](const ScheduleRow& r) { return yen(r.figures.balance); }},
+    {"cumulative_interest", [](const ScheduleRow& r) { return yen(r.figures.cumulative); }},
+    {"prepaid", [](const ScheduleRow& r) { return yen(r.figures.prepaid); }, prepaid},
+}};
+
+template <size_t N, size_t M>
+constexpr std::array<Schedule, N + M> operator+(const std::array<Schedule, N>& a, const std::array<Schedule, M>& b) {
+  std::array<Schedule, N + M> all{};
+  std::copy(a.begin(), a.end(), all.begin());
+  std::copy(b.begin(), b.end(), all.begin() + N);
+  return all;
+}
+
+constexpr auto kYearly = std::array<Schedule, 3>{kPlan, kSlot, kYear} + kFigures;
+
+constexpr auto kMonthly =
+    std::array<Schedule, 6>{kPlan, kSlot, kYear,
+                            Schedule{"part", [](const ScheduleRow& r) { return std::string(r.part); }},
+                            Schedule{"index", [](const ScheduleRow& r) { return blank_or(r.index); }},
+                            Schedule{"number", [](const ScheduleRow& r) { return blank_or(r.number); }}} +
+    kFigures;
+
+const Column<SummaryRow> kSummary[] = {
+    {"plan", [](const SummaryRow& r) { return std::string(r.plan); }},
+    {"slot", [](const SummaryRow& r) { return r.slot; }},
+    {"method", [](const SummaryRow& r) { return r.method; }},
+    {"amount", [](const SummaryRow& r) { return yen(r.amount); }},
+    {"months", [](const SummaryRow& r) { return whole(r.now.months); }},
+    {"first_monthly", [](const SummaryRow& r) { return yen(r.now.first_monthly); }},
+    {"first_bonus", [](const SummaryRow& r) { return yen(r.now.first_bonus); }},
+    {"first_year_total", [](const SummaryRow& r) { return yen(r.now.first_year_total); }},
+    {"total_paid", [](const SummaryRow& r) { return yen(r.now.total_paid); }},
+    {"total_interest", [](const SummaryRow& r) { return yen(r.now.total_interest); }},
+    {"burden_pct",
+     [](const SummaryRow& r) { return engine::burden_pct(engine::int45(r.now.first_year_total), r.income_yen); },
+     with_income},
+    {"interest_saved", [](const SummaryRow& r) { return yen(r.before.total_interest - r.now.total_interest); },
+     prepaid},
+    {"months_saved", [](const SummaryRow& r) { return whole(r.before.months - r.now.months); }, prepaid},
+};
+
+const Column<BorrowableRow> kBorrowable[] = {
+    {"income", [](const BorrowableRow& r) { return r.request.income_text; }},
+    {"ratio", [](const BorrowableRow& r) { return r.request.ratio_text; }},
+    {"rate", [](const BorrowableRow& r) { return r.request.rate_text; }},
+    {"years", [](const BorrowableRow& r) { return whole(r.request.query.years); }},
+    {"annual_limit", [](const BorrowableRow& r) { return std::to_string(r.found.annual_limit); }},
+    {"monthly_instalment", [](const BorrowableRow& r) { return yen(r.found.monthly_instalment); }},
+    {"bonus_instalment", [](const BorrowableRow& r) { return yen(r.found.bonus_instalment); }},
+    {"amount", [](const BorrowableRow& r) { return std::to_string(r.found.amount_man * 10000); }},
+};
+
+}  // namespace
+
+std::span<const Column<ScheduleRow>> yearly_columns() { return kYearly; }
+std::span<const Column<ScheduleRow>> monthly_columns() { return kMonthly; }
+std::span<const Column<SummaryRow>> summary_columns() { return kSummary; }
+std::span<const Column<BorrowableRow>> borrowable_columns() { return kBorrowable; }
+
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+}  // namespace cli

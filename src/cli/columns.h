@@ -1,0 +1,83 @@
+// The CSV of loan-schedule: each kind of row declares its columns once (the header name,
+// when the column is shown, how its field is written), so header and rows cannot drift apart.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/request.h"
+#include "engine/borrowable.h"
+#include "engine/prepayment.h"
+
+namespace cli {
+
+template <class Row>
+struct Column {
+  std::string_view header;
+  std::string (*field)(const Row&) = nullptr;
+  bool (*shown)(const Request&) = nullptr;  // nullptr: always
+};
+
+// A row of the yearly table, or a month, bonus or year row of the monthly table.
+struct ScheduleRow {
+  std::string_view plan = {};  // the plan column's field
+  int slot = 0;           // 1-5
+  int year = 0;
+  std::string_view part = {};  // month, bonus or year (the monthly table)
+  int index = 0;          // within the year; 0 in the year row, whose field is empty
+  int number = 0;         // counted from the loan's first instalment; 0 in the year row
+  engine::Period figures = {};
+};
+
+// A row of the summary: a slot, or the "all" row of a plan.
+struct SummaryRow {
+  std::string_view plan = {};
+  std::string slot = {};
+  std::string method = {};
+  double amount = 0;
+  engine::LoanTotals now = {}, before = {};  // with the prepayments and without them
+  int64_t income_yen = 0;
+};
+
+struct BorrowableRow {
+  const Request& request;
+  engine::Borrowable found;
+};
+
+std::span<const Column<ScheduleRow>> yearly_columns();
+std::span<const Column<ScheduleRow>> monthly_columns();
+std::span<const Column<SummaryRow>> summary_columns();
+std::span<const Column<BorrowableRow>> borrowable_columns();
+
+// A CSV field: quoted (with its quotes doubled) when it holds a comma, a quote or a line end.
+std::string csv_field(const std::string& text);
+
+// The header line of the columns shown for the request.
+template <class Row>
+std::string header_line(std::span<const Column<Row>> columns, const Request& o) {
+  std::string line;
+  for (const Column<Row>& c : columns) {
+    if (c.shown != nullptr && !c.shown(o)) continue;
+    if (!line.empty()) line += ',';
+    line += c.header;
+  }
+  return line + '\n';
+}
+
+// A row's line: the fields of the columns shown, in the header's order.
+template <class Row>
+std::string row_line(std::span<const Column<Row>> columns, const Request& o, const Row& row) {
+  std::string line;
+  bool first = true;
+  for (const Column<Row>& c : columns) {
+    if (c.shown != nullptr && !c.shown(o)) continue;
+    if (!first) line += ',';
+    first = false;
+    line += c.field(row);
+  }
+  return line + '\n';
+}
+
+}  // namespace cli

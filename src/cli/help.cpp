@@ -1,0 +1,132 @@
+// loan-schedule --help: what the tool does, then every option of the table by section, its
+// environment and exit statuses; and the option list of the manual page from the same table.
+#include "cli/help.h"
+
+#include <string_view>
+
+#include "cli/options.h"
+
+namespace cli {
+
+namespace {
+
+constexpr std::string_view kHead = R"(Usage: loan-schedule [OPTION]... PLAN.LON...
+       loan-schedule --summary [--income MAN] [OPTION]... PLAN.LON...
+       loan-schedule --borrowable INCOME_MAN --ratio PCT --rate PCT --years N
+                     [--bonus-share PCT]
+       loan-schedule --help | --version
+
+Prints the repayment schedules of loan plan files (.LON) as CSV (UTF-8, one
+header row), compares plans side by side, tries out prepayments, and works out
+the largest loan an income allows. Amounts are in yen; instalments and interest
+are truncated to the yen as the planner computes them, and the last instalment
+of a loan settles its balance.
+
+Amounts of money are read as people write them: 1000000, 1,000,000, 1,000,000円,
+100万, 100万円 or 100man, in full-width digits too (１００万); an income without
+a unit is in 万. A fraction of a yen, an exponent (1.3e5) or a unit apart from
+its amount (100 万) is refused.
+)";
+
+constexpr std::string_view kTail = R"(
+Environment:
+  loan-schedule reads no environment variables.
+
+Exit status:
+  0  success.
+  2  a bad argument (a message on standard error, nothing on standard
+     output); a plan file that cannot be read, checked or computed (reported;
+     the other plans are still printed); or output that cannot be written.
+)";
+
+// An entry of the help that is not an option: the plan files and the rows they give.
+struct Topic {
+  std::string_view label;
+  std::string_view lines;
+};
+
+// A section of the help: its title, what comes before its options and what after.
+struct HelpSection {
+  Section section;
+  std::string_view title;  // empty: none
+  std::initializer_list<Topic> before, after;
+};
+
+const HelpSection kSections[] = {
+    {Section::plans, "Plans",
+     {{"PLAN.LON...",
+       "The rows of every plan, in order. With two or more files\n"
+       "every row starts with a plan column, the path as given (in\n"
+       "CSV quotes when it holds a comma, a quote or a line end). A\n"
+       "file that cannot be read or checked is reported on standard\n"
+       "error with its name and the reason; the others are still\n"
+       "printed."}},
+     {{"Yearly rows",
+       "slot,year,payment,principal,interest,balance,\n"
+       "cumulative_interest"},
+      {"Monthly rows",
+       "slot,year,part,index,number,payment,principal,interest,\n"
+       "balance,cumulative_interest (part: month or bonus; index:\n"
+       "1-12 or 1-2 within the year; number: counted from the\n"
+       "loan's first instalment)"}}},
+    {Section::summary, "Summary", {}, {}},
+    {Section::prepayment, "Prepayment (一部繰上返済)", {}, {}},
+    {Section::borrowable, "Borrowable amount (借入可能額)", {}, {}},
+    {Section::general, "", {}, {}},
+};
+
+constexpr size_t kTextColumn = 20;  // where the description of every entry starts
+
+// "  LABEL" and the lines of its description from the text column on; a label that
+// reaches the column stands on a line of its own.
+void entry(std::string& text, std::string_view label, std::string_view lines) {
+  std::string head = "  " + std::string(label);
+  if (head.size() < kTextColumn) {
+    head.resize(kTextColumn, ' ');
+  } else {
+    head += '\n' + std::string(kTextColumn, ' ');
+  }
+  text += head;
+  for (size_t start = 0; start <= lines.size();) {
+    const size_t end = std::min(lines.find('\n', start), lines.size());
+    if (start != 0) text += std::string(kTextColumn, ' ');
+    text += lines.substr(start, end - start);
+    text += '\n';
+    start = end + 1;
+  }
+}
+
+std::string label_of(const Option& opt) {
+  return opt.value.empty() ? std::string(opt.name) : std::string(opt.name) + " " + std::string(opt.value);
+}
+
+std::string make_help() {
+  std::string text(kHead);
+  for (const HelpSection& s : kSections) {
+    text += '\n';
+    if (!s.title.empty()) text += std::string(s.title) + '\n';
+    for (const Topic& t : s.before) entry(text, t.label, t.lines);
+    for (const Option& opt : options()) {
+      if (opt.section == s.section) entry(text, label_of(opt), opt.help);
+    }
+    for (const Topic& t : s.after) entry(text, t.label, t.lines);
+  }
+  return text + std::string(kTail);
+}
+
+}  // namespace
+
+const std::string& help_text() {
+  static const std::string text = make_help();
+  return text;
+}
+
+std::string man_options() {
+  std::string text = ".SH OPTIONS\n";
+  for (const Option& opt : options()) {
+    if (!opt.man.empty()) text += ".TP\n" + std::string(opt.man);
+  }
+  return text;
+}
+
+}  // namespace cli

@@ -1,0 +1,225 @@
+// The exact parsers of loan-schedule's values: decimals, whole numbers, amounts of money in yen
+// or 万, YEAR.MONTH and prepayments.
+#include "cli/input.h"
+
+#include <array>
+#include <charconv>
+#include <utility>
+
+namespace cli {
+
+namespace {
+
+constexpr int kMaxDigits = 15;  // exact as a double, and far beyond any amount
+
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (const char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+std::optional<int> small_number(std::string_view s) {
+  if (!all_digits(s) || s.size() > 4) return std::nullopt;
+  int v = 0;
+  std::from_chars(s.data(), s.data() + s.size(), v);
+  return v;
+}
+
+bool ends_with(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// The digits after the point of a decimal number, without its trailing zeros.
+std::string_view fraction_of(std::string_view s) {
+  const size_t dot = s.find('.');
+  if (dot == std::string_view::npos) return {};
+  std::string_view fraction = s.substr(dot + 1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  return fraction;
+}
+
+// The whole part's digits without their grouping commas, when they are grouped in
+// threes ("1,000,000"); the text as it is when it has no comma; nothing when a comma
+// stands anywhere else.
+std::optional<std::string> ungrouped(std::string_view s) {
+  if (s.find(',') == std::string_view::npos) return std::string(s);
+  const size_t end = std::min(s.find('.'), s.size());
+  size_t start = !s.empty() && s.front() == '-' ? 1 : 0;
+  std::string out(s.substr(0, start));
+  size_t group = s.find(',', start);
+  if (group == start || group - start > 3) return std::nullopt;
+  for (;;) {
+    out += s.substr(start, group - start);
+    if (group >= end) break;
+    start = group + 1;
+    group = std::min(s.find(',', start), end);
+    if (group - start != 3) return std::nullopt;
+  }
+  if (s.find(',', end) != std::string_view::npos) return std::nullopt;
+  return out + std::string(s.substr(end));
+}
+
+}  // namespace
+
+std::string ascii_digits(std::string_view s) {
+  // U+FF0C-FF19 (，－．／０-９) are EF BC 8C-99 in UTF-8; ／ is not a digit's sign.
+  std::string out;
+  for (size_t n = 0; n < s.size(); ++n) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[n + k]); };
+    if (n + 2 < s.size() && b(0) == 0xEF && b(1) == 0xBC && b(2) >= 0x8C && b(2) <= 0x99 && b(2) != 0x8F) {
+      out += static_cast<char>(',' + (b(2) - 0x8C));
+      n += 2;
+    } else {
+      out += s[n];
+    }
+  }
+  return out;
+}
+
+bool is_decimal(std::string_view s) {
+  if (!s.empty() && s.front() == '-') s.remove_prefix(1);
+  const size_t dot = s.find('.');
+  if (dot == std::string_view::npos) return all_digits(s);
+  return all_digits(s.substr(0, dot)) && all_digits(s.substr(dot + 1));
+}
+
+Parsed decimal(std::string_view text, int decimals) {
+  const std::string ascii = ascii_digits(text);
+  std::string_view s = ascii;
+  if (!is_decimal(s)) return {0, "not a number"};
+  const bool negative = s.front() == '-';
+  if (negative) s.remove_prefix(1);
+  const std::string_view whole = s.substr(0, s.find('.'));
+  const std::string_view fraction = fraction_of(s);
+  if (static_cast<int>(fraction.size()) > decimals) {
+    return {0, decimals == 0 ? "not a whole number" : "more than " + std::to_string(decimals) + " decimals"};
+  }
+  int64_t v = 0;
+  int digits = 0;
+  const auto add = [&](char c) {
+    if (v != 0 || c != '0') ++digits;
+    v = v * 10 + (c - '0');
+    return digits <= kMaxDigits;
+  };
+  const std::string too_many = "more than " + std::to_string(kMaxDigits) + " digits";
+  for (const char c : whole) {
+    if (!add(c)) return {0, too_many};
+  }
+  for (int n = 0; n < decimals; ++n) {
+    if (!add(n < static_cast<int>(fraction.size()) ? fraction[static_cast<size_t>(n)] : '0')) return {0, too_many};
+  }
+  return {negative ? -v : v, {}};
+}
+
+std::optional<int64_t> scaled_decimal(std::string_view s, int decimals) {
+  const Parsed p = decimal(s, decimals);
+  if (!p) return std::nullopt;
+  return p.value;
+}
+
+Parsed whole_number(std::string_view s) {
+  if (ascii_digits(s).find('.') != std::string::npos) return {0, "not a whole number"};
+  return decimal(s, 0);
+}
+
+std::string decimal_text(int64_t scaled, int decimals) {
+  const bool negative = scaled < 0;
+  std::string digits = std::to_string(negative ? -scaled : scaled);
+  if (static_cast<int>(digits.size()) <= decimals) {
+    digits.insert(0, static_cast<size_t>(decimals + 1) - digits.size(), '0');
+  }
+  std::string text = digits.substr(0, digits.size() - static_cast<size_t>(decimals));
+  std::string fraction = digits.substr(digits.size() - static_cast<size_t>(decimals));
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  if (!fraction.empty()) text += "." + fraction;
+  return (negative && scaled != 0 ? "-" : "") + text;
+}
+
+// The units an amount may end with; the longest first, so that 万円 is not read as 円.
+constexpr std::array<std::pair<std::string_view, Unit>, 4> kUnits = {{
+    {"万円", Unit::man}, {"万", Unit::man}, {"man", Unit::man}, {"円", Unit::yen}}};
+
+Parsed amount(std::string_view s, Unit unit) {
+  const std::string ascii = ascii_digits(s);
+  std::string_view number = ascii;
+  for (const auto& [suffix, its_unit] : kUnits) {
+    if (ends_with(number, suffix)) {
+      number.remove_suffix(suffix.size());
+      unit = its_unit;
+      break;
+    }
+  }
+  const std::optional<std::string> digits = ungrouped(number);
+  if (!digits || !is_decimal(*digits)) return {0, "not a number"};
+  const int decimals = unit == Unit::man ? 4 : 0;  // 1 万 = 10,000 yen
+  if (static_cast<int>(fraction_of(*digits).size()) > decimals) return {0, "not a whole number of yen"};
+  const Parsed yen = decimal(*digits, decimals);
+  if (!yen) return {0, "too large"};
+  return yen;
+}
+
+Money money(std::string_view s) {
+  const std::string shown(s);
+  const Parsed yen = amount(s, Unit::yen);
+  if (yen.why == "not a number") return {0, "amount '" + shown + "' is not a number"};
+  if (!yen) return {0, "amount " + shown + " is " + yen.why};
+  if (yen.value <= 0) return {0, "amount " + shown + " is not above 0"};
+  return {yen.value, {}};
+}
+
+bool is_lone_unit(std::string_view s) {
+  for (const auto& [suffix, unit] : kUnits) {
+    if (s == suffix) return true;
+  }
+  return false;
+}
+
+YearMonth year_month(std::string_view text) {
+  const std::string ascii = ascii_digits(text);
+  const size_t dot = ascii.find('.');
+  if (dot == std::string::npos) return {0, 0, "not YEAR.MONTH"};
+  const std::string year = ascii.substr(0, dot);
+  const std::string month = ascii.substr(dot + 1);
+  const std::optional<int> y = small_number(year);
+  if (!y) return {0, 0, "year '" + year + "' is not a whole number"};
+  if (*y < 1 || *y > 35) return {0, 0, "year " + std::to_string(*y) + " is outside every term (1 to 35)"};
+  const std::optional<int> m = small_number(month);
+  if (!m) return {0, 0, "month '" + month + "' is not a whole number"};
+  if (*m < 1 || *m > 12) return {0, 0, "month " + std::to_string(*m) + " is not 1 to 12"};
+  return {*y, *m, {}};
+}
+
+PrepayOption parse_prepay(std::string_view text) {
+  PrepayOption out;
+  const auto fail = [&](std::string why) {
+    out.error = std::move(why);
+    return out;
+  };
+  const size_t eq = text.find('=');
+  const size_t dot = std::min(text.find('.'), text.find("．"));
+  if (eq == std::string_view::npos || dot == std::string_view::npos || dot > eq) {
+    return fail("not YEAR.MONTH=AMOUNT[:shorten|:reduce]");
+  }
+  std::string_view amount = text.substr(eq + 1);
+  std::string_view mode = "shorten";
+  if (const size_t colon = amount.find(':'); colon != std::string_view::npos) {
+    mode = amount.substr(colon + 1);
+    amount = amount.substr(0, colon);
+  }
+  const YearMonth when = year_month(text.substr(0, eq));
+  if (!when.error.empty()) return fail(when.error);
+  const Money paid = money(amount);
+  if (!paid.error.empty()) return fail(paid.error);
+  engine::PrepayMode how = engine::PrepayMode::shorten;
+  if (mode == "reduce") {
+    how = engine::PrepayMode::reduce;
+  } else if (mode != "shorten") {
+    return fail("mode '" + std::string(mode) + "' is not shorten or reduce");
+  }
+  out.prepayment = engine::Prepayment{when.year, when.month, static_cast<double>(paid.yen), how};
+  return out;
+}
+
+}  // namespace cli

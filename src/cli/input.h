@@ -1,0 +1,79 @@
+// The exact parsers of loan-schedule's values: decimals, whole numbers, amounts of money in yen
+// or 万, YEAR.MONTH and prepayments. Every number of the command line goes through these.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/prepayment.h"
+
+namespace cli {
+
+// A number as read: its value, or why it is not one ("not a number", "more than 4 decimals",
+// "more than 15 digits", "not a whole number of yen", "too large").
+struct Parsed {
+  int64_t value = 0;
+  std::string why;
+  explicit operator bool() const { return why.empty(); }
+};
+
+// s with full-width digits, point, comma and minus (１２．５) as their ASCII forms.
+std::string ascii_digits(std::string_view s);
+
+// Whether s is a decimal number: an optional "-", digits, and optionally "."
+// and more digits ("12", "-0.5"; not "1e3", ".5", "+1" or "1,000").
+bool is_decimal(std::string_view s);
+
+// A decimal number exactly, scaled by 10^decimals ("12.5" with 4 decimals is
+// 125000; full-width digits read as digits); refused when it is not a decimal
+// number, has more digits after the point than `decimals`, or has more than 15
+// digits in all once scaled.
+Parsed decimal(std::string_view s, int decimals);
+std::optional<int64_t> scaled_decimal(std::string_view s, int decimals);  // decimal() without the reason
+
+// An optionally signed whole number ("12", "-1", "１２"; not "1.0" or "+1").
+Parsed whole_number(std::string_view s);
+
+// The shortest text of a scaled decimal: 125000 with 4 decimals is "12.5".
+std::string decimal_text(int64_t scaled, int decimals);
+
+// An amount of money as people write it, in whole yen: digits, grouped by commas
+// in threes or not ("1000000", "1,000,000"), full-width or not, then the unit:
+// "円" for yen, "万", "万円" or "man" for 万 (10,000 yen, up to four decimals:
+// "12.5万"), or none for `unit`. Fractions of a yen, exponents and signs other
+// than a leading "-" are refused. The one rule of every amount of the tool.
+enum class Unit { yen, man };
+Parsed amount(std::string_view s, Unit unit);
+
+// An amount above 0 with yen as the default unit (a prepayment); the yen, or
+// what is wrong ("amount 'x' is not a number", "amount 0 is not above 0").
+struct Money {
+  int64_t yen = 0;
+  std::string error;
+};
+Money money(std::string_view s);
+
+// Whether an argument is a unit with no amount ("万", "円", "万円", "man"): the
+// second half of an amount typed with a space ("100 万").
+bool is_lone_unit(std::string_view s);
+
+// YEAR.MONTH of a loan: year 1-35 (every term lies within), month 1-12; error
+// says what is wrong ("month 13 is not 1 to 12").
+struct YearMonth {
+  int year = 0, month = 0;
+  std::string error;
+};
+YearMonth year_month(std::string_view text);
+
+// YEAR.MONTH=AMOUNT[:shorten|:reduce]: an amount above 0, shorten by default.
+// error says what is wrong with it; the year is checked against a slot's term
+// by the caller.
+struct PrepayOption {
+  engine::Prepayment prepayment;
+  std::string error;
+};
+PrepayOption parse_prepay(std::string_view text);
+
+}  // namespace cli

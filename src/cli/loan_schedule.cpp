@@ -1,0 +1,57 @@
+// loan-schedule: the arguments read by the option table, then the help, the borrowable row or the plans.
+#include "cli/loan_schedule.h"
+
+#include <optional>
+
+#include "cli/columns.h"
+#include "cli/help.h"
+#include "cli/input.h"
+#include "cli/options.h"
+#include "cli/plans.h"
+#include "engine/borrowable.h"
+
+namespace cli {
+
+namespace {
+
+std::string borrowable_csv(Request o) {
+  if (o.ratio_auto) {
+    o.query.ratio_e4 = engine::standard_ratio_e4(o.query.income_yen);
+    o.ratio_text = decimal_text(o.query.ratio_e4, 4);
+  }
+  const BorrowableRow row{o, engine::borrowable(o.query)};
+  return header_line(borrowable_columns(), o) + row_line(borrowable_columns(), o, row);
+}
+
+}  // namespace
+
+int loan_schedule(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Request o;
+  if (const std::optional<Failure> failure = parse(args, o)) {
+    err << "loan-schedule: " << failure->message << '\n';
+    return 2;
+  }
+  if (o.help) {
+    // As every program's --help: a text that cannot be written is status 1.
+    if (!(out << help_text() << std::flush)) {
+      err << "loan-schedule: cannot write the output\n";
+      return 1;
+    }
+    return 0;
+  }
+  bool ok = true;
+  if (o.borrowable) {
+    out << borrowable_csv(o);
+  } else {
+    ok = run_plans(o, out, err);
+  }
+  out.flush();
+  // A CSV that could not be written is a failure with its message, not a silent status.
+  if (!out) {
+    err << "loan-schedule: cannot write the schedule to standard output\n";
+    return 2;
+  }
+  return ok ? 0 : 2;
+}
+
+}  // namespace cli

@@ -1,0 +1,369 @@
+// loan-schedule's options: the table, and the parser and checks it drives.
+#include "cli/options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "cli/input.h"
+
+namespace cli {
+
+const char* const kUsage =
+    "usage: loan-schedule PLAN.LON... [--slot N] [--monthly YEAR] [--first-year interest|level|YEN] "
+    "[--summary [--income MAN]] [--prepay YEAR.MONTH=AMOUNT[:shorten|:reduce]]..., or "
+    "loan-schedule --borrowable INCOME_MAN --ratio PCT --rate PCT --years N [--bonus-share PCT] (see --help)";
+
+bool Request::has(std::string_view name) const { return std::find(given.begin(), given.end(), name) != given.end(); }
+
+namespace {
+
+// Largest annual income taken, in yen (100 million 万): the figures stay exact.
+constexpr int64_t kLargestIncome = 1'000'000'000'000;
+
+// "NAME takes TAKES, not 'VALUE'", and why when the value is a number of the wrong form.
+Failure refused(std::string_view name, std::string_view takes, const std::string& value, const Parsed& read = {}) {
+  std::string message = std::string(name) + " takes " + std::string(takes) + ", not '" + value + "'";
+  // The true reason of a number refused for its form ("more than 4 decimals"), not its range.
+  if (!read && read.why != "not a number") message += " (" + read.why + ")";
+  return Failure{message};
+}
+
+// The value kinds. Each gives the Take of an option whose refusal reads "NAME takes TAKES, not 'VALUE'".
+
+// A switch: the request records that it was given.
+Take flag(bool Request::*field) {
+  return [field](std::string_view, const std::string&, Request& o) -> std::optional<Failure> {
+    o.*field = true;
+    return std::nullopt;
+  };
+}
+
+// A whole number from lo to hi.
+Take count(long lo, long hi, std::string_view takes, void (*keep)(Request&, int)) {
+  return [=](std::string_view name, const std::string& value, Request& o) -> std::optional<Failure> {
+    const Parsed v = whole_number(value);
+    if (!v) return refused(name, takes, value, v);
+    if (v.value < lo || v.value > hi) return refused(name, takes, value);
+    keep(o, static_cast<int>(v.value));
+    return std::nullopt;
+  };
+}
+
+// Where a number may lie: within (lo, hi], [lo, hi] or [lo, hi) as low_open / high_open say.
+struct Bounds {
+  int64_t lo, hi;
+  bool low_open, high_open;
+  bool holds(int64_t v) const { return (low_open ? v > lo : v >= lo) && (high_open ? v < hi : v <= hi); }
+};
+
+// A number read by `read` (a decimal to so many places, an amount of money), kept as read.
+Take number(std::function<Parsed(std::string_view)> read, Bounds b, std::string_view takes,
+            void (*keep)(Request&, int64_t)) {
+  return [=](std::string_view name, const std::string& value, Request& o) -> std::optional<Failure> {
+    const Parsed v = read(value);
+    if (!v) return refused(name, takes, value, v);
+    if (!b.holds(v.value)) return refused(name, takes, value);
+    keep(o, v.value);
+    return std::nullopt;
+  };
+}
+
+// A decimal to so many places, kept scaled by 10^places (a percentage).
+std::function<Parsed(std::string_view)> places(int decimals) {
+  return [decimals](std::string_view s) { return decimal(s, decimals); };
+}
+// An amount of money in yen, in 万 when it names no unit (an income).
+Parsed man_amount(std::string_view s) { return amount(s, Unit::man); }
+
+constexpr Bounds kIncome{0, kLargestIncome, true, false};
+constexpr std::string_view kIncomeTakes = "an annual income in 万 above 0 and at most 100000000";
+
+std::optional<Failure> take_first_year(std::string_view name, const std::string& value, Request& o) {
+  if (value == "interest") {
+    o.first = FirstYear::interest;
+  } else if (value == "level") {
+    o.first = FirstYear::level;
+  } else if (const Parsed v = amount(value, Unit::yen); v && v.value >= 0) {
+    o.first = FirstYear::amount;
+    o.amount = static_cast<double>(v.value);
+  } else {
+    // Yen by the rule of every amount: 130000.9 and 1.3e5 are refused, not truncated.
+    return refused(name, "interest, level or an amount in yen", value, v);
+  }
+  return std::nullopt;
+}
+
+std::optional<Failure> take_prepay(std::string_view, const std::string& value, Request& o) {
+  const PrepayOption parsed = parse_prepay(value);
+  if (!parsed.error.empty()) return Failure{"--prepay " + value + ": " + parsed.error};
+  for (size_t n = 0; n < o.prepay.size(); ++n) {
+    if (o.prepay[n].year == parsed.prepayment.year && o.prepay[n].month == parsed.prepayment.month) {
+      return Failure{"--prepay " + o.prepay_texts[n] + " and --prepay " + value + ": two prepayments in month " +
+                     std::to_string(parsed.prepayment.month) + " of year " + std::to_string(parsed.prepayment.year)};
+    }
+  }
+  o.prepay.push_back(parsed.prepayment);
+  o.prepay_texts.push_back(value);
+  return std::nullopt;
+}
+
+const Take ratio_percent = number(places(4), {0, 1'000'000, true, false}, "a percentage above 0 and at most 100",
+                                  [](Request& o, int64_t v) {
+                                    o.query.ratio_e4 = v;
+                                    o.ratio_text = decimal_text(v, 4);
+                                  });
+
+// --ratio PCT, or auto: the ratio the income gives (the last of several --ratio holds).
+std::optional<Failure> take_ratio(std::string_view name, const std::string& value, Request& o) {
+  o.ratio_auto = value == "auto";
+  return o.ratio_auto ? std::nullopt : ratio_percent(name, value, o);
+}
+
+std::optional<Failure> take_debts(std::string_view name, const std::string& value, Request& o) {
+  // An amount by the rule of every amount, above 0 (as a prepayment's).
+  const Parsed v = amount(value, Unit::yen);
+  if (!v || v.value <= 0) return refused(name, "other loans' annual repayments of 0 or more", value, v);
+  o.query.debts_yen = v.value;
+  return std::nullopt;
+}
+
+const Option kOptions[] = {
+    {.name = "--slot", .value = "N", .use = Use::plans, .section = Section::plans,
+     .take = count(1, 5, "a slot number 1 to 5", [](Request& o, int v) { o.slot = v; }),
+     .help = "Only slot N (1-5), which must be in use; a summary's all\n"
+             "row then sums that slot alone. Default: every slot in use.",
+     .man = ".BI \\-\\-slot \" N\"\n"
+            "Only loan\n.I N\n(1 to 5); required with\n.B \\-\\-prepay\nwhen more than one loan is in use.\n"},
+    {.name = "--monthly", .value = "YEAR", .use = Use::plans, .section = Section::plans,
+     .take = count(1, 35, "a year 1 to 35", [](Request& o, int v) { o.monthly = v; }),
+     .help = "The months of loan year YEAR: 12 month rows, 2 bonus rows\n"
+             "and the year.",
+     .man = ".BI \\-\\-monthly \" YEAR\"\n"
+            "The monthly schedule of loan year\n.I YEAR\n(1 to 35) in place of the yearly one.\n"},
+    {.name = "--first-year", .value = "interest|level|YEN", .use = Use::plans, .section = Section::plans,
+     .take = take_first_year,
+     .help = "First-year monthly payment of graduated loans: the first\n"
+             "month's interest, the level instalment (the default), or an\n"
+             "amount in yen between the two.",
+     .man = ".BR \\-\\-first\\-year \" interest|level|\\fIYEN\\fP\"\n"
+            "The first-year payment of a graduated loan: interest only, the level payment,\n"
+            "or an amount in yen between the two.\n"},
+    {.name = "--summary", .use = Use::plans, .section = Section::summary, .take = flag(&Request::summary),
+     .help = "One row per slot and one \"all\" row per plan, always with\n"
+             "the plan column:\n"
+             "plan,slot,method,amount,months,first_monthly,first_bonus,\n"
+             "first_year_total,total_paid,total_interest\n"
+             "method: level, level_step, level_yutori, equal_principal or\n"
+             "graduated. amount: the principal (monthly part + bonus\n"
+             "part). months: monthly instalments paid (0 without a monthly\n"
+             "part). first_year_total: the instalments of year 1, the\n"
+             "lender table's yearly total (with the settlement for a\n"
+             "1-year loan; prepayments not counted). total_paid: every\n"
+             "instalment and prepayment. The all row adds up its slots,\n"
+             "except months: that of the slot that pays monthly longest.",
+     .man = ".B \\-\\-summary\n"
+            "One row per loan in use and one\n.B all\nrow per plan:\n"
+            ".BR plan,\\:slot,\\:method,\\:amount,\\:months,\\:first_monthly,\\:first_bonus,\\:first_year_total,"
+            "\\:total_paid,\\:total_interest .\n",
+     .not_with = "--monthly"},
+    {.name = "--income", .value = "MAN", .use = Use::plans, .section = Section::summary,
+     .take = number(man_amount, kIncome, kIncomeTakes, [](Request& o, int64_t v) { o.income_yen = v; }),
+     .help = "With --summary: annual income in 万 (up to 4 decimals),\n"
+             "or with its unit (6,000,000円).\n"
+             "Adds burden_pct (返済負担率): first_year_total / income\n"
+             "x 100, two decimals, rounded to the nearest 0.01 with\n"
+             "halves away from zero.",
+     .man = ".BI \\-\\-income \" MAN\"\n"
+            "With\n.BR \\-\\-summary :\nthe annual income in 万円 (or with its unit, as 6,000,000円); a\n.B burden_pct\n"
+            "column (返済負担率, the first-year total over the income) follows.\n",
+     .only_with = "--summary"},
+    {.name = "--prepay", .value = "YEAR.MONTH=AMOUNT[:shorten|:reduce]", .use = Use::plans,
+     .section = Section::prepayment, .take = take_prepay,
+     .help = "Repeatable. A one-off repayment made with the regular\n"
+             "instalment of month MONTH (1-12) of loan year YEAR (within\n"
+             "the term), wholly on the principal of the slot's monthly\n"
+             "part; of its bonus part when it has no monthly part, then\n"
+             "with bonus instalment 1 for months 1-6 and 2 for months 7-12\n"
+             "(one prepayment per instalment). AMOUNT is in yen, or in 万\n"
+             "with the suffix 万 or man (100万, 12.5man). An amount above\n"
+             "the balance repays the rest and no more; once the part is\n"
+             "repaid a prepayment repays nothing. Needs --slot when more\n"
+             "than one slot is in use.\n"
+             "shorten (期間短縮型, the default): the instalment stays\n"
+             "(graduated instalments keep growing); the part ends in the\n"
+             "month in which that instalment, at the rate in force, repays\n"
+             "the balance, settling it. A later rate stage keeps its years\n"
+             "and computes its instalment over the months left to the new\n"
+             "end. In the first stage of a step option (an instalment of a\n"
+             "50- or 75-year loan) that instalment stays to the stage's\n"
+             "end; the next stage pays the plan's own instalment, and the\n"
+             "end moves to the month in which that repays the balance.\n"
+             "reduce (返済額軽減型): the end stays. From the next\n"
+             "instalment a level loan pays the level instalment of the\n"
+             "balance over the instalments left (in the first stage of a\n"
+             "step option: those left of its 50 or 75 years), an\n"
+             "equal-principal loan repays balance / instalments left\n"
+             "(truncated), and every later instalment of a graduated loan\n"
+             "is scaled by balance after / balance before.\n"
+             "With --prepay, month, bonus and year rows end with a prepaid\n"
+             "column (paid on top of payment; balance is after both),\n"
+             "yearly rows end with the last year in which anything is\n"
+             "paid, and summary rows end with interest_saved,months_saved:\n"
+             "the total interest and the months of the same plan without\n"
+             "prepayments, less those with them.",
+     .man = ".BI \\-\\-prepay \" YEAR.MONTH=AMOUNT\\fR[\\fP:shorten\\fR|\\fP:reduce\\fR]\\fP\"\n"
+            "A one-off repayment (一部繰上返済) with the instalment of month\n.I MONTH\nof loan year\n.IR YEAR ;\n"
+            ".I AMOUNT\nin yen, or in 万 with the suffix\n.BR 万 ,\n.B 万円\nor\n.BR man ;\n"
+            "grouped by commas or not, in full-width digits or not.\n.B shorten\n"
+            "(the default) keeps the instalment and ends the loan earlier,\n.B reduce\n"
+            "keeps the end and lowers the instalments.\nMay be given more than once.\nRows then end with a\n"
+            ".B prepaid\ncolumn, and summary rows with\n.BR interest_saved , months_saved .\n.B \\-\\-help\n"
+            "gives the exact rules.\n"},
+    {.name = "--borrowable", .value = "INCOME_MAN", .use = Use::borrowable, .section = Section::borrowable,
+     .take = number(man_amount, kIncome, kIncomeTakes,
+                    [](Request& o, int64_t v) {
+                      o.borrowable = true;
+                      o.query.income_yen = v;
+                      o.income_text = decimal_text(v, 4);
+                    }),
+     .help = "Annual income in 万 (above 0, up to 4 decimals). Prints\n"
+             "one row income,ratio,rate,years,annual_limit,\n"
+             "monthly_instalment,bonus_instalment,amount: the largest\n"
+             "loan in whole 万 (printed in yen) whose level instalments\n"
+             "keep 12 x monthly + 2 x bonus within annual_limit = income\n"
+             "x ratio, truncated to the yen, less --debts (not below 0).",
+     .man = ".BI \\-\\-borrowable \" INCOME_MAN\"\n"
+            "Print the largest loan, in whole 万, whose level instalments at\n.BI \\-\\-rate \" PCT\"\nover\n"
+            ".BI \\-\\-years \" N\"\nkeep the annual repayment within\n.BI \\-\\-ratio \" PCT\"\n"
+            "of the income (借入可能額; \\fB\\-\\-ratio auto\\fP: 30 % under 400万, 35 % from 400万),\nless\n"
+            ".BI \\-\\-debts \" AMOUNT\"\nof other loans' annual repayments;\n.BI \\-\\-bonus\\-share \" PCT\"\n"
+            "repays that share by half-yearly bonus instalments.\nOne row with a header:\n"
+            ".BR income , ratio , rate , years , annual_limit , monthly_instalment ,\n"
+            ".BR bonus_instalment , amount\n(the money columns, the amount too, in yen).\n",
+     .selects = true},
+    {.name = "--ratio", .value = "PCT|auto", .use = Use::borrowable, .section = Section::borrowable,
+     .take = take_ratio,
+     .help = "Burden limit in percent: above 0, at most 100; auto is\n"
+             "30 for an income under 400万 and 35 from 400万, as the\n"
+             "public fixed-rate lenders screen.",
+     .required = true},
+    {.name = "--rate", .value = "PCT", .use = Use::borrowable, .section = Section::borrowable,
+     .take = number(places(6), {0, 100'000'000, false, true}, "a yearly rate in percent from 0 to below 100",
+                    [](Request& o, int64_t v) {
+                      o.rate_text = decimal_text(v, 6);
+                      // The same double a plan file's rate of this text gives.
+                      std::from_chars(o.rate_text.data(), o.rate_text.data() + o.rate_text.size(), o.query.rate);
+                    }),
+     .help = "Screening rate in percent a year, 0 to below 100:\n"
+             "PCT / 1200 a month for monthly instalments, PCT / 200 a\n"
+             "half-year for bonus instalments.",
+     .required = true},
+    {.name = "--years", .value = "N", .use = Use::borrowable, .section = Section::borrowable,
+     .take = count(1, 50, "a term of 1 to 50 years", [](Request& o, int v) { o.query.years = v; }),
+     .help = "Term: 1 to 50 years.", .required = true},
+    {.name = "--bonus-share", .value = "PCT", .use = Use::borrowable, .section = Section::borrowable,
+     .take = number(places(4), {0, 1'000'000, false, false}, "a percentage from 0 to 100",
+                    [](Request& o, int64_t v) { o.query.bonus_share_e4 = v; }),
+     .help = "Share of the loan repaid by half-yearly bonus instalments\n"
+             "(2 a year), 0 to 100, default 0; that share of the loan is\n"
+             "truncated to the yen, the rest is repaid monthly."},
+    {.name = "--debts", .value = "AMOUNT", .use = Use::borrowable, .section = Section::borrowable,
+     .take = take_debts,
+     .help = "Other loans' annual repayments, inside the same limit:\n"
+             "yen, or 万 with the suffix 万 or man; default 0."},
+    {.name = "--help", .use = Use::any, .section = Section::general, .help = "This text.",
+     .man = ".B \\-\\-help\nShow the options and exit.\n"},
+    {.name = "--version", .use = Use::any, .section = Section::general, .help = "The version.",
+     .man = ".B \\-\\-version\nShow the version and exit.\n"},
+};
+
+// The option of that name that the parser takes, if any.
+const Option* find(std::string_view name) {
+  for (const Option& opt : kOptions) {
+    if (opt.name == name && opt.take) return &opt;
+  }
+  return nullptr;
+}
+
+// The option whose giving selects a use.
+std::string_view selector(Use use) {
+  for (const Option& opt : kOptions) {
+    if (opt.use == use && opt.selects) return opt.name;
+  }
+  return {};
+}
+
+// Options that belong to another use, or that need or exclude another option.
+std::optional<Failure> combinations(const Request& o) {
+  const Use use = o.borrowable ? Use::borrowable : Use::plans;
+  for (const Option& opt : kOptions) {
+    if (opt.use == Use::any || opt.use == use || !o.has(opt.name)) continue;
+    if (use == Use::borrowable) return Failure{std::string(opt.name) + " cannot be used with " + std::string(selector(use))};
+    if (!opt.selects) return Failure{std::string(opt.name) + " is used only with " + std::string(selector(opt.use))};
+  }
+  if (use == Use::borrowable && !o.files.empty()) {
+    return Failure{std::string(selector(use)) + " reads no plan file, but '" + o.files.front() + "' was given"};
+  }
+  for (const Option& opt : kOptions) {
+    if (opt.use == use && opt.required && !o.has(opt.name)) {
+      return Failure{std::string(selector(use)) + " needs " + std::string(opt.name) + "; " + kUsage};
+    }
+  }
+  if (use == Use::plans && o.files.empty()) return Failure{kUsage};
+  for (const Option& opt : kOptions) {
+    if (!opt.only_with.empty() && o.has(opt.name) && !o.has(opt.only_with)) {
+      return Failure{std::string(opt.name) + " is used only with " + std::string(opt.only_with)};
+    }
+  }
+  for (const Option& opt : kOptions) {
+    if (!opt.not_with.empty() && o.has(opt.name) && o.has(opt.not_with)) {
+      return Failure{std::string(opt.name) + " and " + std::string(opt.not_with) + " cannot be used together"};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::span<const Option> options() { return kOptions; }
+
+std::optional<Failure> parse(const std::vector<std::string>& args, Request& o) {
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    o.help = true;
+    return std::nullopt;
+  }
+  for (size_t n = 0; n < args.size(); ++n) {
+    if (args[n].rfind("--", 0) != 0) {
+      // "100 万" gives two arguments; the unit alone is no file, and reading the amount without it would mislead.
+      if (is_lone_unit(args[n])) {
+        const bool after_number = n > 0 && !args[n - 1].empty() && std::isdigit(static_cast<unsigned char>(args[n - 1].back()));
+        return Failure{"'" + args[n] + "' stands alone: write an amount and its unit together, as " +
+                       (after_number ? args[n - 1] : std::string("100")) + args[n]};
+      }
+      o.files.push_back(args[n]);
+      continue;
+    }
+    std::string name = args[n];
+    std::string value;
+    const size_t eq = name.find('=');
+    const bool has_value = eq != std::string::npos;
+    if (has_value) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    const Option* opt = find(name);
+    if (opt == nullptr) return Failure{"unknown option " + args[n] + "; " + kUsage};
+    if (opt->value.empty()) {
+      if (has_value) return Failure{name + " takes no value"};
+    } else if (!has_value) {
+      if (n + 1 >= args.size()) return Failure{name + " needs a value; " + kUsage};
+      value = args[++n];
+    }
+    o.given.push_back(opt->name);
+    if (auto f = opt->take(opt->name, value, o)) return f;
+  }
+  return combinations(o);
+}
+
+}  // namespace cli

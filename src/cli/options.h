@@ -1,0 +1,53 @@
+// loan-schedule's options: one table entry per option, from which the parser, the checks of
+// which options go together, --help and the manual's option list are all made.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/request.h"
+
+namespace cli {
+
+// The uses of the tool an option belongs to.
+enum class Use {
+  plans,       // schedules, summaries and prepayments of plan files
+  borrowable,  // the borrowable amount, which reads no plan
+  any,         // --help, --version
+};
+
+// Where --help lists an option (the sections of the help text, in order).
+enum class Section { plans, summary, prepayment, borrowable, general };
+
+// Takes an option's value into the request; a Failure says what is wrong with it.
+using Take = std::function<std::optional<Failure>(std::string_view name, const std::string& value, Request&)>;
+
+struct Option {
+  std::string_view name;     // "--slot"
+  std::string_view value = {};  // the value as --help names it ("N"); empty for a switch
+  Use use;
+  Section section;
+  Take take = {};              // a switch's is given an empty value; --help and --version have none (answered first)
+  std::string_view help = {};   // its --help lines after the name column, joined by '\n'
+  std::string_view man = {};    // its entry in loan-schedule(1) after .TP (roff); empty: described under another
+  // How it goes with the others (checked in table order):
+  bool selects = false;              // giving it selects its use (--borrowable)
+  bool required = false;             // its use needs it ("--borrowable needs --ratio")
+  std::string_view only_with = {};   // "--income is used only with --summary"
+  std::string_view not_with = {};    // "--summary and --monthly cannot be used together"
+};
+
+// Every option, in the order --help, the manual and the checks take them.
+std::span<const Option> options();
+
+// The one-line usage that follows "unknown option …; " and the like.
+extern const char* const kUsage;
+
+// Reads the arguments (program name excluded) into o; a Failure names what is wrong.
+std::optional<Failure> parse(const std::vector<std::string>& args, Request& o);
+
+}  // namespace cli

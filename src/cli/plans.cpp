@@ -1,0 +1,294 @@
+// loan-schedule's plan files: each read and checked as the program loads it, computed, and its rows written.
+#include "cli/plans.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "cli/columns.h"
+#include "engine/amount.h"
+#include "engine/plan_summary.h"
+#include "engine/prepayment.h"
+#include "engine/schedule.h"
+#include "plan/plan.h"
+#include "plan/plan_check.h"
+#include "plan/plan_format.h"
+#include "plan/plan_load.h"
+#include "platform/files.h"
+
+namespace cli {
+
+namespace {
+
+using namespace engine;  // the schedule's state and functions
+
+std::string yen(double v) { return std::to_string(int45(v)); }
+
+std::string slot_prefix(int i) { return "slot " + std::to_string(i + 1) + ": "; }
+
+// "the term of 1 year", "the term of 35 years".
+std::string term_of(int years) { return "the term of " + std::to_string(years) + (years == 1 ? " year" : " years"); }
+
+// Computes slot i as the loader does: stage table, first-year payment, schedule.
+std::optional<Failure> compute(int16_t i, const Request& o) {
+  plan::ni = i;
+  ntabl();
+  if (plan::mthod1[i] == 3) {
+    const FirstYearRange range = first_year_range(i);
+    FirstYearChoice choice{};
+    switch (o.first) {
+      case FirstYear::interest: choice = first_year_interest(range); break;
+      case FirstYear::level: choice = first_year_level(range); break;
+      case FirstYear::amount: {
+        const auto c = first_year_amount(range, o.amount);
+        if (!c) {
+          return Failure{slot_prefix(i) + "first-year payment " + yen(o.amount) + " is outside " +
+                         yen(range.low) + " to " + yen(range.high)};
+        }
+        choice = *c;
+        break;
+      }
+    }
+    set_first_year(choice);
+  }
+  calc_slot();
+  if (plan::mthod1[i] == 3 && grinc_gave_up) {
+    return Failure{slot_prefix(i) + "no growth rate repays the loan from this first-year payment"};
+  }
+  return std::nullopt;
+}
+
+// Rows of the request: the plan column's field and the table they are written by.
+struct Rows {
+  const Request& o;
+  std::string_view plan;
+  std::string& csv;
+
+  void add(std::span<const Column<ScheduleRow>> columns, const ScheduleRow& r) const {
+    csv += row_line(columns, o, r);
+  }
+};
+
+// The figures the yearly and monthly tables have just computed.
+Period period(double payment, double principal, double interest, double balance, double cumulative) {
+  return {payment, principal, interest, balance, cumulative, 0};
+}
+
+void yearly_rows(const Rows& rows, int16_t i) {
+  plan::ni = i;
+  for (int16_t y = 1; y <= plan::kterm[i]; ++y) {
+    y1cal(y);
+    final_year(y);
+    rows.add(yearly_columns(), {.plan = rows.plan, .slot = i + 1, .year = y, .figures = period(si, gi, ri, di, tri)});
+  }
+}
+
+void monthly_rows(const Rows& rows, int16_t i, int16_t year) {
+  plan::ni = i;
+  plan::ns = year;
+  expand_year();
+  const ScheduleRow at{.plan = rows.plan, .slot = i + 1, .year = year};
+  for (int m = 1; m <= 12; ++m) {
+    ScheduleRow r = at;
+    r.part = "month", r.index = m, r.number = (year - 1) * 12 + m;
+    r.figures = period(asi[m], agi[m], ari[m], adi[m], atri[m]);
+    rows.add(monthly_columns(), r);
+  }
+  for (int b = 1; b <= 2; ++b) {
+    ScheduleRow r = at;
+    r.part = "bonus", r.index = b, r.number = (year - 1) * 2 + b;
+    r.figures = period(bsi[b], bgi[b], bri[b], bdi[b], btri[b]);
+    rows.add(monthly_columns(), r);
+  }
+  y1cal(year);
+  final_year(year);
+  ScheduleRow r = at;
+  r.part = "year";
+  r.figures = period(si, gi, ri, di, tri);
+  rows.add(monthly_columns(), r);
+}
+
+// The yearly rows of a prepaid schedule, up to the last year with a payment.
+void prepaid_yearly_rows(const Rows& rows, int16_t i, const LoanSchedule& s) {
+  const int last = std::max(totals(s).last_year, 1);
+  for (int y = 1; y <= last; ++y) {
+    rows.add(yearly_columns(), {.plan = rows.plan, .slot = i + 1, .year = y, .figures = year_figures(s, y)});
+  }
+}
+
+void prepaid_monthly_rows(const Rows& rows, int16_t i, int year, const LoanSchedule& s) {
+  const ScheduleRow at{.plan = rows.plan, .slot = i + 1, .year = year};
+  for (int m = 1; m <= 12; ++m) {
+    ScheduleRow r = at;
+    r.part = "month", r.index = m, r.number = (year - 1) * 12 + m;
+    r.figures = s.monthly[static_cast<size_t>(r.number - 1)];
+    rows.add(monthly_columns(), r);
+  }
+  for (int b = 1; b <= 2; ++b) {
+    ScheduleRow r = at;
+    r.part = "bonus", r.index = b, r.number = (year - 1) * 2 + b;
+    r.figures = s.bonus[static_cast<size_t>(r.number - 1)];
+    rows.add(monthly_columns(), r);
+  }
+  ScheduleRow r = at;
+  r.part = "year";
+  r.figures = year_figures(s, year);
+  rows.add(monthly_columns(), r);
+}
+
+bool shown(const Request& o, int16_t i) { return plan::iexist[i] != 0 && (o.slot == 0 || i == o.slot - 1); }
+
+// One line per slot shown and the plan's "all" line: the figures with the
+// prepayments, and what they saved against the same plan without them.
+void summary_rows(const Rows& rows) {
+  const Request& o = rows.o;
+  const PlanSummary plan = plan_summary(o.slot - 1, o.prepay);
+  for (const SlotSummary& slot : plan.slots) {
+    const SummaryRow r{.plan = rows.plan, .slot = std::to_string(slot.slot + 1),
+                       .method = method_name(plan::mthod1[slot.slot], plan::mthod2[slot.slot]),
+                       .amount = slot.amount, .now = slot.now, .before = slot.before, .income_yen = o.income_yen};
+    rows.csv += row_line(summary_columns(), o, r);
+  }
+  const SummaryRow all{.plan = rows.plan, .slot = "all", .amount = plan.amount, .now = plan.now,
+                       .before = plan.before, .income_yen = o.income_yen};
+  rows.csv += row_line(summary_columns(), o, all);
+}
+
+// The slot that takes the prepayments, and the checks that need the plan.
+std::optional<Failure> prepay_slot(const Request& o, const std::string& file, int16_t& slot) {
+  int in_use = 0;
+  for (int16_t i = 0; i < plan::kSlots; ++i) {
+    if (plan::iexist[i] == 0) continue;
+    ++in_use;
+    slot = i;
+  }
+  if (o.slot != 0) slot = static_cast<int16_t>(o.slot - 1);
+  if (in_use == 0) return Failure{file + ": --prepay: no slot is in use"};
+  if (in_use > 1 && o.slot == 0) {
+    return Failure{file + ": --prepay needs --slot: " + std::to_string(in_use) + " slots are in use"};
+  }
+  for (size_t n = 0; n < o.prepay.size(); ++n) {
+    if (o.prepay[n].year > plan::kterm[slot]) {
+      return Failure{file + ": --prepay " + o.prepay_texts[n] + ": year " + std::to_string(o.prepay[n].year) +
+                     " is outside " + term_of(plan::kterm[slot]) + " of slot " +
+                     std::to_string(slot + 1)};
+    }
+  }
+  // Without a monthly part the prepayments go with the bonus instalments: one each.
+  if (prepays_bonus(slot_terms(slot))) {
+    for (size_t a = 0; a < o.prepay.size(); ++a) {
+      for (size_t b = a + 1; b < o.prepay.size(); ++b) {
+        const Prepayment& x = o.prepay[a];
+        const Prepayment& y = o.prepay[b];
+        if (x.year == y.year && (x.month <= 6) == (y.month <= 6)) {
+          return Failure{file + ": --prepay " + o.prepay_texts[a] + " and --prepay " + o.prepay_texts[b] +
+                         ": two prepayments with bonus instalment " + (x.month <= 6 ? "1" : "2") + " of year " +
+                         std::to_string(x.year) + " (slot " + std::to_string(slot + 1) + " has no monthly part)"};
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Reads, checks and computes one plan file and appends its rows to csv.
+std::optional<Failure> run_plan(const Request& o, const std::string& file, std::string& csv) {
+  std::string text;
+  // A FIFO, a device or a file beyond the bound is refused with the reason, never waited on.
+  if (const platform::ReadResult r = platform::read_file(file, text, platform::kTextFileBound); !r) {
+    return Failure{file + ": cannot be read (" + r.why + ")"};
+  }
+
+  plan::reset();
+  reset();
+  const int numbers = plan::read_plan(text);
+  if (numbers < plan::kPlanNumbers) {
+    return Failure{file + ": not a plan file (" + std::to_string(numbers) + " of " +
+                   std::to_string(plan::kPlanNumbers) + " numbers)"};
+  }
+  // Refused as the program refuses it on load: an integer beyond 16 bits, in a slot in use or not.
+  if (const std::string wide = plan::wide_integer(text, numbers); !wide.empty()) return Failure{file + ": " + wide};
+  for (int16_t i = 0; i < plan::kSlots; ++i) {
+    // The same rule as loading a plan in the program: a slot is in use or not.
+    if (plan::iexist[i] != 0 && plan::iexist[i] != 1) {
+      return Failure{file + ": " + slot_prefix(i) + "in-use flag " + std::to_string(plan::iexist[i]) +
+                     " is not 0 or 1"};
+    }
+    if (plan::iexist[i] == 0) continue;
+    if (const std::string why = plan::check_slot(i); !why.empty()) {
+      return Failure{file + ": " + slot_prefix(i) + why};
+    }
+  }
+  if (o.slot != 0 && plan::iexist[o.slot - 1] == 0) {
+    return Failure{file + ": slot " + std::to_string(o.slot) + " is not in use"};
+  }
+
+  for (int16_t i = 0; i < plan::kSlots; ++i) {
+    if (!shown(o, i)) continue;
+    if (o.monthly > plan::kterm[i]) {
+      return Failure{file + ": " + slot_prefix(i) + "year " + std::to_string(o.monthly) +
+                     " is outside " + term_of(plan::kterm[i])};
+    }
+    // Summaries and prepayments repay the loans as values: of the plan's own
+    // schedules they need only a graduated loan's growth rate.
+    if ((o.summary || !o.prepay.empty()) && plan::mthod1[i] != 3) continue;
+    if (auto f = compute(i, o)) return Failure{file + ": " + f->message};
+  }
+  int16_t prepaid = 0;
+  if (!o.prepay.empty()) {
+    if (auto f = prepay_slot(o, file, prepaid)) return f;
+  }
+
+  // The plan column's field (the tables say when it is shown: in every summary, in the rows of several plans).
+  const std::string field = csv_field(file);
+  const Rows rows{o, field, csv};
+  if (o.summary) {
+    summary_rows(rows);
+    return std::nullopt;
+  }
+  if (!o.prepay.empty()) {
+    const LoanSchedule s = repay(slot_terms(prepaid), o.prepay);
+    if (o.monthly == 0) {
+      prepaid_yearly_rows(rows, prepaid, s);
+    } else {
+      prepaid_monthly_rows(rows, prepaid, o.monthly, s);
+    }
+    return std::nullopt;
+  }
+  for (int16_t i = 0; i < plan::kSlots; ++i) {
+    if (!shown(o, i)) continue;
+    if (o.monthly == 0) {
+      yearly_rows(rows, i);
+    } else {
+      monthly_rows(rows, i, static_cast<int16_t>(o.monthly));
+    }
+  }
+  return std::nullopt;
+}
+
+std::string header(const Request& o) {
+  if (o.summary) return header_line(summary_columns(), o);
+  return header_line(o.monthly == 0 ? yearly_columns() : monthly_columns(), o);
+}
+
+}  // namespace
+
+bool run_plans(const Request& o, std::ostream& out, std::ostream& err) {
+  bool failed = false;
+  bool started = false;
+  std::string csv;
+  for (const std::string& file : o.files) {
+    csv.clear();
+    if (auto f = run_plan(o, file, csv)) {
+      err << "loan-schedule: " << f->message << '\n';
+      failed = true;
+      continue;
+    }
+    if (!started) out << header(o);
+    started = true;
+    out << csv;
+  }
+  return !failed;
+}
+
+}  // namespace cli

@@ -1,0 +1,168 @@
+// The exact parsers of loan-schedule's values.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli/input.h"
+
+namespace {
+
+TEST(ToolInput, Money) {
+  struct Case {
+    const char* text;
+    int64_t yen;
+    const char* error;  // part of the message; empty when accepted
+  };
+  const Case cases[] = {
+      {"1000000", 1'000'000, ""},
+      {"100万", 1'000'000, ""},
+      {"100man", 1'000'000, ""},
+      {"12.5万", 125'000, ""},
+      {"0.0001万", 1, ""},
+      {"1.0", 1, ""},
+      {"0", 0, "amount 0 is not above 0"},
+      {"0万", 0, "amount 0万 is not above 0"},
+      {"-5", 0, "amount -5 is not above 0"},
+      {"1.5", 0, "amount 1.5 is not a whole number of yen"},
+      {"0.00001万", 0, "amount 0.00001万 is not a whole number of yen"},
+      {"abc", 0, "amount 'abc' is not a number"},
+      {"", 0, "amount '' is not a number"},
+      {"万", 0, "amount '万' is not a number"},
+      {"1e6", 0, "amount '1e6' is not a number"},
+      // Amounts as people write them.
+      {"1,000", 1'000, ""},
+      {"1,000,000円", 1'000'000, ""},
+      {"100万円", 1'000'000, ""},
+      {"１００万", 1'000'000, ""},
+      {"１，０００，０００円", 1'000'000, ""},
+      {"1,00", 0, "amount '1,00' is not a number"},
+      {",100", 0, "amount ',100' is not a number"},
+      {"1,000.5", 0, "amount 1,000.5 is not a whole number of yen"},
+      {"1.5円", 0, "amount 1.5円 is not a whole number of yen"},
+      {"円", 0, "amount '円' is not a number"},
+      {"100円万", 0, "amount '100円万' is not a number"},
+      {"9999999999999999", 0, "amount 9999999999999999 is too large"},
+  };
+  for (const Case& c : cases) {
+    const cli::Money m = cli::money(c.text);
+    if (*c.error == 0) {
+      EXPECT_EQ(m.error, "") << c.text;
+      EXPECT_EQ(m.yen, c.yen) << c.text;
+    } else {
+      EXPECT_EQ(m.error, c.error) << c.text;
+    }
+  }
+}
+
+// One rule for every amount; only the unit an amount without one is in differs.
+TEST(ToolInput, AmountsInYenOrMan) {
+  struct Case {
+    const char* text;
+    cli::Unit unit;
+    int64_t yen;
+    const char* why;  // empty when read
+  };
+  using cli::Unit;
+  const Case cases[] = {
+      {"600", Unit::man, 6'000'000, ""},
+      {"600万", Unit::man, 6'000'000, ""},
+      {"600万円", Unit::man, 6'000'000, ""},
+      {"6,000,000円", Unit::man, 6'000'000, ""},
+      {"６００", Unit::man, 6'000'000, ""},
+      {"600.1234", Unit::man, 6'001'234, ""},
+      {"600.12345", Unit::man, 0, "not a whole number of yen"},
+      {"600", Unit::yen, 600, ""},
+      {"130000.9", Unit::yen, 0, "not a whole number of yen"},
+      {"1.3e5", Unit::yen, 0, "not a number"},
+      {"nan", Unit::yen, 0, "not a number"},
+      {"+5", Unit::yen, 0, "not a number"},
+      {"9999999999999999", Unit::yen, 0, "too large"},
+  };
+  for (const Case& c : cases) {
+    const cli::Parsed p = cli::amount(c.text, c.unit);
+    EXPECT_EQ(p.why, c.why) << c.text;
+    if (*c.why == 0) {
+      EXPECT_EQ(p.value, c.yen) << c.text;
+    }
+  }
+  EXPECT_TRUE(cli::is_lone_unit("万"));
+  EXPECT_TRUE(cli::is_lone_unit("円"));
+  EXPECT_TRUE(cli::is_lone_unit("万円"));
+  EXPECT_FALSE(cli::is_lone_unit("1万"));
+  EXPECT_FALSE(cli::is_lone_unit("A.LON"));
+}
+
+// Why a decimal is refused: the true reason, not a range it would have met.
+TEST(ToolInput, DecimalsSayWhyTheyAreRefused) {
+  EXPECT_EQ(cli::decimal("12.34567", 4).why, "more than 4 decimals");
+  EXPECT_EQ(cli::decimal("1.1234567", 6).why, "more than 6 decimals");
+  EXPECT_EQ(cli::decimal("1234567890123456", 0).why, "more than 15 digits");
+  EXPECT_EQ(cli::decimal("x", 4).why, "not a number");
+  EXPECT_EQ(cli::decimal("１２．５", 4).value, 125000);
+  EXPECT_EQ(cli::whole_number("3.5").why, "not a whole number");
+  EXPECT_EQ(cli::whole_number("３").value, 3);
+  EXPECT_EQ(cli::whole_number("-1").value, -1);
+}
+
+TEST(ToolInput, PrepayOptions) {
+  struct Case {
+    const char* text;
+    int year, month;
+    double amount;
+    engine::PrepayMode mode;
+    const char* error;
+  };
+  using engine::PrepayMode;
+  const Case cases[] = {
+      {"10.3=100万", 10, 3, 1'000'000, PrepayMode::shorten, ""},
+      {"10.3=100万:shorten", 10, 3, 1'000'000, PrepayMode::shorten, ""},
+      {"1.12=500000:reduce", 1, 12, 500'000, PrepayMode::reduce, ""},
+      {"35.1=1man:reduce", 35, 1, 10'000, PrepayMode::reduce, ""},
+      {"0.3=100万", 0, 0, 0, PrepayMode::shorten, "year 0 is outside every term (1 to 35)"},
+      {"36.3=100万", 0, 0, 0, PrepayMode::shorten, "year 36 is outside every term (1 to 35)"},
+      {"10.0=100万", 0, 0, 0, PrepayMode::shorten, "month 0 is not 1 to 12"},
+      {"10.13=100万", 0, 0, 0, PrepayMode::shorten, "month 13 is not 1 to 12"},
+      {"10.3=0", 0, 0, 0, PrepayMode::shorten, "amount 0 is not above 0"},
+      {"10.3=lots", 0, 0, 0, PrepayMode::shorten, "amount 'lots' is not a number"},
+      {"10.3=100万:faster", 0, 0, 0, PrepayMode::shorten, "mode 'faster' is not shorten or reduce"},
+      {"10.3=100万:", 0, 0, 0, PrepayMode::shorten, "mode '' is not shorten or reduce"},
+      {"10=100万", 0, 0, 0, PrepayMode::shorten, "not YEAR.MONTH=AMOUNT"},
+      {"10.3", 0, 0, 0, PrepayMode::shorten, "not YEAR.MONTH=AMOUNT"},
+      {"x.3=1", 0, 0, 0, PrepayMode::shorten, "year 'x' is not a whole number"},
+      {"10.-3=1", 0, 0, 0, PrepayMode::shorten, "month '-3' is not a whole number"},
+      {"３．１２=1,000,000円", 3, 12, 1'000'000, PrepayMode::shorten, ""},
+  };
+  for (const Case& c : cases) {
+    const cli::PrepayOption s = cli::parse_prepay(c.text);
+    if (*c.error == 0) {
+      EXPECT_EQ(s.error, "") << c.text;
+      EXPECT_EQ(s.prepayment.year, c.year) << c.text;
+      EXPECT_EQ(s.prepayment.month, c.month) << c.text;
+      EXPECT_EQ(s.prepayment.amount, c.amount) << c.text;
+      EXPECT_EQ(s.prepayment.mode, c.mode) << c.text;
+    } else {
+      EXPECT_NE(s.error.find(c.error), std::string::npos) << c.text << ": " << s.error;
+    }
+  }
+}
+
+TEST(ToolInput, Decimals) {
+  EXPECT_EQ(cli::scaled_decimal("12.5", 4), 125000);
+  EXPECT_EQ(cli::scaled_decimal("-0.25", 2), -25);
+  EXPECT_EQ(cli::scaled_decimal("7", 0), 7);
+  EXPECT_EQ(cli::scaled_decimal("1.2345", 3), std::nullopt);
+  EXPECT_EQ(cli::scaled_decimal("1.2340", 3), 1234);
+  EXPECT_EQ(cli::scaled_decimal(".5", 1), std::nullopt);
+  EXPECT_EQ(cli::scaled_decimal("5.", 1), std::nullopt);
+  EXPECT_EQ(cli::scaled_decimal("+5", 1), std::nullopt);
+  EXPECT_EQ(cli::scaled_decimal("nan", 1), std::nullopt);
+  EXPECT_EQ(cli::scaled_decimal("999999999999", 4), std::nullopt);  // 16 digits once scaled
+  EXPECT_EQ(cli::scaled_decimal("99999999999", 4), 999999999990000);
+  EXPECT_EQ(cli::decimal_text(125000, 4), "12.5");
+  EXPECT_EQ(cli::decimal_text(5000000, 4), "500");
+  EXPECT_EQ(cli::decimal_text(1, 4), "0.0001");
+  EXPECT_EQ(cli::decimal_text(-25, 2), "-0.25");
+  EXPECT_EQ(cli::decimal_text(0, 6), "0");
+}
+
+}  // namespace
