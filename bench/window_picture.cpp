@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl_backend.h"
+#include "platform/sdl_picture.h"
 
 namespace {
 
