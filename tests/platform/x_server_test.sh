@@ -19,6 +19,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# In a sanitizer build: libdbus (which SDL starts on X11) keeps an allocation to the end.
+printf 'leak:libdbus-1.so\n' >"$work/leaks.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp:print_suppressions=0"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
