@@ -21,8 +21,11 @@ $(BUILD)/build.ninja:
 build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	$(BUILD)/src/app/loan $(ARGS)
+# Builds only the program (the tests and benchmarks wait for `make test`), then starts it in
+# $(BUILD)/run, a working folder of its own that holds the default rate table (scripts/run).
+run: setup $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target loan
+	scripts/run $(BUILD) $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -2,8 +2,10 @@
 //
 //   window_picture compare WINDOW SHOT.png   every window pixel against the shot
 //                                             placed as the program places it
-//                                             (whole-factor scale, centred, black
-//                                             around); status 0 when all match
+//                                             (centred, black around; exact only
+//                                             at a whole-factor window size, where
+//                                             pixels are not blended); status 0
+//                                             when all match
 //   window_picture grab WINDOW|root OUT.png  the window (or the whole screen) as an RGB PNG
 //
 // WINDOW is an X window id (decimal or 0x...), as xdotool prints it.
@@ -17,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl_backend.h"
+#include "platform/sdl_picture.h"
 
 namespace {
 

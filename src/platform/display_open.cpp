@@ -37,6 +37,9 @@ std::string open_headless() {
   return headless::open_log(log);
 }
 
+// Mended: the one way to run without a window is named where it is needed.
+constexpr const char* kHeadlessHint = "\n        LOAN_VIDEO=headless runs the program without a window (see loan(1))";
+
 }  // namespace
 
 std::string open_display() {
@@ -44,10 +47,13 @@ std::string open_display() {
   if (video == "headless") return open_headless();
   if (!video.empty() && video != "sdl") return "unknown LOAN_VIDEO \"" + video + "\" (sdl or headless)";
   const BackendFactory make = sdl_factory();
-  if (make == nullptr) return "no display (this program was built without the SDL backend)";
+  if (make == nullptr) return std::string("no display (this program was built without the SDL backend)") + kHeadlessHint;
   std::string reason;
   std::unique_ptr<Backend> b = make(reason);
-  if (!b) return reason.empty() ? std::string("no display") : reason;
+  if (!b) {
+    if (reason.empty() || reason == "no display") return std::string("no display") + kHeadlessHint;
+    return reason;
+  }
   set_backend(std::move(b));
   return "";
 }

@@ -13,6 +13,6 @@ list(APPEND PLATFORM_LINK_LIBS PNG::PNG)
 # The SDL backend is linked only by executables that want a window (loan);
 # they call platform::sdl::install() before platform::open_display().
 macro(platform_after_library)
-  add_library(platform_sdl STATIC sdl_backend.cpp sdl_keys.cpp sdl_audio.cpp sdl_quiet.cpp sdl_x11.cpp)
+  add_library(platform_sdl STATIC sdl_backend.cpp sdl_picture.cpp sdl_keys.cpp sdl_audio.cpp sdl_quiet.cpp sdl_x11.cpp)
   target_link_libraries(platform_sdl PUBLIC platform PkgConfig::SDL2 ${CMAKE_DL_LIBS})
 endmacro()

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "platform/keyboard.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_keys.h"
+#include "platform/sdl_picture.h"
 #include "platform/sdl_quiet.h"
 #include "platform/sdl_x11.h"
 #include "platform/surface.h"
@@ -25,10 +27,10 @@ namespace platform::sdl {
 namespace {
 
 constexpr const char* kWindowTitle = "住宅ローン返済計画";
-constexpr int kDefaultScale = 2;
-constexpr int kMaxScale = 8;
 // How long one wait lasts while read_key() blocks; the loop simply waits again.
 constexpr int kBlockWaitMs = 500;
+
+SDL_Window* the_window = nullptr;
 
 // True when SDL_VIDEODRIVER names the driver SDL ended up with.
 bool driver_was_asked_for(const char* driver) {
@@ -45,42 +47,13 @@ bool driver_was_asked_for(const char* driver) {
   return false;
 }
 
-// LOAN_SCALE=N (1-8) asks for another window size; else 2, or less when the
-// desktop is too small for it.
-int window_scale() {
-  if (const char* s = std::getenv("LOAN_SCALE")) {
-    const int n = std::atoi(s);
-    if (n >= 1 && n <= kMaxScale) return n;
-  }
+// The desktop's usable area (the whole display when SDL cannot tell).
+SDL_Rect usable_area(int display) {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-    const int fits = std::min(usable.w / kScreenWidth, usable.h / kScreenHeight);
-    return std::clamp(fits, 1, kDefaultScale);
-  }
-  return kDefaultScale;
+  if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) return usable;
+  if (SDL_GetDisplayBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) return usable;
+  return SDL_Rect{0, 0, kScreenWidth * kDefaultScale, kScreenHeight * kDefaultScale};
 }
-
-}  // namespace
-
-PictureRect picture_rect(int w, int h) {
-  if (w <= 0 || h <= 0) return PictureRect{0, 0, 0, 0};
-  int pw = 0;
-  int ph = 0;
-  const int whole = std::min(w / kScreenWidth, h / kScreenHeight);
-  if (whole >= 1) {
-    pw = kScreenWidth * whole;
-    ph = kScreenHeight * whole;
-  } else if (static_cast<long>(w) * kScreenHeight <= static_cast<long>(h) * kScreenWidth) {
-    pw = w;
-    ph = std::max(1, static_cast<int>(static_cast<long>(w) * kScreenHeight / kScreenWidth));
-  } else {
-    ph = h;
-    pw = std::max(1, static_cast<int>(static_cast<long>(h) * kScreenWidth / kScreenHeight));
-  }
-  return PictureRect{(w - pw) / 2, (h - ph) / 2, pw, ph};
-}
-
-namespace {
 
 class SdlBackend final : public Backend {
  public:
@@ -90,9 +63,11 @@ class SdlBackend final : public Backend {
 
   ~SdlBackend() override {
     close_audio();
+    if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
+    the_window = nullptr;
     SDL_StopTextInput();
     SDL_Quit();
   }
@@ -114,11 +89,27 @@ class SdlBackend final : public Backend {
     if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
         !driver_was_asked_for(driver))
       return "no display";
-    const int scale = window_scale();
+    end_with_the_display();
+    std::string complaint;
+    const int asked = asked_scale(std::getenv("LOAN_SCALE"), complaint);
+    if (!complaint.empty()) std::fprintf(stderr, "%s\n", complaint.c_str());
+    const SDL_Rect usable = usable_area(0);
+    int scale = fitting_scale(asked, usable.w, usable.h);
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
                                kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return std::string("cannot open the window: ") + SDL_GetError();
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+    // Mended: the window with its frame fits the desktop, whatever scale was asked for.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (scale > 1 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+      const SDL_Rect room = usable_area(std::max(0, SDL_GetWindowDisplayIndex(window_)));
+      const int fits = fitting_scale(scale, room.w - left - right, room.h - top - bottom);
+      if (fits < scale) {
+        scale = fits;
+        SDL_SetWindowSize(window_, kScreenWidth * scale, kScreenHeight * scale);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      }
+    }
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return std::string("cannot draw in the window: ") + SDL_GetError();
@@ -128,6 +119,7 @@ class SdlBackend final : public Backend {
     // The audio device is opened at the first tone (sdl_audio.cpp).
     SDL_StartTextInput();
     present(true);
+    the_window = window_;
     return "";
   }
 
@@ -189,14 +181,49 @@ class SdlBackend final : public Backend {
         break;
     }
     if (is_fullscreen_toggle(event)) {
-      const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      toggle_full_screen();
       needs_present_ = true;
       return false;
     }
     const std::vector<KeyPress> keys = keys_for_event(event);
     for (const KeyPress& k : keys) push_key(k);
     return !keys.empty();
+  }
+
+  void toggle_full_screen() {
+    if (covering_) {
+      SDL_SetWindowSize(window_, before_cover_.w, before_cover_.h);
+      SDL_SetWindowPosition(window_, before_cover_.x, before_cover_.y);
+      covering_ = false;
+      return;
+    }
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (full || !no_window_manager(window_)) {
+      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      return;
+    }
+    // Mended: with no window manager to grant full screen, the window covers
+    // the screen by itself (and goes back where it was on the next Alt+Enter).
+    SDL_GetWindowPosition(window_, &before_cover_.x, &before_cover_.y);
+    SDL_GetWindowSize(window_, &before_cover_.w, &before_cover_.h);
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) return;
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    SDL_RaiseWindow(window_);
+    covering_ = true;
+  }
+
+  // The texture the picture is enlarged into by a whole factor before it is
+  // filtered down to a fractional size; null when it cannot be made.
+  SDL_Texture* sharp_texture(int factor) {
+    if (sharp_ != nullptr && sharp_factor_ == factor) return sharp_;
+    if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
+    sharp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kScreenWidth * factor,
+                               kScreenHeight * factor);
+    sharp_factor_ = factor;
+    if (sharp_ != nullptr) SDL_SetTextureScaleMode(sharp_, SDL_ScaleModeLinear);
+    return sharp_;
   }
 
   // Shows the surface when it changed since it was last shown or the window asks for it.
@@ -225,9 +252,23 @@ class SdlBackend final : public Backend {
     shown_size(window_, out_w, out_h);
     const PictureRect fit = picture_rect(out_w, out_h);
     const SDL_Rect where{fit.x, fit.y, fit.w, fit.h};
+    // A whole multiple is drawn pixel for pixel; any other size from a whole
+    // multiple filtered to it, so that pixels stay even and only edges blend.
+    const int factor = sharp_factor(fit);
+    SDL_Texture* shown = texture_;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    if (factor > 1) {
+      SDL_Texture* sharp = sharp_texture(factor);
+      if (sharp != nullptr && SDL_SetRenderTarget(renderer_, sharp) == 0) {
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        shown = sharp;
+      }
+    }
+    if (shown == texture_ && factor != 0) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &where);
+    SDL_RenderCopy(renderer_, shown, nullptr, &where);
     SDL_RenderPresent(renderer_);
     shown_generation_ = s.generation;
     needs_present_ = false;
@@ -236,6 +277,10 @@ class SdlBackend final : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* sharp_ = nullptr;
+  int sharp_factor_ = 0;
+  bool covering_ = false;  // covering the screen by itself, for want of a window manager
+  SDL_Rect before_cover_{};
   std::uint64_t shown_generation_ = 0;
   bool needs_present_ = true;
 };
@@ -248,6 +293,8 @@ std::unique_ptr<Backend> make_sdl_backend(std::string& reason) {
 }
 
 }  // namespace
+
+SDL_Window* open_window() { return the_window; }
 
 void install() { set_sdl_factory(&make_sdl_backend); }
 

@@ -72,4 +72,14 @@ TEST_F(TableFileResult, WriteSaysWhetherTheFileWasWritten) {
   EXPECT_TRUE(std::filesystem::is_directory(file()));
 }
 
+// The project's copy of the file (data/, copied into the working folder of
+// `make run`) is the built-in table exactly as "2: 金利表更新" writes it.
+TEST(DefaultTableFile, TheProjectsCopyIsTheBuiltInTableAsTheProgramWritesIt) {
+  plan::reset_rate_table();
+  const std::string copy = support::read_bytes(std::filesystem::path(LOAN_SOURCE_DIR) / "data" / plan::kinnam);
+  EXPECT_EQ(copy, plan::format_table());
+  EXPECT_EQ(copy.substr(0, 9), " 4.10 5\r\n");
+  EXPECT_EQ(plan::parse_table(copy), 96) << "every entry reads back";
+}
+
 }  // namespace

@@ -7,3 +7,8 @@ gtest_discover_tests(io_tests PROPERTIES TIMEOUT 60)
 add_executable(io_sdl_tests io_sdl_test.cpp)
 target_link_libraries(io_sdl_tests PRIVATE test_support platform_sdl GTest::gtest_main)
 gtest_discover_tests(io_sdl_tests PROPERTIES TIMEOUT 60)
+
+# The window on a real X server (Xvfb): its size, full screen without a window manager, a lost display.
+add_test(NAME XServer.WindowSizeFullScreenAndALostDisplay
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/x_server_test.sh $<TARGET_FILE:loan>)
+set_tests_properties(XServer.WindowSizeFullScreenAndALostDisplay PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)

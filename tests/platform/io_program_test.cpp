@@ -77,6 +77,11 @@ TEST(LoanProgram, ShotsGoIntoLoanShots) {
   EXPECT_FALSE(std::filesystem::exists(dir / "final.png"));
 }
 
+// What a run without a display says: the reason, then how to run without a window.
+const std::string kNoDisplay =
+    "ERROR : no display\n"
+    "        LOAN_VIDEO=headless runs the program without a window (see loan(1))\n";
+
 TEST(LoanProgram, RefusesToStartAndSaysWhy) {
   support::TempDir dir;
   support::write_bytes(dir / "file", "");
@@ -103,7 +108,7 @@ TEST(LoanProgram, RefusesToStartAndSaysWhy) {
         {"DISPLAY", std::nullopt},
         {"WAYLAND_DISPLAY", std::nullopt},
         {"XDG_RUNTIME_DIR", dir.path().string()}},  // a runtime directory without a Wayland socket
-       "ERROR : no display\n"},
+       kNoDisplay},
       // Without a runtime directory libwayland-client would complain before us.
       {"no display, no runtime directory",
        {{"LOAN_VIDEO", std::nullopt},
@@ -111,7 +116,7 @@ TEST(LoanProgram, RefusesToStartAndSaysWhy) {
         {"DISPLAY", std::nullopt},
         {"WAYLAND_DISPLAY", std::nullopt},
         {"XDG_RUNTIME_DIR", std::nullopt}},
-       "ERROR : no display\n"},
+       kNoDisplay},
   };
   support::write_bytes(dir / "bad.txt", "1{Nope}");
   for (const Case& c : cases) {
@@ -140,8 +145,8 @@ TEST(LoanProgram, HelpAndVersionAnswerWithoutADisplay) {
       {{"-8", "--nope", "--help"}, 0, "Usage: loan ", ""},
       {{"--version"}, 0, "loan " LOAN_VERSION "\n", ""},
       {{"--version", "--help"}, 0, "loan " LOAN_VERSION "\n", ""},
-      {{"-help"}, 1, "", "ERROR : no display\n"},
-      {{"--help=yes"}, 1, "", "ERROR : no display\n"},
+      {{"-help"}, 1, "", kNoDisplay},
+      {{"--help=yes"}, 1, "", kNoDisplay},
   };
   for (const Case& c : cases) {
     support::Command command;
