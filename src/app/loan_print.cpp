@@ -34,7 +34,8 @@ constexpr const char* kHelp =
     "  0  the PDF was written\n"
     "  1  the PDF could not be made\n"
     "  2  wrong arguments, the stream cannot be read (not a regular file, over\n"
-    "     64 MiB) or is empty, or the output cannot be written\n"
+    "     64 MiB), is empty or makes more than 10000 pages, or the output cannot\n"
+    "     be written\n"
     "\n"
     "See loan-print(1).\n";
 
@@ -72,6 +73,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "loan-print: %s holds no printer data\n", in_path.c_str());
     return kBadInput;
   }
+  // Mended: a stream of more pages than the bound is refused before anything
+  // is written (memory, time and output stay bounded whatever the stream).
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream.data());
+  if (printer::count_pages(bytes, stream.size(), printer::kPageBound, options) > printer::kPageBound) {
+    std::fprintf(stderr, "loan-print: %s makes more than %d pages; nothing was written\n", in_path.c_str(),
+                 printer::kPageBound);
+    return kBadInput;
+  }
   // "-" is standard output. The output is never the input itself (by any
   // name or link): replacing it would destroy the captured stream.
   const bool to_stdout = out_path == "-";
@@ -92,7 +101,6 @@ int main(int argc, char** argv) {
   printer::PdfWriter pdf([&](const char* data, std::size_t n) {
     return to_stdout ? platform::write_all(STDOUT_FILENO, data, n) : file.write(data, n);
   });
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream.data());
   const printer::RenderResult rendered =
       printer::render(bytes, stream.size(), [&pdf](const printer::Page& page) { return pdf.add_page(page); }, options);
   const bool made = pdf.finish();

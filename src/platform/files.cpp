@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +12,10 @@
 #include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <vector>
 
 namespace platform {
@@ -104,26 +107,94 @@ void remove_stale_temporaries(const std::string& dir, const std::string& prefix)
   for (const std::string& f : stale) ::unlink(f.c_str());
 }
 
-int create_exclusive(const std::string& name) {
-  return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+// The mode a new file is created with when it stands for a new file of the
+// user's: the umask or the directory's default ACL shape it, as for any
+// ordinary create. A file that replaces an existing one starts private and
+// takes the old file's mode afterwards.
+constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPrivateMode = 0600;
+
+int create_exclusive(const std::string& name, mode_t mode) {
+  return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
 }
 
 // Creates this process's temporary file. One of the same name can only be a
 // stale one of an earlier process of the same number, or one this process
 // failed to remove: it is removed when it is a regular file of ours.
-int create_temporary(const std::string& name) {
-  int fd = create_exclusive(name);
+int create_temporary(const std::string& name, mode_t mode) {
+  int fd = create_exclusive(name, mode);
   if (fd >= 0 || errno != EEXIST) return fd;
   if (!own_regular_file(name)) return -1;
   ::unlink(name.c_str());
-  fd = create_exclusive(name);
+  fd = create_exclusive(name, mode);
   return fd;
 }
 
-mode_t current_umask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
+// The names of a file's extended attributes (its ACL among them), listed by
+// list; an empty list on a file system without them, nothing when they
+// cannot be read.
+template <typename List>
+std::optional<std::set<std::string>> attribute_names(List list) {
+  for (int tries = 0; tries < 4; ++tries) {
+    const ssize_t size = list(nullptr, 0);
+    if (size < 0) {
+      if (errno == ENOTSUP) return std::set<std::string>{};
+      return std::nullopt;
+    }
+    std::vector<char> buf(static_cast<std::size_t>(size) + 1);
+    const ssize_t n = size == 0 ? 0 : list(buf.data(), buf.size());
+    if (n < 0 && errno == ERANGE) continue;  // one was added meanwhile
+    if (n < 0) return std::nullopt;
+    std::set<std::string> names;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(n);) {
+      const std::string name(buf.data() + at);
+      if (!name.empty()) names.insert(name);
+      at += name.size() + 1;
+    }
+    return names;
+  }
+  return std::nullopt;
+}
+
+template <typename Get>
+std::optional<std::string> attribute_value(Get get) {
+  for (int tries = 0; tries < 4; ++tries) {
+    const ssize_t size = get(nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string value(static_cast<std::size_t>(size), '\0');
+    const ssize_t n = size == 0 ? 0 : get(value.data(), value.size());
+    if (n < 0 && errno == ERANGE) continue;
+    if (n < 0) return std::nullopt;
+    value.resize(static_cast<std::size_t>(n));
+    return value;
+  }
+  return std::nullopt;
+}
+
+// Gives the new file (fd) exactly the extended attributes of the old one
+// (path): its ACL and its user attributes, and none that the directory's
+// default ACL gave the new file but the old one did not have. False when
+// that cannot be done; the file is then written in place instead, so that a
+// save never grants more (or keeps less) than the file had.
+bool keep_attributes(const std::string& path, int fd) {
+  const char* file = path.c_str();
+  const auto old_names = attribute_names([&](char* b, std::size_t n) { return ::llistxattr(file, b, n); });
+  const auto new_names = attribute_names([&](char* b, std::size_t n) { return ::flistxattr(fd, b, n); });
+  if (!old_names || !new_names) return false;
+  for (const std::string& name : *new_names) {
+    if (old_names->count(name) == 0 && ::fremovexattr(fd, name.c_str()) != 0) return false;
+  }
+  for (const std::string& name : *old_names) {
+    const char* key = name.c_str();
+    const auto value = attribute_value([&](char* b, std::size_t n) { return ::lgetxattr(file, key, b, n); });
+    if (!value) return false;
+    if (new_names->count(name) != 0) {
+      const auto now = attribute_value([&](char* b, std::size_t n) { return ::fgetxattr(fd, key, b, n); });
+      if (now == value) continue;  // given already (a label the system sets)
+    }
+    if (::fsetxattr(fd, key, value->data(), value->size(), 0) != 0) return false;
+  }
+  return true;
 }
 
 // Gives a file written in place back its old size (drops room reserved for it).
@@ -134,6 +205,43 @@ void sync_directory(const std::string& dir) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// Copies all of in, from its start, over out from its start; false when a
+// read or a write failed.
+bool copy_contents(int in, int out) {
+  if (::lseek(in, 0, SEEK_SET) != 0 || ::lseek(out, 0, SEEK_SET) != 0) return false;
+  std::vector<char> buf(64 * 1024);
+  for (;;) {
+    const ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!write_all(out, buf.data(), static_cast<std::size_t>(n))) return false;
+  }
+}
+
+// A copy of the old contents beside a file about to be written in place:
+// "NAME~", or "NAME.~N~" when that name is taken (perhaps by the copy a
+// killed save left), readable by its maker only. Empty when none can be made
+// (the directory takes no new file, the old file cannot be read).
+std::string make_backup(const std::string& target) {
+  const int in = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (in < 0) return {};
+  std::string name;
+  int out = -1;
+  for (int n = 0; n < 100 && out < 0; ++n) {
+    name = n == 0 ? target + "~" : target + ".~" + std::to_string(n) + "~";
+    out = create_exclusive(name, kPrivateMode);
+    if (out < 0 && errno != EEXIST) break;
+  }
+  bool ok = out >= 0 && copy_contents(in, out) && ::fsync(out) == 0;
+  ::close(in);
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  if (out >= 0 && !ok) ::unlink(name.c_str());
+  if (!ok) return {};
+  sync_directory(directory_part(target));
+  return name;
 }
 
 }  // namespace
@@ -179,11 +287,15 @@ ReadResult read_file(const std::string& path, std::string& contents, std::size_t
   }
   // The size is only a hint (a growing file, or one of /proc that says 0):
   // reading goes on to the end, or to one byte past the bound.
+  // Mended: room for the whole file and the one byte more of the read that
+  // finds its end, so a file that keeps its size is read without the buffer
+  // ever moving (memory is the file plus a constant, not twice the file).
   std::string data;
-  data.reserve(static_cast<std::size_t>(st.st_size));
+  data.reserve(static_cast<std::size_t>(st.st_size) + 1);
   constexpr std::size_t kChunk = 64 * 1024;
   for (;;) {
-    const std::size_t want = std::min(kChunk, bound + 1 - data.size());
+    if (data.size() == data.capacity()) data.reserve(data.size() + kChunk);  // a file that grew
+    const std::size_t want = std::min({kChunk, bound + 1 - data.size(), data.capacity() - data.size()});
     const std::size_t at = data.size();
     data.resize(at + want);
     const ssize_t n = ::read(fd, data.data() + at, want);
@@ -216,13 +328,36 @@ FileReplacement::~FileReplacement() { abandon(); }
 
 void FileReplacement::abandon() {
   if (fd_ >= 0) {
-    // A file written in place that got nothing yet loses the room reserved for it.
+    // A file written in place that got nothing yet loses the room reserved for
+    // it; one written part-way gets its old contents back.
     if (in_place_ && written_ == 0 && old_size_ >= 0) restore_size(fd_, old_size_);
+    if (in_place_ && written_ > 0) restore_backup();
     ::close(fd_);
   }
   fd_ = -1;
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
+  drop_backup();
+}
+
+bool FileReplacement::restore_backup() {
+  if (backup_.empty() || fd_ < 0) return false;
+  const int in = ::open(backup_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (in < 0) return false;
+  bool ok = copy_contents(in, fd_);
+  const off_t size = ::lseek(in, 0, SEEK_END);
+  ::close(in);
+  ok = ok && size >= 0 && ::ftruncate(fd_, size) == 0 && ::fsync(fd_) == 0;
+  if (!ok) backup_.clear();  // the old contents live on only in the copy: it stays
+  return ok;
+}
+
+void FileReplacement::drop_backup() {
+  if (!backup_.empty()) {
+    ::unlink(backup_.c_str());
+    sync_directory(directory_part(backup_));
+  }
+  backup_.clear();
 }
 
 WriteResult FileReplacement::open(const std::string& path, std::size_t size_hint) {
@@ -250,7 +385,9 @@ WriteResult FileReplacement::open(const std::string& path, std::size_t size_hint
   // A rename would split hard links: those files are written in place.
   if (!existed || st.st_nlink == 1) {
     const std::string temp = dir + prefix + std::to_string(::getpid());
-    const int fd = create_temporary(temp);
+    // Mended: a new file is created as an ordinary create makes it (no later
+    // fchmod), so a directory's default ACL gives it the mask it gives any file.
+    const int fd = create_temporary(temp, existed ? kPrivateMode : kNewFileMode);
     bool usable = fd >= 0;
     if (usable && existed) {
       // The new file takes the old one's owner, group and mode (owner first:
@@ -259,8 +396,9 @@ WriteResult FileReplacement::open(const std::string& path, std::size_t size_hint
       if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0)
         usable = false;
       if (usable && ::fchmod(fd, st.st_mode & 07777) != 0) usable = false;
-    } else if (usable) {
-      ::fchmod(fd, 0666 & ~current_umask());  // the mode an ordinary create gives
+      // Mended: the ACL and the user attributes go with the mode, after it (an
+      // ACL sets the group bits to its mask); where they cannot, in place.
+      if (usable && !keep_attributes(*target, fd)) usable = false;
     }
     if (usable) {
       fd_ = fd;
@@ -283,6 +421,10 @@ WriteResult FileReplacement::open(const std::string& path, std::size_t size_hint
     ::close(fd);
     return WriteResult::open_failed;
   }
+  // Mended: the old contents are copied beside the file first, so that a save
+  // killed between its write and its truncation leaves them whole; the copy
+  // goes once the new contents are complete.
+  backup_ = make_backup(*target);
   // Room for the new contents first, so that a full disk is found before the
   // old contents are touched (a file system without the call is written as is).
   if (size_hint > static_cast<std::uintmax_t>(st.st_size)) {
@@ -290,6 +432,7 @@ WriteResult FileReplacement::open(const std::string& path, std::size_t size_hint
     if (::fallocate(fd, 0, st.st_size, more) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
       restore_size(fd, st.st_size);
       ::close(fd);
+      drop_backup();
       return WriteResult::write_failed;
     }
   }
@@ -312,8 +455,11 @@ WriteResult FileReplacement::commit() {
   bool ok = !failed_;
   if (ok && in_place_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) ok = false;
   if (ok && ::fsync(fd_) != 0) ok = false;
+  // A file written in place that failed gets its old contents back from the copy.
+  if (in_place_ && !ok && written_ > 0) restore_backup();
   if (::close(fd_) != 0) ok = false;
   fd_ = -1;
+  drop_backup();
   if (!in_place_) {
     if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = false;
     if (!ok) ::unlink(temp_.c_str());
@@ -321,6 +467,50 @@ WriteResult FileReplacement::commit() {
     if (ok) sync_directory(directory_part(target_));
   }
   return ok ? WriteResult::ok : WriteResult::write_failed;
+}
+
+WriteResult create_numbered(const std::string& pattern, const std::string& contents, std::string& created) {
+  const std::string dir = directory_part(pattern);
+  const auto at = pattern.find("%n", dir.size());
+  if (at == std::string::npos) return WriteResult::open_failed;
+  const std::string prefix = temporary_prefix(pattern);
+  remove_stale_temporaries(dir, prefix);
+  const std::string temp = dir + prefix + std::to_string(::getpid());
+  const int fd = create_temporary(temp, kNewFileMode);
+  if (fd < 0) return WriteResult::open_failed;
+  bool ok = write_all(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  // Mended: the number is claimed by the rename itself, which refuses a name
+  // that exists (a hard link where the file system has no such rename), so
+  // two prints at once never land on one name.
+  for (long n = 1; ok && n < std::numeric_limits<long>::max(); ++n) {
+    std::string name = pattern;
+    name.replace(at, 2, std::to_string(n));
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+      sync_directory(dir);
+      created = std::move(name);
+      return WriteResult::ok;
+    }
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) break;
+    if (::link(temp.c_str(), name.c_str()) == 0) {
+      ::unlink(temp.c_str());
+      sync_directory(dir);
+      created = std::move(name);
+      return WriteResult::ok;
+    }
+    if (errno != EEXIST) break;
+  }
+  ::unlink(temp.c_str());
+  return WriteResult::write_failed;
+}
+
+int open_for_writing(const std::string& path, bool append) {
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (append ? O_APPEND : O_TRUNC);
+  const int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) return -1;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 WriteResult replace_file(const std::string& path, const std::string& contents,

@@ -48,9 +48,15 @@ enum class WriteResult { ok, open_failed, write_failed };
 // A file being replaced, written in parts: open(), write() as often as
 // needed, commit(). Where it can, the new contents go to a temporary file in
 // the same directory that commit() renames over the old file, so a failure
-// never destroys the old contents; where a rename would lose something (the
-// directory may not be written, the file has other hard links, its owner or
-// group cannot be given to a new file) the file is written in place.
+// never destroys the old contents. The new file gets the old one's owner,
+// group, mode, ACL and extended attributes; a new file is created as any
+// ordinary create (mode 0666 through the umask or the directory's default
+// ACL). Where a rename would lose something (the directory may not be
+// written, the file has other hard links, its owner, group, ACL or
+// attributes cannot be given to a new file) the file is written in place,
+// with a copy of its old contents beside it ("NAME~", or "NAME.~N~" when that
+// is taken) until the new contents are complete: a save killed half-way
+// leaves that copy whole. A failed write in place puts the old contents back.
 //
 // open() refuses (open_failed) what is not to be replaced behind the user's
 // back: an existing path that is not a regular file (a directory, a FIFO, a
@@ -79,6 +85,10 @@ class FileReplacement {
 
  private:
   void abandon();
+  // Writes the copy of the old contents back over a file written in place;
+  // false (and the copy is kept) when that failed.
+  bool restore_backup();
+  void drop_backup();
 
   int fd_ = -1;
   std::string target_;
@@ -87,7 +97,22 @@ class FileReplacement {
   bool failed_ = false;
   std::uint64_t written_ = 0;
   std::int64_t old_size_ = -1;  // in place: the size before, while nothing is written
+  std::string backup_;  // in place: the copy of the old contents beside the file
 };
+
+// Writes contents to a new file named by pattern with its "%n" (in the file
+// name) replaced by the first number whose name is free at that moment; the
+// name is claimed only once the file is complete, and atomically, so that
+// programs writing at once never take one name (the next number is tried).
+// The name made is put in created. open_failed when the pattern has no "%n"
+// in its file name or its directory takes no new file.
+WriteResult create_numbered(const std::string& pattern, const std::string& contents, std::string& created);
+
+// Opens a file to write (append: at its end, else from its start, cut), as
+// fopen would create it, but without waiting: a FIFO nobody reads is refused
+// (ENXIO) instead of blocking for good. The descriptor blocks for its writes.
+// -1 (errno set) when it cannot be opened.
+int open_for_writing(const std::string& path, bool append);
 
 // Writes contents as a FileReplacement does. opened, when given, is called
 // once the file has been opened, before anything is written (where the caller

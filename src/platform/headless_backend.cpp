@@ -1,11 +1,14 @@
 // The headless backend: script-fed keys, virtual time, recorded sounds and delays, shots.
 #include "platform/headless_backend.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "platform/exit.h"
+#include "platform/files.h"
 #include "platform/headless_script.h"
 #include "platform/keyboard.h"
 #include "platform/shot.h"
@@ -22,7 +25,11 @@ class RunLog {
   bool open(const std::string& path) {
     close();
     path_ = path;
-    file_ = std::fopen(path.c_str(), "ab");
+    // Mended: opened without waiting, so a FIFO nobody reads is an unwritable log, not a hang.
+    const int fd = open_for_writing(path, true);
+    if (fd < 0) return false;
+    file_ = ::fdopen(fd, "ab");
+    if (file_ == nullptr) ::close(fd);
     return file_ != nullptr;
   }
   void close() {

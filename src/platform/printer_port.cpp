@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
+#include <limits>
 #include <string_view>
 #include <fcntl.h>
 #include <linux/lp.h>
@@ -36,6 +38,7 @@ struct PortState {
   std::string last_document;
   PrinterDocumentRenderer renderer;
   int timeout_ms = kPrinterTimeoutMs;
+  double job_limit_ms = kPrinterPipeJobLimitMs;
 };
 
 PortState& port() {
@@ -51,11 +54,72 @@ double monotonic_seconds() {
 
 double elapsed_ms(double since) { return (monotonic_seconds() - since) * 1000.0; }
 
+// The process group of the pipe job now open (0: none), for the signal handler.
+volatile sig_atomic_t open_job_group = 0;
+
+// The signals that end the program from outside, and what handled them before.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+struct sigaction previous_actions[std::size(kEndingSignals)];
+
+// Mended: a program ended by a signal first ends its open print job's process
+// group (the command runs in a group of its own, out of the terminal's reach),
+// then lets the signal do what it did before: end the program, or whatever the
+// handler found installed does with it.
+void end_job_then_pass_on(int sig, siginfo_t* info, void* context) {
+  const int saved_errno = errno;
+  const pid_t group = open_job_group;
+  if (group > 0) {
+    ::kill(-group, SIGTERM);
+    siginfo_t child{};
+    for (int n = 0; n < 50; ++n) {  // 100 ms to end of its own, as a job's end gives it
+      child.si_pid = 0;
+      if (::waitid(P_PID, static_cast<id_t>(group), &child, WEXITED | WNOHANG | WNOWAIT) != 0 || child.si_pid == group)
+        break;
+      const timespec pause{0, 2'000'000};
+      ::nanosleep(&pause, nullptr);
+    }
+    ::kill(-group, SIGKILL);
+  }
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    if (kEndingSignals[i] != sig) continue;
+    const struct sigaction& before = previous_actions[i];
+    if ((before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction != nullptr) {
+      before.sa_sigaction(sig, info, context);
+    } else if (before.sa_handler == SIG_DFL) {
+      ::signal(sig, SIG_DFL);
+      ::raise(sig);  // delivered as the handler returns
+    } else if (before.sa_handler != SIG_IGN && before.sa_handler != nullptr) {
+      before.sa_handler(sig);
+    }
+  }
+  errno = saved_errno;
+}
+
+// Installs the handler above before a print command starts, for each of the
+// signals the program does not ignore, over whatever handles it now (unless
+// that is the handler itself).
+void ensure_signals_end_the_job() {
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    struct sigaction before {};
+    if (::sigaction(kEndingSignals[i], nullptr, &before) != 0) continue;
+    if ((before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction == end_job_then_pass_on) continue;
+    if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN) continue;
+    previous_actions[i] = before;
+    struct sigaction ours {};
+    ours.sa_sigaction = end_job_then_pass_on;
+    ours.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&ours.sa_mask);
+    ::sigaction(kEndingSignals[i], &ours, nullptr);
+  }
+}
+
 // Writes all bytes to a non-blocking descriptor, waiting while the reader is
 // busy, but failing once it has taken nothing for the time-out.
 // SIGPIPE is held back so that a reader that went away gives EPIPE instead of
 // ending the program.
-bool write_with_timeout(int fd, const std::uint8_t* data, std::size_t n) {
+// give_up_at (monotonic seconds), when given, bounds the whole write.
+bool write_with_timeout(int fd, const std::uint8_t* data, std::size_t n,
+                        double give_up_at = std::numeric_limits<double>::infinity()) {
   sigset_t pipe_set;
   sigemptyset(&pipe_set);
   sigaddset(&pipe_set, SIGPIPE);
@@ -84,7 +148,7 @@ bool write_with_timeout(int fd, const std::uint8_t* data, std::size_t n) {
       ok = false;
       break;
     }
-    if (elapsed_ms(last_progress) > port().timeout_ms) {
+    if (elapsed_ms(last_progress) > port().timeout_ms || monotonic_seconds() > give_up_at) {
       ok = false;
       break;
     }
@@ -166,41 +230,71 @@ class DeviceSink final : public DescriptorSink {
 class FileSink final : public DescriptorSink {
  public:
   using DescriptorSink::DescriptorSink;
-  bool open() override { return open_with(O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC); }
+  // Mended: a read-only file (no write bit) is refused for root too, the rule
+  // of saves and of the pdf: sink.
+  bool open() override {
+    if (!open_with(O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY)) return false;
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0 || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)) {
+      ::close(fd_);
+      fd_ = -1;
+      return false;
+    }
+    return true;
+  }
   std::uint8_t status() override { return fd_ >= 0 ? kPrinterReady : kPrinterFailed; }
   bool write(const std::uint8_t* data, std::size_t n) override {
     return fd_ >= 0 && write_all(fd_, data, n);
   }
 };
 
-// True when the first word of a shell command names a program that can be run,
-// or when the command is too shell-like to tell (then sh will say).
+// Runs sh with argv, its standard input, output and error on /dev/null, in a
+// process group of its own (pgroup 0) or the program's (-1); the child's id, or
+// 0 when it could not be started. in_fd, when not -1, becomes its standard input.
+pid_t spawn_shell(const char* const* argv, int in_fd, bool own_group) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (in_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // the command gets stdin, stdout and stderr only
+#endif
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (own_group) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
+  pid_t pid = 0;
+  const int err = posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return err == 0 ? pid : 0;
+}
+
+// True when the first word of a shell command is something sh can run (a
+// program on PATH, a builtin such as cd or umask, a keyword, a function),
+// or when the command is too shell-like to tell (then the command's own
+// status says). Mended: the verdict is sh's own (command -v), so a command
+// that begins with a builtin is run, and one sh cannot find is "not ready".
 bool command_can_start(const std::string& command) {
   const auto begin = command.find_first_not_of(" \t");
   if (begin == std::string::npos) return false;
   const auto end = command.find_first_of(" \t", begin);
   const std::string word = command.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
   if (word.find_first_of("=$`'\"\\(){}<>;|&*?[]~!") != std::string::npos) return true;
-  static const char* const kShellWords[] = {"exec", "command", "eval", "if", "for", "while", "case", "until", ".", ":"};
-  for (const char* w : kShellWords) {
-    if (word == w) return true;
+  const char* argv[] = {"sh", "-c", "command -v -- \"$1\"", "sh", word.c_str(), nullptr};
+  const pid_t pid = spawn_shell(argv, -1, false);
+  if (pid <= 0) return false;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  auto runnable = [](const std::string& p) {
-    struct stat st{};
-    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
-  };
-  if (word.find('/') != std::string::npos) return runnable(word);
-  const char* env_path = std::getenv("PATH");
-  const std::string dirs = env_path != nullptr ? env_path : "/usr/local/bin:/usr/bin:/bin";
-  std::size_t pos = 0;
-  for (;;) {
-    const auto colon = dirs.find(':', pos);
-    std::string dir = dirs.substr(pos, colon == std::string::npos ? std::string::npos : colon - pos);
-    if (dir.empty()) dir = ".";
-    if (runnable(dir + "/" + word)) return true;
-    if (colon == std::string::npos) return false;
-    pos = colon + 1;
-  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A pipe into `sh -c command`, one command run per job.
@@ -219,28 +313,18 @@ class PipeSink final : public PrinterSink {
     if (!command_can_start(command_)) return false;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // the command gets stdin, stdout and stderr only
-#endif
+    ensure_signals_end_the_job();
     // The command runs in a process group of its own, so that all of it can
     // be ended when it stalls.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
     const char* argv[] = {"sh", "-c", command_.c_str(), nullptr};
-    pid_t pid = 0;
-    const int err = posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = spawn_shell(argv, fds[0], true);
     ::close(fds[0]);
-    if (err != 0) {
+    if (pid <= 0) {
       ::close(fds[1]);
       return false;
     }
+    open_job_group = pid;
+    waited_ms_ = 0;
     ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
     fd_ = fds[1];
     child_ = pid;
@@ -254,8 +338,14 @@ class PipeSink final : public PrinterSink {
     }
     return kPrinterReady;
   }
+  // Mended: a pipe job is bounded as a whole (kPrinterPipeJobLimitMs of waiting
+  // on its command in all), not only from one byte taken to the next, so a
+  // command that reads a trickle cannot hold the program for good.
   bool write(const std::uint8_t* data, std::size_t n) override {
-    const bool ok = fd_ >= 0 && write_with_timeout(fd_, data, n);
+    const double start = monotonic_seconds();
+    const bool ok = fd_ >= 0 && waited_ms_ < port().job_limit_ms &&
+                    write_with_timeout(fd_, data, n, start + (port().job_limit_ms - waited_ms_) / 1000.0);
+    waited_ms_ += elapsed_ms(start);
     if (!ok) stalled_ = true;
     return ok;
   }
@@ -289,13 +379,17 @@ class PipeSink final : public PrinterSink {
     int left = 0;
     double last_progress = monotonic_seconds();
     while (::ioctl(fd_, FIONREAD, &left) == 0 && left > 0) {
-      if (exited() || elapsed_ms(last_progress) > port().timeout_ms) return false;
+      if (exited() || elapsed_ms(last_progress) > port().timeout_ms || over_job_limit()) return false;
       int now_left = 0;
+      const double start = monotonic_seconds();
       wait_a_moment();
+      waited_ms_ += elapsed_ms(start);
       if (::ioctl(fd_, FIONREAD, &now_left) == 0 && now_left < left) last_progress = monotonic_seconds();
     }
     return true;
   }
+
+  bool over_job_limit() const { return waited_ms_ >= port().job_limit_ms; }
 
   // True when the command has ended; its exit status is then in exit_ok_. The
   // command is not reaped here, so its process group stays its own until ended.
@@ -311,8 +405,10 @@ class PipeSink final : public PrinterSink {
   bool exited_within_time_out() {
     const double start = monotonic_seconds();
     while (!exited()) {
-      if (elapsed_ms(start) > port().timeout_ms) return false;
+      if (elapsed_ms(start) > port().timeout_ms || over_job_limit()) return false;
+      const double before = monotonic_seconds();
       wait_a_moment();
+      waited_ms_ += elapsed_ms(before);
     }
     return true;
   }
@@ -323,6 +419,7 @@ class PipeSink final : public PrinterSink {
   void end_command() {
     if (child_ <= 0) return;
     ::kill(-child_, SIGTERM);
+    open_job_group = 0;  // before the reaping frees the group's number
     for (int n = 0; n < 50 && !exited(); ++n) {
       const timespec pause{0, 2'000'000};
       ::nanosleep(&pause, nullptr);
@@ -337,6 +434,7 @@ class PipeSink final : public PrinterSink {
   pid_t child_ = 0;
   bool exit_ok_ = true;
   bool stalled_ = false;  // a write of this job was not taken
+  double waited_ms_ = 0;  // this job's time spent waiting on its command
 };
 
 std::string directory_of(const std::string& path) {
@@ -378,23 +476,16 @@ class DocumentSink final : public PrinterSink {
     const std::string document = port().renderer ? port().renderer(stream_, options_) : std::string();
     stream_.clear();
     if (document.empty()) return false;
-    const std::string path = resolve();
-    if (replace_file(path, document) != WriteResult::ok) return false;
+    std::string path = pattern_;
+    const WriteResult written = pattern_.find("%n") == std::string::npos
+                                    ? replace_file(pattern_, document)
+                                    : create_numbered(pattern_, document, path);
+    if (written != WriteResult::ok) return false;
     port().last_document = path;
     return true;
   }
 
  private:
-  // The pattern with %n replaced by the first number whose file does not exist.
-  std::string resolve() const {
-    const auto at = pattern_.find("%n");
-    if (at == std::string::npos) return pattern_;
-    for (long n = 1;; ++n) {
-      std::string p = pattern_;
-      p.replace(at, 2, std::to_string(n));
-      if (!file_exists(p)) return p;
-    }
-  }
   std::string pattern_;
   PrinterDocumentOptions options_;
   std::vector<std::uint8_t> stream_;
@@ -558,8 +649,11 @@ void printer_reset() {
   s.jobs_recorded = 0;
   s.last_document.clear();
   s.timeout_ms = kPrinterTimeoutMs;
+  s.job_limit_ms = kPrinterPipeJobLimitMs;
 }
 
 void set_printer_timeout_ms(int ms) { port().timeout_ms = ms; }
+
+void set_printer_pipe_job_limit_ms(int ms) { port().job_limit_ms = ms; }
 
 }  // namespace platform

@@ -105,4 +105,10 @@ void printer_reset();
 inline constexpr int kPrinterTimeoutMs = 10'000;
 void set_printer_timeout_ms(int ms);  // tests; printer_reset() restores the default
 
+// The most a pipe's job may spend waiting on its command in all (writing,
+// then waiting for it to read the rest and exit), however it trickles: past
+// it the job fails. A device has only the time-out above, from byte to byte.
+inline constexpr int kPrinterPipeJobLimitMs = 60'000;
+void set_printer_pipe_job_limit_ms(int ms);  // tests; printer_reset() restores the default
+
 }  // namespace platform

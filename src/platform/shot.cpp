@@ -2,16 +2,17 @@
 #include "platform/shot.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/screen_text.h"
 
 namespace platform {
@@ -52,8 +53,14 @@ std::string write_png(const std::string& path, const Surface& screen) {
     colours[i] = png_color{c.r, c.g, c.b};
   }
 
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return "cannot write " + path + ": " + std::strerror(errno);
+  // Mended: opened without waiting, so a FIFO nobody reads is refused, not waited on for good.
+  const int fd = open_for_writing(path, false);
+  if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
+  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "wb"));
+  if (!file) {
+    ::close(fd);
+    return "cannot write " + path + ": " + std::strerror(errno);
+  }
   std::string reason;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, png_failed, png_warned);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
@@ -86,10 +93,12 @@ std::string write_shot(const std::string& dir, const std::string& name, const Su
   const std::filesystem::path base = std::filesystem::path(dir) / name;
   if (std::string error = write_png(base.string() + ".png", screen); !error.empty()) return error;
   const std::string txt = base.string() + ".txt";
-  std::ofstream out(txt, std::ios::binary | std::ios::trunc);
-  out << screen_text(screen) << '\n';
-  out.close();
-  if (!out) return "cannot write " + txt + ": " + std::strerror(errno);
+  const int fd = open_for_writing(txt, false);
+  if (fd < 0) return "cannot write " + txt + ": " + std::strerror(errno);
+  const std::string text = screen_text(screen) + '\n';
+  const bool written = write_all(fd, text.data(), text.size());
+  const int err = errno;
+  if (::close(fd) != 0 || !written) return "cannot write " + txt + ": " + std::strerror(written ? errno : err);
   return "";
 }
 

@@ -145,6 +145,7 @@ std::string write_pdf(const std::vector<Page>& pages) {
 
 // Page by page: one page is held at a time, whatever the length of the stream.
 std::string render_pdf(const std::vector<std::uint8_t>& stream, const RenderOptions& options) {
+  if (count_pages(stream.data(), stream.size(), kPageBound, options) > kPageBound) return {};
   std::string out;
   PdfWriter writer(append_to(out));
   render(stream.data(), stream.size(), [&writer](const Page& page) { return writer.add_page(page); }, options);

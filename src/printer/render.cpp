@@ -48,9 +48,11 @@ constexpr int kGlyphDotsY = 3;
 
 class Interpreter {
  public:
-  Interpreter(const RenderOptions& options, const PageSink& sink)
+  // With no sink the pages are only counted, up to limit + 1 (nothing is drawn).
+  Interpreter(const RenderOptions& options, const PageSink* sink, int limit = 0)
       : options_(options),
         sink_(sink),
+        limit_(limit),
         feed_v_(kVUnitsPerInch / (options.model == Model::pins9 ? 216 : 180)),
         pin_row_dots_(kDotsPerInch / (options.model == Model::pins9 ? 72 : 60)) {}
 
@@ -143,9 +145,34 @@ class Interpreter {
   // Each finished page goes to the sink and is freed: one page is held at a time.
   void emit() {
     ++result_.pages;
-    if (!result_.stopped && !sink_(page_)) result_.stopped = true;
+    if (sink_ == nullptr) {
+      if (result_.pages > limit_) result_.stopped = true;
+    } else if (!result_.stopped && !(*sink_)(page_)) {
+      result_.stopped = true;
+    }
     page_ = Page();
+    inked_ = false;
   }
+
+  // Strikes the dots of the rectangle; only notes that the page is not blank
+  // when pages are counted.
+  void mark(int x, int y, int w, int h) {
+    if (sink_ != nullptr) {
+      page_.fill(x, y, w, h);
+    } else if (std::max(x, 0) < std::min(x + w, kPageWidthDots) && std::max(y, 0) < std::min(y + h, kPageHeightDots)) {
+      inked_ = true;
+    }
+  }
+
+  bool blank() const { return page_.blank() && !inked_; }
+
+  // Mended: the print position stops at the right edge of the sheet, where
+  // nothing more is printed, so a line of any length cannot overflow it.
+  void advance(long long dots) { h_ = static_cast<int>(std::min<long long>(h_ + dots, kPageWidthDots)); }
+
+  // Nothing can land on the sheet from here (past its right edge), or nothing
+  // more needs to when pages are only counted and this one is inked.
+  bool nothing_to_draw() const { return h_ >= kPageWidthDots || (sink_ == nullptr && inked_); }
 
   void next_page() {
     emit();
@@ -156,45 +183,47 @@ class Interpreter {
   void eject() { next_page(); }
 
   void finish() {
-    if (!page_.blank() || result_.pages == 0) emit();
+    if (!blank() || result_.pages == 0) emit();
   }
 
   void draw_glyph(const platform::font::Glyph& g, int cell_width) {
-    if (g.bits == nullptr) return;  // no such character: the cell stays blank
+    if (g.bits == nullptr || nothing_to_draw()) return;  // no such character: the cell stays blank
     const int sx = std::min(kGlyphDotsX, std::max(1, cell_width / g.width));
     const int left = h_ + (cell_width - g.width * sx) / 2;
     const int top = top_dot();
     for (int y = 0; y < platform::font::kGlyphHeight; ++y) {
       for (int x = 0; x < g.width; ++x) {
-        if (g.ink(x, y)) page_.fill(left + x * sx, top + y * kGlyphDotsY, sx, kGlyphDotsY);
+        if (g.ink(x, y)) mark(left + x * sx, top + y * kGlyphDotsY, sx, kGlyphDotsY);
       }
     }
   }
 
   void single(std::uint8_t b) {
     draw_glyph(single_byte_glyph(b), kColumnDots);
-    h_ += kColumnDots;
+    advance(kColumnDots);
   }
 
   void kanji(std::uint8_t j1, std::uint8_t j2) {
     draw_glyph(jis_glyph(j1, j2), options_.kanji_width_dots);
-    h_ += options_.kanji_width_dots;
+    advance(options_.kanji_width_dots);
   }
 
   // Mode 1: one byte a column, bit 7 the top pin.
   void bit_image(const std::uint8_t* data, std::size_t columns) {
     const int top = top_dot();
-    for (std::size_t c = 0; c < columns; ++c) {
+    for (std::size_t c = 0; c < columns && !nothing_to_draw(); ++c) {
       const int x = h_ + static_cast<int>(c) * kImageColumnDots;
+      if (x >= kPageWidthDots) break;
       for (int pin = 0; pin < 8; ++pin) {
-        if ((data[c] & (0x80 >> pin)) != 0) page_.fill(x, top + pin * pin_row_dots_, kImageColumnDots, pin_row_dots_);
+        if ((data[c] & (0x80 >> pin)) != 0) mark(x, top + pin * pin_row_dots_, kImageColumnDots, pin_row_dots_);
       }
     }
-    h_ += static_cast<int>(columns) * kImageColumnDots;
+    advance(static_cast<long long>(columns) * kImageColumnDots);
   }
 
   RenderOptions options_;
-  const PageSink& sink_;
+  const PageSink* sink_;
+  int limit_;
   int feed_v_;        // one unit of ESC 3 and ESC J
   int pin_row_dots_;  // from one pin's row to the next in a bit image
   RenderResult result_;
@@ -204,6 +233,7 @@ class Interpreter {
   int line_v_ = kDefaultLineV;
   bool kanji_ = false;
   int pending_ = -1;     // first byte of a kanji code pair
+  bool inked_ = false;   // counting: something lands on this page
 };
 
 }  // namespace
@@ -220,9 +250,15 @@ bool parse_pins(std::string_view pins, Model& model) {
 }
 
 RenderResult render(const std::uint8_t* data, std::size_t n, const PageSink& sink, const RenderOptions& options) {
-  Interpreter interpreter(options, sink);
+  Interpreter interpreter(options, &sink);
   interpreter.run(data, n);
   return interpreter.result();
+}
+
+int count_pages(const std::uint8_t* data, std::size_t n, int limit, const RenderOptions& options) {
+  Interpreter interpreter(options, nullptr, limit);
+  interpreter.run(data, n);
+  return interpreter.result().pages;
 }
 
 std::vector<Page> render(const std::uint8_t* data, std::size_t n, const RenderOptions& options) {

@@ -94,6 +94,15 @@ struct RenderResult {
 RenderResult render(const std::uint8_t* data, std::size_t n, const PageSink& sink, const RenderOptions& options = {});
 std::vector<Page> render(const std::vector<std::uint8_t>& stream, const RenderOptions& options = {});
 
+// The most pages one stream is rendered to: far above any print of the
+// program (a long listing is a few dozen pages), low enough that a stream of
+// form feeds cannot make hours of work and gigabytes of PDF.
+inline constexpr int kPageBound = 10'000;
+
+// The pages render() would hand on, counted without drawing them: fast, and
+// stopping at limit + 1, so a stream past the limit is found at once.
+int count_pages(const std::uint8_t* data, std::size_t n, int limit, const RenderOptions& options = {});
+
 // A PDF document written as its pages come, each page's dots as a 1-bit
 // image at 360 dpi; its bytes go to the output as they are made.
 class PdfWriter {
@@ -128,7 +137,8 @@ class PdfWriter {
 // The pages as a PDF document. Empty when cairo failed.
 std::string write_pdf(const std::vector<Page>& pages);
 
-// render() then write_pdf(): the document sink's renderer.
+// render() then write_pdf(): the document sink's renderer. Empty also for a
+// stream of more than kPageBound pages.
 std::string render_pdf(const std::vector<std::uint8_t>& stream, const RenderOptions& options = {});
 
 }  // namespace printer

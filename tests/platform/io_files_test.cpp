@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,6 +72,137 @@ TEST(ReadFile, OnlyRegularFilesWithinTheBoundAreRead) {
   EXPECT_EQ(platform::read_file("/proc/self/status", status, 16).why, "larger than 16 bytes");
   EXPECT_EQ(platform::kTextFileBound, std::size_t{1} << 20);
   EXPECT_EQ(platform::kPrinterStreamBound, std::size_t{64} << 20);
+}
+
+// The file plus a constant: the buffer is never grown past the file at the
+// read that finds its end (a 64 MiB printer stream is not held twice).
+TEST(ReadFile, HoldsTheFileAndNoMore) {
+  support::TempDir d;
+  constexpr std::size_t kSize = std::size_t{4} << 20;
+  support::write_bytes(d / "LOAN.PRN", std::string(kSize, 'x'));
+  std::string stream;
+  ASSERT_TRUE(platform::read_file((d / "LOAN.PRN").string(), stream, platform::kPrinterStreamBound));
+  EXPECT_EQ(stream.size(), kSize);
+  EXPECT_LT(stream.capacity(), kSize + 4096) << "the buffer that was read into";
+}
+
+// The ACL of a file as getfacl gives it, without the header naming the file;
+// empty when there is no getfacl.
+std::string acl_of(const fs::path& p) {
+  const auto r = support::run_process("/usr/bin/getfacl", {{"--omit-header", "--absolute-names", "--numeric", p.string()}, {}, {}});
+  return r.status == 0 ? r.out : std::string();
+}
+
+// False when ACLs cannot be set here (no setfacl, or a file system without them).
+bool set_acl(const std::vector<std::string>& args) {
+  return support::run_process("/usr/bin/setfacl", {args, {}, {}}).status == 0;
+}
+
+std::string attribute(const fs::path& p, const char* name) {
+  char value[64];
+  const ssize_t n = ::getxattr(p.c_str(), name, value, sizeof value);
+  return n < 0 ? std::string() : std::string(value, static_cast<std::size_t>(n));
+}
+
+// A save over a file with an ACL and a user attribute keeps both, and the
+// mode, exactly: the group gains nothing through the mask. As root and as an
+// ordinary user, each on a file of their own.
+TEST(ReplaceFile, TheAclAndUserAttributesOfTheOldFileAreKept) {
+  auto save_keeps_everything = [](const fs::path& dir) {
+    const fs::path plan = dir / "X.LON";
+    support::write_bytes(plan, "old plan");
+    ::chmod(plan.c_str(), 0640);
+    // A named user (uid 1) may read and write it; the owning group only read.
+    if (!set_acl({"-m", "u:1:rw", plan.string()})) GTEST_SKIP() << "no ACLs here";
+    ASSERT_EQ(::setxattr(plan.c_str(), "user.loan.note", "kept", 4, 0), 0);
+    const std::string acl = acl_of(plan);
+    const mode_t mode = info(plan).st_mode;
+    ASSERT_NE(acl.find("user:1:rw-"), std::string::npos) << acl;
+    EXPECT_EQ(platform::replace_file(plan.string(), "new plan"), WriteResult::ok);
+    EXPECT_EQ(support::read_bytes(plan), "new plan");
+    EXPECT_EQ(acl_of(plan), acl);
+    EXPECT_EQ(info(plan).st_mode, mode);
+    EXPECT_EQ(attribute(plan, "user.loan.note"), "kept");
+    EXPECT_EQ(support::names_in(dir), std::vector<std::string>{"X.LON"});
+  };
+  {
+    support::TempDir d;
+    save_keeps_everything(d.path());
+  }
+  support::Unprivileged user;
+  if (!user.available()) GTEST_SKIP() << user.why_not();
+  user.run([&] { save_keeps_everything(user.dir()); });
+}
+
+// In a folder with a default ACL a new file gets what an ordinary create
+// gives it (mode 0666 through the ACL); a file that had no ACL of its own
+// gets none from the folder when it is saved again.
+TEST(ReplaceFile, AFolderWithADefaultAclShapesNewFilesOnly) {
+  auto in_folder = [](const fs::path& dir) {
+    support::write_bytes(dir / "OLD.LON", "old plan");
+    ::chmod((dir / "OLD.LON").c_str(), 0640);
+    const std::string old_acl = acl_of(dir / "OLD.LON");
+    if (!set_acl({"-d", "-m", "u:1:rw", dir.string()})) GTEST_SKIP() << "no ACLs here";
+    const int fd = ::open((dir / "REF").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);  // an ordinary create
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(platform::replace_file((dir / "NEW.LON").string(), "new plan"), WriteResult::ok);
+    EXPECT_EQ(acl_of(dir / "NEW.LON"), acl_of(dir / "REF"));
+    EXPECT_NE(acl_of(dir / "NEW.LON").find("mask::rw-"), std::string::npos) << acl_of(dir / "NEW.LON");
+    EXPECT_EQ(info(dir / "NEW.LON").st_mode, info(dir / "REF").st_mode);
+
+    EXPECT_EQ(platform::replace_file((dir / "OLD.LON").string(), "new plan"), WriteResult::ok);
+    EXPECT_EQ(acl_of(dir / "OLD.LON"), old_acl) << "user 1 may not read it now either";
+    EXPECT_EQ(info(dir / "OLD.LON").st_mode & 07777, 0640u);
+  };
+  {
+    support::TempDir d;
+    in_folder(d.path());
+  }
+  support::Unprivileged user;
+  if (!user.available()) GTEST_SKIP() << user.why_not();
+  user.run([&] {
+    fs::create_directory("plans");
+    in_folder(user / "plans");
+  });
+}
+
+// A save written in place (the file has another link) and killed between
+// its write and its truncation leaves the old contents whole beside the file;
+// a save that completes leaves no copy (see the names checked below).
+TEST(ReplaceFile, ASaveInPlaceKilledHalfWayLeavesTheOldContentsWhole) {
+  support::TempDir d;
+  const std::string old_plan = "old plan, longer than the new one";
+  support::write_bytes(d / "A.LON", old_plan);
+  fs::create_hard_link(d / "A.LON", d / "B.LON");
+  int written[2];
+  ASSERT_EQ(::pipe(written), 0);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(written[0]);
+    platform::FileReplacement f;
+    if (f.open((d / "A.LON").string()) != WriteResult::ok || !f.write("new plan", 8)) ::_exit(4);
+    const char c = 'w';
+    if (::write(written[1], &c, 1) != 1) ::_exit(4);
+    for (;;) ::pause();  // killed here, before the commit cuts the old tail
+  }
+  ASSERT_GT(pid, 0);
+  ::close(written[1]);
+  char c = 0;
+  const bool wrote = ::read(written[0], &c, 1) == 1;
+  ::close(written[0]);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(wrote);
+  ASSERT_TRUE(fs::exists(d / "A.LON~"));
+  EXPECT_EQ(support::read_bytes(d / "A.LON~"), old_plan);
+  EXPECT_EQ(info(d / "A.LON~").st_mode & 0077, 0u) << "the copy is its maker's only";
+
+  // The next save keeps that copy (the user's to look at) and leaves none of its own.
+  EXPECT_EQ(platform::replace_file((d / "A.LON").string(), "newer plan"), WriteResult::ok);
+  EXPECT_EQ(support::read_bytes(d / "B.LON"), "newer plan");
+  EXPECT_EQ(support::names_in(d.path()), (std::vector<std::string>{"A.LON", "A.LON~", "B.LON"}));
 }
 
 // A read-only file (no write bit) is refused for root as for anyone; a hard

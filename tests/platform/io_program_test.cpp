@@ -1,13 +1,18 @@
 // Tests of the loan executable's start: headless runs with shots and exit status, and refusing to run without a display.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "loan_version.h"
 #include "platform/encoding.h"
 #include "support/harness.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Width and height from a PNG file's IHDR chunk, after checking the signature.
 struct PngHeader {
@@ -101,6 +106,9 @@ TEST(LoanProgram, RefusesToStartAndSaysWhy) {
       {"log that cannot be written",
        {{"LOAN_VIDEO", "headless"}, {"LOAN_LOG", (dir / "file" / "log").string()}},
        "ERROR : cannot write the log " + (dir / "file" / "log").string() + "\n"},
+      {"log that is a FIFO nobody reads",
+       {{"LOAN_VIDEO", "headless"}, {"LOAN_LOG", (dir / "fifo").string()}},
+       "ERROR : cannot write the log " + (dir / "fifo").string() + "\n"},
       // No display at all: SDL would fall back to its offscreen driver and run unseen.
       {"no display",
        {{"LOAN_VIDEO", std::nullopt},
@@ -119,6 +127,7 @@ TEST(LoanProgram, RefusesToStartAndSaysWhy) {
        kNoDisplay},
   };
   support::write_bytes(dir / "bad.txt", "1{Nope}");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   for (const Case& c : cases) {
     support::Command command;
     command.env = c.env;
@@ -208,11 +217,22 @@ TEST(LoanProgram, LoanLogKeepsEveryMessageToneAndPauseInOrder) {
 TEST(LoanProgram, AShotThatCannotBeWrittenFailsTheRun) {
   support::TempDir dir;
   support::write_bytes(dir / "file", "");
-  support::Command command;
-  command.env["LOAN_SHOTS"] = (dir / "file").string();
-  const auto run = support::run_loan("", dir.path(), command);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err.rfind("ERROR : cannot write " + (dir / "file" / "final.png").string(), 0), 0u) << run.err;
+  fs::create_directory(dir / "fifos");
+  ASSERT_EQ(::mkfifo((dir / "fifos" / "final.png").c_str(), 0600), 0);  // nobody reads it
+  fs::create_directory(dir / "txt");
+  ASSERT_EQ(::mkfifo((dir / "txt" / "final.txt").c_str(), 0600), 0);
+  const std::pair<fs::path, std::string> cases[] = {
+      {dir / "file", (dir / "file" / "final.png").string()},
+      {dir / "fifos", (dir / "fifos" / "final.png").string()},
+      {dir / "txt", (dir / "txt" / "final.txt").string()},
+  };
+  for (const auto& [shots, file] : cases) {
+    support::Command command;
+    command.env["LOAN_SHOTS"] = shots.string();
+    const auto run = support::run_loan("", dir.path(), command);
+    EXPECT_EQ(run.status, 1) << file;
+    EXPECT_EQ(run.err.rfind("ERROR : cannot write " + file, 0), 0u) << run.err;
+  }
 }
 
 }  // namespace

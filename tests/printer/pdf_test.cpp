@@ -1,13 +1,18 @@
 // Tests of the PDF printer: documents per print command, numbering, the default sink, the pictures, loan-print.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/printer_port.h"
@@ -408,6 +413,73 @@ TEST_F(Pdf, LoanPrintRendersEveryPageOfALongStream) {
   const auto r = support::run_process(LOAN_PRINT_EXECUTABLE, {{"IN.PRN", "out.pdf"}, {}, dir.path()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(page_count(support::read_bytes(dir / "out.pdf")), 3000);
+}
+
+// The peak memory (in KiB) of a run of loan-print, and its status.
+std::pair<long, int> loan_print_peak(const std::vector<std::string>& args, const fs::path& cwd) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    std::vector<char*> argv{const_cast<char*>(LOAN_PRINT_EXECUTABLE)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(LOAN_PRINT_EXECUTABLE, argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
+  return {usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// A stream is held once, not twice: loan-print's peak is the stream plus
+// what one page and the PDF writer take, whatever the stream's size.
+TEST_F(Pdf, LoanPrintHoldsTheStreamOnceWhateverItsSize) {
+  support::TempDir dir;
+  support::write_bytes(dir / "SMALL.PRN", "A\r\n");
+  // One long line (one page), written a piece at a time: the peak of a child
+  // counts the memory of this process when it forked.
+  constexpr std::size_t kStream = std::size_t{48} << 20;
+  {
+    std::ofstream big(dir / "BIG.PRN", std::ios::binary);
+    const std::string piece(std::size_t{1} << 20, 'A');
+    for (std::size_t n = 0; n < kStream; n += piece.size()) big << piece;
+  }
+  const auto [small_peak, small_status] = loan_print_peak({"SMALL.PRN", "small.pdf"}, dir.path());
+  const auto [big_peak, big_status] = loan_print_peak({"BIG.PRN", "big.pdf"}, dir.path());
+  EXPECT_EQ(small_status, 0);
+  EXPECT_EQ(big_status, 0);
+  const long stream_kib = static_cast<long>(kStream / 1024);
+  EXPECT_LT(big_peak - small_peak, stream_kib + 8 * 1024) << "peak " << big_peak << " KiB for a stream of " << stream_kib;
+}
+
+// At most kPageBound pages: a stream of more is refused before anything is
+// written, by loan-print (with its message) and by the pdf: sink alike.
+TEST_F(Pdf, AStreamOfMorePagesThanTheBoundIsRefused) {
+  support::TempDir dir;
+  const std::string at_bound(printer::kPageBound, '\x0c');  // each form feed ejects one sheet
+  const std::string past_bound = at_bound + "X";
+  support::write_bytes(dir / "AT.PRN", at_bound);
+  support::write_bytes(dir / "PAST.PRN", past_bound);
+  support::write_bytes(dir / "FLOOD.PRN", std::string(std::size_t{16} << 20, '\x0c'));
+  const auto ok = support::run_process(LOAN_PRINT_EXECUTABLE, {{"AT.PRN", "at.pdf"}, {}, dir.path()});
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(page_count(support::read_bytes(dir / "at.pdf")), printer::kPageBound);
+  for (const char* in : {"PAST.PRN", "FLOOD.PRN"}) {
+    for (const char* out : {"past.pdf", "-"}) {
+      const auto r = support::run_process(LOAN_PRINT_EXECUTABLE, {{in, out}, {}, dir.path()});
+      EXPECT_EQ(r.status, 2) << in << " " << out;
+      EXPECT_EQ(r.err, std::string("loan-print: ") + in + " makes more than 10000 pages; nothing was written\n");
+      EXPECT_EQ(r.out, "");
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "past.pdf"));
+  EXPECT_EQ(printer::kPageBound, 10'000);
+  EXPECT_TRUE(printer::render_pdf(Bytes(past_bound.begin(), past_bound.end())).empty());
 }
 
 }  // namespace

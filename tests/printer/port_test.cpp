@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/printer_port.h"
 #include "printer/channel.h"
@@ -88,7 +92,10 @@ TEST_F(Port, ASinkThatCannotBeOpenedIsNotReady) {
       {"PDF path through a link to a directory", "pdf:" + (dir / "link.pdf").string()},
       {"PDF path that is a read-only file", "pdf:" + (dir / "ro.pdf").string()},
       {"device that is not there", "/dev/loan-no-such-printer"},
+      {"file that is read-only", (dir / "ro.prn").string()},
   };
+  support::write_bytes(dir / "ro.prn", "old");
+  fs::permissions(dir / "ro.prn", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::create_directory(dir / "x.pdf");
   fs::create_directory_symlink(dir / "x.pdf", dir / "link.pdf");
   support::write_bytes(dir / "ro.pdf", "old");
@@ -104,6 +111,7 @@ TEST_F(Port, ASinkThatCannotBeOpenedIsNotReady) {
   }
   EXPECT_FALSE(fs::exists(dir / "none"));
   EXPECT_EQ(support::read_bytes(dir / "ro.pdf"), "old");
+  EXPECT_EQ(support::read_bytes(dir / "ro.prn"), "old");
   EXPECT_FALSE(fs::exists("/dev/loan-no-such-printer")) << "a missing device is not created";
 }
 
@@ -126,6 +134,130 @@ TEST_F(Port, APipeSinkFeedsTheCommandAndReportsItsFailure) {
   // the program is not killed by a broken pipe.
   EXPECT_FALSE(print_job("|sh -c 'exit 3'", std::string(200000, 'x')));
   EXPECT_FALSE(print_job("|cat >/dev/null; exit 4", "x"));
+}
+
+// A command that begins with a shell builtin is sh's to run; only a first
+// word sh cannot find makes the printer "not ready".
+TEST_F(Port, ACommandThatBeginsWithAShellBuiltinIsRun) {
+  support::TempDir dir;
+  fs::create_directory(dir / "jobs");
+  const std::string jobs = (dir / "jobs").string();
+  const std::string cases[] = {
+      "cd '" + jobs + "' && cat > job.prn",
+      "umask 077; cat > '" + jobs + "/job.prn'",
+      "export LOAN_JOB=1; cat > '" + jobs + "/job.prn'",
+      "set -e; cat > '" + jobs + "/job.prn'",
+      "trap '' HUP; cat > '" + jobs + "/job.prn'",
+      "  command cat > '" + jobs + "/job.prn'",
+  };
+  for (const std::string& command : cases) {
+    fs::remove(dir / "jobs/job.prn");
+    bool began = false;
+    EXPECT_TRUE(print_job("|" + command, "AB\r\n", &began)) << command;
+    EXPECT_TRUE(began) << command;
+    EXPECT_EQ(support::read_bytes(dir / "jobs/job.prn"), "AB\r\n") << command;
+  }
+  bool began = true;
+  EXPECT_FALSE(print_job("|loan-no-such-printer-command > '" + jobs + "/job.prn'", "X", &began));
+  EXPECT_FALSE(began) << "sh finds no such command: the printer is not ready";
+}
+
+// A command that takes a byte now and then never runs into the time-out
+// between bytes, but the job as a whole has its bound; the command is ended.
+TEST_F(Port, APipeJobThatTricklesFailsAtTheJobsBound) {
+  platform::set_printer_pipe_job_limit_ms(300);
+  support::TempDir dir;
+  const std::string pid_file = (dir / "pid").string();
+  // One byte at a time until the end of the job, then status 0.
+  const std::string trickle = "echo $$ > '" + pid_file +
+                              "'; while [ \"$(dd bs=1 count=1 status=none | wc -c)\" -gt 0 ]; do sleep 0.02; done";
+  // 200 bytes at some 30 a second: seconds of printing, far past the bound.
+  EXPECT_FALSE(print_job("|" + trickle, std::string(200, 'x')));
+  const pid_t pid = pid_in(pid_file);
+  ASSERT_GT(pid, 0);
+  EXPECT_FALSE(still_running(pid)) << "the command is ended with the job";
+  EXPECT_EQ(platform::kPrinterPipeJobLimitMs, 60'000);
+  EXPECT_TRUE(print_job("|cat >/dev/null", std::string(400, 'x'))) << "a command that reads is done well within it";
+}
+
+// A program ended by SIGTERM, SIGHUP or SIGINT ends its open print job's
+// command first (the command's own process group is out of a terminal's reach).
+TEST_F(Port, AProgramEndedByASignalEndsItsPrintCommand) {
+  support::TempDir dir;
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    const std::string pid_file = (dir / ("pid" + std::to_string(sig))).string();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    std::fflush(nullptr);
+    const pid_t program = ::fork();
+    if (program == 0) {
+      ::close(ready[0]);
+      for (const int s : {SIGTERM, SIGHUP, SIGINT}) ::signal(s, SIG_DFL);  // as a program started from a shell
+      platform::printer_reset();
+      platform::set_printer_sink(platform::make_printer_sink("|echo $$ > '" + pid_file + "'; exec sleep 30"));
+      if (!platform::printer_begin() || !platform::printer_write("ABC", 3)) ::_exit(4);
+      for (int i = 0; i < 500 && pid_in(pid_file) == 0; ++i) ::usleep(10'000);
+      const char c = 'r';
+      if (::write(ready[1], &c, 1) != 1) ::_exit(4);
+      for (;;) ::pause();
+    }
+    ASSERT_GT(program, 0);
+    ::close(ready[1]);
+    char c = 0;
+    const bool started = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    const pid_t command = pid_in(pid_file);
+    ::kill(program, sig);
+    int status = 0;
+    ::waitpid(program, &status, 0);
+    ASSERT_TRUE(started) << "signal " << sig;
+    ASSERT_GT(command, 0) << "signal " << sig;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig << ": the program ends by it";
+    EXPECT_FALSE(still_running(command)) << "signal " << sig << ": the print command ended first";
+  }
+}
+
+// Programs printing at once into one folder each get a document of their own:
+// a number is claimed only by creating its file, never taken twice.
+TEST_F(Port, ProgramsPrintingAtOnceEachGetTheirOwnNumber) {
+  support::TempDir dir;
+  const std::string setting = "pdf:" + (dir / "LOAN-%n.pdf").string();
+  constexpr int kPrograms = 16;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::fflush(nullptr);
+  std::vector<pid_t> programs;
+  for (int k = 0; k < kPrograms; ++k) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(go[1]);
+      char c;
+      while (::read(go[0], &c, 1) > 0) {
+      }  // all start together once the test lets go
+      platform::printer_reset();
+      ::_exit(print_job(setting, "job " + std::to_string(k) + "\r\n") ? 0 : 1);
+    }
+    ASSERT_GT(pid, 0);
+    programs.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  int succeeded = 0;
+  for (const pid_t pid : programs) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) ++succeeded;
+  }
+  EXPECT_EQ(succeeded, kPrograms);
+  std::vector<std::string> expected;
+  for (int n = 1; n <= kPrograms; ++n) expected.push_back("LOAN-" + std::to_string(n) + ".pdf");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(support::names_in(dir.path()), expected) << "one document each, no temporary file left";
+  std::set<std::string> documents;
+  for (const std::string& name : expected) {
+    if (fs::exists(dir / name)) documents.insert(support::read_bytes(dir / name));
+  }
+  EXPECT_EQ(documents.size(), static_cast<std::size_t>(kPrograms)) << "no document overwrote another";
 }
 
 TEST_F(Port, APipeThatStopsTakingBytesFailsAfterTheTimeOut) {

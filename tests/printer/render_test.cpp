@@ -348,6 +348,11 @@ TEST_F(Render, PagesBreakAtTheBottomMarginAndOnFormFeed) {
   for (const Case& c : cases) {
     const auto pages = printer::render(Bytes(c.stream.begin(), c.stream.end()));
     EXPECT_EQ(pages.size(), c.pages) << "case=" << c.name;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.stream.data());
+    EXPECT_EQ(printer::count_pages(bytes, c.stream.size(), 100), static_cast<int>(c.pages))
+        << "case=" << c.name << ": counted without drawing";
+    EXPECT_EQ(printer::count_pages(bytes, c.stream.size(), 1), std::min<int>(static_cast<int>(c.pages), 2))
+        << "case=" << c.name << ": counting stops past the limit";
   }
   // Line 60 (the 61st) starts the second sheet at its top margin.
   const auto pages = printer::render(Bytes(sixty_one.begin(), sixty_one.end()));
@@ -444,6 +449,39 @@ TEST_F(Render, UnknownAndTruncatedCommandsRenderWithoutHarm) {
     for (auto& b : noise) b = static_cast<std::uint8_t>(rng() % 4 == 0 ? 0x1B : rng());
     EXPECT_GE(printer::render(noise).size(), 1u);
   }
+}
+
+// The print position stops at the right edge: a line of any length, or
+// cells of any width, never wrap round onto the sheet again; what stands past
+// the edge is dropped and the next line prints as usual.
+TEST_F(Render, TheLinePastTheRightEdgeIsDroppedHoweverLong) {
+  auto page_of = [](const Bytes& stream, const printer::RenderOptions& options = {}) {
+    const auto pages = printer::render(stream, options);
+    return pages.empty() ? Bytes{} : pages[0].bits();
+  };
+  // 64 MiB of text without a line end, then the next line.
+  Bytes huge(std::size_t{64} << 20, 'A');
+  for (const std::uint8_t b : {'\r', '\n', 'B'}) huge.push_back(b);
+  Bytes short_line(100, 'A');
+  for (const std::uint8_t b : {'\r', '\n', 'B'}) short_line.push_back(b);
+  EXPECT_EQ(page_of(huge), page_of(short_line));
+  huge = {};
+
+  // Kanji cells wider than half the position's range, each glyph centred far
+  // past the edge: however many follow, none wraps round onto the sheet.
+  printer::RenderOptions wide;
+  wide.kanji_width_dots = 1'717'987'060;
+  const Bytes kanji = {0x1B, 'K', 0x47, 0x2F, 0x47, 0x2F, 0x47, 0x2F, 0x47, 0x2F, 0x1B, 'H'};  // 年年年年
+  const auto wide_pages = printer::render(kanji, wide);
+  ASSERT_EQ(wide_pages.size(), 1u);
+  EXPECT_TRUE(wide_pages[0].blank());
+  // A bit image of 65535 columns (3 dots each) runs off the edge too.
+  Bytes image = {0x1B, '*', 0x01, 0xFF, 0xFF};
+  image.insert(image.end(), 65535, 0xFF);
+  for (const std::uint8_t b : {'\r', '\n', 'B'}) image.push_back(b);
+  const auto pages = printer::render(image);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(printed_at(pages[0], 1, 0, U'B'));
 }
 
 // Page by page: the sink gets the same pages as the whole rendering, one at a
