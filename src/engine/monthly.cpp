@@ -1,6 +1,5 @@
 // Monthly expansion of one year: twelve monthly and two bonus instalments with the final-instalment rule.
 #include <algorithm>
-#include <cmath>
 
 #include "engine/schedule.h"
 #include "plan/plan.h"
@@ -12,10 +11,6 @@ namespace {
 // A year as a row index of the yearly arrays (years a plan file could push
 // outside 0-35 are held at the nearest row).
 int row(int y) { return std::clamp(y, 0, kYears - 1); }
-
-double yen(double amount) {
-  return static_cast<double>(static_cast<long double>(amount) * plan::man);
-}
 
 bool is_final_year() { return plan::ns == plan::kterm[plan::ni]; }
 
@@ -39,29 +34,17 @@ void replay_bonus(void (*step)()) {
   }
 }
 
-// Level instalments at the first stage's rate over the whole term (bonus part
-// of a graduated loan).
-void level_bonus_whole_term() {
-  const int i = plan::ni;
-  b0 = yen(plan::rentb[i]);
-  r0 = rate_per_period(plan::ritu[0][i], plan::bou);
-  mt = static_cast<double>(plan::kterm[i]) * 2;
-  rn = std::pow(1 + r0, mt);
-  si = level_instalment(b0);
-  replay_bonus(ganri);
-}
-
 }  // namespace
 
 void ganri() {
-  ri = static_cast<double>(int45(static_cast<double>(static_cast<long double>(di) * r0)));
+  ri = period_interest(di, r0);
   gi = si - ri;
   di = di - gi;
   tri = tri + ri;
 }
 
 void ganpon() {
-  ri = static_cast<double>(int45(static_cast<double>(static_cast<long double>(di) * r0)));
+  ri = period_interest(di, r0);
   si = gi + ri;
   di = di - gi;
   tri = tri + ri;
@@ -108,42 +91,36 @@ void mrsame() {
     }
   }
   a0 = ai[row(kfr[stage] - 1)][i];
-  r0 = rate_per_period(plan::ritu[stage][i], plan::mth);
-  mt = static_cast<double>(knt[stage]) * 12;
-  rn = std::pow(1 + r0, mt);
-  si = level_instalment(a0);
+  level_stage(a0, plan::ritu[stage][i], plan::mth, static_cast<double>(knt[stage]) * 12);
   replay_months(ar, ai, ganri);
 
   b0 = bi[row(kfr[stage] - 1)][i];
-  r0 = rate_per_period(plan::ritu[stage][i], plan::bou);
-  mt = static_cast<double>(knt[stage]) * 2;
-  rn = std::pow(1 + r0, mt);
-  si = level_instalment(b0);
+  level_stage(b0, plan::ritu[stage][i], plan::bou, static_cast<double>(knt[stage]) * 2);
   replay_bonus(ganri);
 }
 
 void mhsame() {
   const int i = plan::ni;
-  a0 = yen(plan::rentm[i]);
+  a0 = man_to_yen(plan::rentm[i]);
   r0 = rate_per_period(plan::ritu[0][i], plan::mth);
   mt = static_cast<double>(plan::kterm[i]) * 12;
-  gi = static_cast<double>(int45(static_cast<double>(a0 / static_cast<long double>(mt))));
+  gi = equal_share(a0, mt);
   replay_months(ar, ai, ganpon);
 
-  b0 = yen(plan::rentb[i]);
+  b0 = man_to_yen(plan::rentb[i]);
   r0 = rate_per_period(plan::ritu[0][i], plan::bou);
   mt = static_cast<double>(plan::kterm[i]) * 2;
-  gi = static_cast<double>(int45(static_cast<double>(b0 / static_cast<long double>(mt))));
+  gi = equal_share(b0, mt);
   replay_bonus(ganpon);
 }
 
 void mrinc() {
   const int i = plan::ni;
   r0 = rate_per_period(plan::ritu[0][i], plan::mth);
-  si = static_cast<double>(int45(static_cast<double>(
-      static_cast<long double>(sm[i]) * std::pow(1 + pr[i], static_cast<double>(plan::ns - 1)))));
+  si = graduated_instalment(sm[i], pr[i], plan::ns);
   replay_months(ar, ai, ganri);
-  level_bonus_whole_term();
+  bonus_over_term(plan::ni);
+  replay_bonus(ganri);
 }
 
 void expand_year() {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/amount.h"
+#include "engine/arith.h"
 
 namespace engine {
 
@@ -63,15 +64,14 @@ void grsame();   // level instalments
 void ghsame();   // equal principal
 void grinc();    // graduated instalments (needs s0 and plan::dinc)
 
-// The rate of one period for an annual percentage and the periods of a year
-// times 100 (plan::mth for months, plan::bou for bonus periods).
-double rate_per_period(double percent, int divisor);
-
-// The level instalment int45(balance * r0 * rn / (rn - 1)) that repays balance over
-// mt periods at r0 a period, rn = (1 + r0)^mt; at rate 0 the limit balance / mt.
+// The level instalment of balance with the working values r0, rn and mt.
 double level_instalment(double balance);
-// The same with the rate, growth factor and periods given rather than the working values.
-double level_instalment(double balance, double r0, double rn, double mt);
+// Sets the working values r0, mt, rn and si for level instalments of balance at
+// `percent` over `periods` periods (divisor: plan::mth or plan::bou).
+void level_stage(double balance, double percent, int divisor, double periods);
+// The bonus part of a graduated loan of slot i: level instalments at the first
+// stage's rate over the whole term. Sets b0 and, by level_stage, r0, mt, rn and si.
+void bonus_over_term(int16_t i);
 
 // Computing half of the driver for slot plan::ni: runs the method, marks the
 // slot in use and sums the plan totals over the slots in use.
