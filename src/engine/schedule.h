@@ -56,6 +56,8 @@ extern RetryHook retry_hook;
 
 // Stage table of slot plan::ni.
 void ntabl();
+// Whether stage k of the stage table holds years of the term of slot plan::ni.
+bool stage_in_use(int k);
 
 // Yearly schedules of slot plan::ni.
 void yganri();   // lt level periods

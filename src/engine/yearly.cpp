@@ -22,7 +22,8 @@ void level_part(int i, double principal, int16_t divisor, int16_t periods,
   lt = periods;
   for (int k = 0; k <= mxt[i]; ++k) {
     level_stage(di, plan::ritu[k][i], divisor, static_cast<double>(knt[k]) * periods);
-    if (k == 0) first = si;
+    // The first instalment is that of the stage holding year 1 (a 0-year first stage has none).
+    if (k == 0 || (kfr[k] <= 1 && 1 <= kto[k])) first = si;
     // Years outside 1-35 (stage lengths no entry produces) are neither computed nor stored.
     const int from = std::max<int>(kfr[k], 1);
     const int to = std::min<int>(kto[k], kLastYear);

@@ -148,6 +148,9 @@ TEST_F(CalcTest, StageTable) {
       // The last stage runs on to the end of the term.
       {"fixed stages shorter than the term", 30, 1, {10, 5, 0}, 1, {30, 20}, {1, 11}, {10, 30}},
       {"one fixed stage shorter than the term", 20, 1, {5, 0, 0}, 0, {20}, {1}, {20}},
+      // A 0-year stage before a stage in use is skipped (no years of its own).
+      {"a 0-year stage before a stage in use", 35, 1, {5, 0, 30}, 2, {35, 30, 30}, {1, 6, 6}, {5, 5, 35}},
+      {"a 0-year stage before a step option's stage", 35, 2, {5, 0, 30}, 2, {50, 30, 30}, {1, 6, 6}, {5, 5, 35}},
   };
   for (const Case& c : cases) {
     engine::reset();
@@ -161,6 +164,41 @@ TEST_F(CalcTest, StageTable) {
       EXPECT_EQ(engine::kto[k], c.kto[k]) << c.name << " k=" << k;
     }
   }
+}
+
+// A plan whose stages hold a 0-year stage (a plan file can) is worked with the
+// stages that have years: every figure as for the same stages without it.
+TEST_F(CalcTest, AZeroYearStageIsSkipped) {
+  struct Case {
+    const char* name;
+    Loan with_zero;
+    Loan without;
+  };
+  const Case cases[] = {
+      {"in the middle", {.term = 35, .monthly = 3000, .bonus = 500, .len = {5, 0, 30}, .rate = {4.8, 0, 9.99}},
+       {.term = 35, .monthly = 3000, .bonus = 500, .len = {5, 30, 0}, .rate = {4.8, 9.99, 0}}},
+      {"first", {.term = 35, .monthly = 3000, .bonus = 500, .len = {0, 35, 0}, .rate = {4.8, 9.99, 0}},
+       {.term = 35, .monthly = 3000, .bonus = 500, .len = {35, 0, 0}, .rate = {9.99, 0, 0}}},
+      {"in the middle, ステップ", {.step = 2, .term = 35, .monthly = 3000, .len = {5, 0, 30}, .rate = {2, 0, 3}},
+       {.step = 2, .term = 35, .monthly = 3000, .len = {5, 30, 0}, .rate = {2, 3, 0}}},
+  };
+  for (const Case& c : cases) {
+    engine::reset();
+    compute(1, c.without);
+    compute(0, c.with_zero);
+    EXPECT_EQ(engine::sm[0], engine::sm[1]) << c.name;
+    EXPECT_EQ(engine::sb[0], engine::sb[1]) << c.name;
+    EXPECT_EQ(engine::ht[0], engine::ht[1]) << c.name;
+    for (int16_t y = 1; y <= 35; ++y) {
+      ASSERT_EQ(engine::ai[y][0], engine::ai[y][1]) << c.name << " year " << y;
+      ASSERT_EQ(engine::ar[y][0], engine::ar[y][1]) << c.name << " year " << y;
+      ASSERT_EQ(engine::bi[y][0], engine::bi[y][1]) << c.name << " year " << y;
+      ASSERT_EQ(first_month(0, y), first_month(1, y)) << c.name << " year " << y;
+    }
+  }
+  // The rate of the stage after the skipped one is in force from year 6.
+  compute(0, cases[0].with_zero);
+  EXPECT_GT(first_month(0, 6), first_month(0, 5) + 10000);
 }
 
 TEST_F(CalcTest, StagesShorterThanTheTermLeaveNoStaleYears) {

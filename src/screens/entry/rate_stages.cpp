@@ -45,6 +45,29 @@ void blank_rates() {
 
 bool same_rate(double a, double b) { return std::fabs(a - b) <= engine::eps; }
 
+struct TableStage {
+  double rate = 0;
+  int years = 0;
+};
+struct OptionStages {
+  TableStage stage[plan::kStages];
+  int count = 0;
+};
+
+// The stages of option k of category c as a loan takes them: up to the first that
+// runs to the end of the term, without 0-year stages, which have no years to use
+// (one alone is kept: a lone stage runs to the end of the term).
+OptionStages option_stages(int k, int c) {
+  OptionStages o;
+  for (int j = 0; j < plan::kStages; ++j) {
+    const TableStage s{plan::ritut[j][k][c], plan::ktrmt[j][k][c]};
+    if (s.years != 0) o.stage[o.count++] = s;
+    if (s.years == -1) break;
+  }
+  if (o.count == 0) o.stage[o.count++] = {plan::ritut[0][k][c], plan::ktrmt[0][k][c]};
+  return o;
+}
+
 // Builds the menu of category c; returns the number of lines.
 std::uint8_t build_menu(int c) {
   int n = 0;
@@ -57,9 +80,10 @@ std::uint8_t build_menu(int c) {
   add("年利");
   for (int k = 0; k < plan::kOptions; ++k) {
     if (!(plan::ritut[0][k][c] > engine::eps)) continue;
-    for (int j = 0; j < plan::kStages; ++j) {
-      const double rate = plan::ritut[j][k][c];
-      const int years = plan::ktrmt[j][k][c];
+    const OptionStages o = option_stages(k, c);
+    for (int j = 0; j < o.count; ++j) {
+      const double rate = o.stage[j].rate;
+      const int years = o.stage[j].years;
       if (j > 0 && !(rate > engine::eps)) break;
       char* line = menu_text[n];
       if (j == 0) {
@@ -83,10 +107,12 @@ std::uint8_t build_menu(int c) {
 
 void take_option(int k, int c) {
   const int i = plan::ni;
+  // A 0-year stage is skipped: the loan gets the stages that follow it.
+  const OptionStages o = option_stages(k, c);
   int rest = plan::kterm[i];
   for (int j = 0; j < plan::kStages; ++j) {
-    plan::ritu[j][i] = plan::ritut[j][k][c];
-    plan::ktrm[j][i] = plan::ktrmt[j][k][c];
+    plan::ritu[j][i] = j < o.count ? o.stage[j].rate : 0;
+    plan::ktrm[j][i] = static_cast<std::int16_t>(j < o.count ? o.stage[j].years : 0);
     if (plan::ktrm[j][i] == -1) {
       plan::ktrm[j][i] = static_cast<std::int16_t>(rest);
     } else {
@@ -112,6 +138,11 @@ void take_option(int k, int c) {
       plan::ktrm[0][i] = plan::kterm[i];
       plan::ktrm[1][i] = 0;
     }
+  }
+  // A stage the term does not reach keeps no rate: no rate is shown that is not used.
+  engine::ntabl();
+  for (int j = 1; j < plan::kStages; ++j) {
+    if (!engine::stage_in_use(j)) plan::ritu[j][i] = 0;
   }
   int row = kRateRow;
   for (int j = 0; j < plan::kStages; ++j) {
