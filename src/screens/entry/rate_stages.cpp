@@ -9,8 +9,9 @@
 #include "engine/schedule.h"
 #include "display/draw.h"
 #include "display/text.h"
-#include "plan/rate_table.h"
 #include "plan/plan.h"
+#include "plan/plan_format.h"
+#include "plan/rate_table.h"
 #include "ui/field.h"
 #include "ui/menu.h"
 
@@ -111,7 +112,7 @@ void take_option(int k, int c) {
   const OptionStages o = option_stages(k, c);
   int rest = plan::kterm[i];
   for (int j = 0; j < plan::kStages; ++j) {
-    plan::ritu[j][i] = j < o.count ? o.stage[j].rate : 0;
+    plan::ritu[j][i] = j < o.count ? plan::as_written(o.stage[j].rate) : 0;
     plan::ktrm[j][i] = static_cast<std::int16_t>(j < o.count ? o.stage[j].years : 0);
     if (plan::ktrm[j][i] == -1) {
       plan::ktrm[j][i] = static_cast<std::int16_t>(rest);
@@ -150,24 +151,32 @@ void take_option(int k, int c) {
   }
 }
 
-bool valid_rate(double r) { return r > 0 && r < 100; }
+// The range is that of the rate as typed (99.9999999 is taken, held as 100.000000); a rate
+// that six decimals make 0 is no rate.
+bool valid_rate(double typed, double entered) { return typed > 0 && typed < 100 && entered > 0; }
 
-// One "年利? " question with the field cursor under row `row`.
-void ask_rate(int row) {
+// One "年利? " question with the field cursor under row `row`; the rate typed as the plan
+// file holds it (six decimals), so the figures shown are those of the saved plan. Returns
+// the rate as typed.
+double ask_rate(int row) {
   plan::nl = static_cast<std::int16_t>(row);
   display::bars();
   ui::guidmsg("年利? ");
-  ui::getreal(&r1);
+  double typed = r1;
+  ui::getreal(&typed);
+  r1 = plan::as_written(typed);
   display::bard();
+  return typed;
 }
 
 void free_entry() {
   const int i = plan::ni;
-  do {
-    ask_rate(kRateRow);
-    if (!(r1 > 0) && plan::ritu[0][i] >= engine::eps) r1 = plan::ritu[0][i];
+  for (;;) {
+    double typed = ask_rate(kRateRow);
+    if (!(r1 > 0) && plan::ritu[0][i] >= engine::eps) typed = r1 = plan::ritu[0][i];
     write_rate(kRateRow, r1);
-  } while (!valid_rate(r1));
+    if (valid_rate(typed, r1)) break;
+  }
 
   for (int j = 0; j < plan::kStages; ++j) {
     plan::ktrm[j][i] = 0;
@@ -177,10 +186,11 @@ void free_entry() {
   plan::ktrm[0][i] = plan::kterm[i];
 
   if (plan::nam[i] == 1 && plan::kterm[i] > 10) {
-    do {
-      ask_rate(kRateRow + 1);
+    for (;;) {
+      const double typed = ask_rate(kRateRow + 1);
       write_rate(kRateRow + 1, r1);
-    } while (!valid_rate(r1));
+      if (valid_rate(typed, r1)) break;
+    }
     if (plan::mthod2[i] == 1) {
       plan::ritu[1][i] = r1;
       plan::ktrm[0][i] = 10;

@@ -148,6 +148,42 @@ TEST_F(RateStages, AnOptionTakesOnlyTheStagesItUses) {
   }
 }
 
+// A typed rate is held as the plan file holds it (six decimals), so the figures shown are
+// those of the plan saved and loaded; one that six decimals make 0 is no rate.
+TEST_F(RateStages, ATypedRateIsHeldAsThePlanFileHoldsIt) {
+  struct Case {
+    const char* keys;
+    double rate;
+  };
+  const Case cases[] = {
+      {"A99.9999999{Enter}", 100},
+      {"A4.1234567{Enter}", 4.123457},
+      {"A2.0000004{Enter}", 2},
+      {"A0.0000001{Enter}{Shot again}5{Enter}", 5},
+      {"A0.0000006{Enter}", 0.000001},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_TRUE(run_table("1" + loan_keys('4', 3000, 3000, 35, '1') + c.keys + ".")) << c.keys;
+    EXPECT_EQ(plan::ritu[0][0], c.rate) << c.keys;
+    EXPECT_EQ(entry::r1, c.rate) << c.keys << ": an empty answer repeats the rate as held";
+    const double shown = engine::sm[0];
+    plan::ni = 0;
+    engine::ntabl();
+    engine::calc_slot();
+    EXPECT_EQ(engine::sm[0], shown) << c.keys;
+    if (std::string_view(c.keys).find("again") != std::string_view::npos) {
+      EXPECT_EQ(cursor_row(0, shot("again")), 13) << c.keys << ": asked again";
+    }
+  }
+}
+
+TEST_F(RateStages, ARateOfTheTableIsHeldAsThePlanFileHoldsIt) {
+  plan::ritut[0][0][3] = 4.87654321;  // the table file takes any decimals
+  ASSERT_TRUE(run_table("1" + loan_keys('4', 3000, 3000, 35, '1') + "1."));
+  EXPECT_EQ(plan::ritu[0][0], 4.876543);
+}
+
 TEST_F(RateStages, SecondTypedRateIsAskedAgainWhenNotAboveZero) {
   ASSERT_TRUE(run_table("1" + loan_keys('1', 3000, 2000, 30, '1', "2") + "A4{Enter}0{Enter}{Shot again}4.6{Enter}."));
   EXPECT_EQ(cursor_row(0, shot("again")), 14);

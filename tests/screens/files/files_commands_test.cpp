@@ -576,4 +576,18 @@ TEST_F(PlanFiles, AZeroYearStageOfTheRateTableIsSkippedThroughTheProgram) {
   EXPECT_NE(listing.find("   6  2,960,088    156,706  2,803,382  27,975,769"), std::string::npos) << listing;
 }
 
+// Through the program: the figures of a typed rate are those of the plan saved and loaded
+// back, and of loan-schedule reading it.
+TEST_F(PlanFiles, ATypedRateShowsTheFiguresOfTheSavedPlan) {
+  support::TempDir dir;
+  const auto result = support::run_loan(
+      "118999999999999 35{Enter}1A99.9999999{Enter}{Shot typed}SBIG{Enter}.R1LKBIG{Enter}{Shot loaded}.E",
+      dir.path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  for (const char* shot : {"typed.txt", "loaded.txt"}) {
+    const std::string text = support::read_bytes(dir / shot);
+    EXPECT_NE(text.find("毎月償還額   833332500"), std::string::npos) << shot << "\n" << text;
+  }
+}
+
 }  // namespace
