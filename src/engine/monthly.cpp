@@ -16,35 +16,49 @@ bool is_final_year() { return plan::ns == plan::kterm[plan::ni]; }
 
 // Replays the year ns of one part from the end of the previous year.
 void replay_months(const double (&cum)[kYears][kSlots], const double (&bal)[kYears][kSlots],
-                   void (*step)()) {
+                   void (*step)(bool)) {
   tri = cum[row(plan::ns - 1)][plan::ni];
   di = bal[row(plan::ns - 1)][plan::ni];
   for (int16_t m = 1; m <= 12; ++m) {
-    step();
+    step(is_final_year() && m == 12);
     month(m);
   }
 }
 
-void replay_bonus(void (*step)()) {
+void replay_bonus(void (*step)(bool)) {
   tri = br[row(plan::ns - 1)][plan::ni];
   di = bi[row(plan::ns - 1)][plan::ni];
   for (int16_t b = 1; b <= 2; ++b) {
-    step();
+    step(is_final_year() && b == 2);
     bounus(b);
   }
 }
 
+// No negative instalment: a period whose principal reaches the balance settles the loan
+// (pays the balance and its interest); a settled loan pays 0. The last period of the term
+// keeps its residual for the final-instalment rule.
+bool settles(bool last_period) { return (!last_period || di == 0) && repays(di, gi); }
+
 }  // namespace
 
-void ganri() {
+bool repays(double balance, double principal) {
+  return balance > 0 ? principal >= balance : balance < 0 ? principal <= balance : true;
+}
+
+void ganri(bool last_period) {
   ri = period_interest(di, r0);
   gi = si - ri;
+  if (settles(last_period)) {
+    gi = di;
+    si = gi + ri;
+  }
   di = di - gi;
   tri = tri + ri;
 }
 
-void ganpon() {
+void ganpon(bool last_period) {
   ri = period_interest(di, r0);
+  if (settles(last_period)) gi = di;
   si = gi + ri;
   di = di - gi;
   tri = tri + ri;

@@ -116,9 +116,9 @@ class Part {
   void instalment(int p, Period& row) {
     const double interest = period_interest(balance_, rate_);
     double principal = due(interest);
-    // The last period of the (possibly shortened) term settles the balance;
-    // once prepaid, so does the period whose principal reaches it.
-    if (p == end_ || (prepaid_ && balance_ > 0 && principal >= balance_)) {
+    // The last period of the (possibly shortened) term settles the balance, and so does
+    // the period whose principal reaches it: no instalment goes negative.
+    if (p == end_ || repays(balance_, principal)) {
       principal = balance_;
       ended_ = true;
     }
@@ -137,7 +137,6 @@ class Part {
     if (!(paid > 0)) return;
     const double before = balance_;
     balance_ -= paid;
-    prepaid_ = true;
     row.prepaid += paid;
     row.balance = balance_;
     if (balance_ <= 0) {
@@ -233,7 +232,6 @@ class Part {
   int basis_end_ = 0;       // level: the period the stage's instalment is computed to end in
                             // (the end, but for a step option's first stage)
   int stage_last_ = last_;  // level: the last period of the stage in force
-  bool prepaid_ = false;
   bool ended_ = false;
   bool shorten_pending_ = false;                // level: a step first stage was shortened
   std::vector<double> stage_instalments_;       // level: the instalment each stage began with

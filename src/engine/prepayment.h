@@ -74,9 +74,8 @@ struct LoanSchedule {
 // bonus instalment 2 for months 7-12. It is paid after the regular instalment
 // and is held to the balance left after it, so an amount above the balance
 // repays the rest and no more, and a prepayment after its part has been
-// repaid repays nothing. From the first prepayment on, the period in which the
-// regular principal reaches the balance is the last of its part and pays the
-// balance and its interest.
+// repaid repays nothing. The period in which the regular principal reaches the
+// balance is the last of its part and pays the balance and its interest.
 //
 // shorten: the instalment stays (a graduated loan keeps its growing
 // instalments). The part's end moves to the period in which the instalment

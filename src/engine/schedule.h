@@ -60,8 +60,9 @@ void ntabl();
 bool stage_in_use(int k);
 
 // Yearly schedules of slot plan::ni.
-void yganri();   // lt level periods
-void yganpon();  // lt equal-principal periods
+// lt periods; when final_year, the last of them is the last of the term.
+void yganri(bool final_year = false);   // level periods
+void yganpon(bool final_year = false);  // equal-principal periods
 void grsame();   // level instalments
 void ghsame();   // equal principal
 void grinc();    // graduated instalments (needs s0 and plan::dinc)
@@ -80,8 +81,14 @@ void bonus_over_term(int16_t i);
 void calc_slot();
 
 // Monthly expansion of year plan::ns of slot plan::ni.
-void ganri();
-void ganpon();
+// One period. Once its principal reaches the balance the loan is settled: the period
+// pays the balance and its interest, and later periods pay 0. The last period of the
+// term (last_period) leaves its residual to the final-instalment rule.
+void ganri(bool last_period = false);
+void ganpon(bool last_period = false);
+// Whether a period's principal repays the balance: it reaches it (a negative balance,
+// which only a plan file's negative part gives, from below), or nothing is owed.
+bool repays(double balance, double principal);
 void month(int16_t m);
 void bounus(int16_t b);
 void mrsame();

@@ -28,7 +28,7 @@ void level_part(int i, double principal, int16_t divisor, int16_t periods,
     const int from = std::max<int>(kfr[k], 1);
     const int to = std::min<int>(kto[k], kLastYear);
     for (int y = from; y <= to; ++y) {
-      yganri();
+      yganri(y == plan::kterm[i]);
       cum[y][i] = tri;
       bal[y][i] = di;
     }
@@ -47,7 +47,7 @@ void level_bonus_whole_term(int16_t i) {
   lt = 2;
   const int last = std::min<int>(plan::kterm[i], kLastYear);
   for (int y = 1; y <= last; ++y) {
-    yganri();
+    yganri(y == plan::kterm[i]);
     br[y][i] = tri;
     bi[y][i] = di;
   }
@@ -165,12 +165,12 @@ void bonus_over_term(int16_t i) {
   level_stage(b0, plan::ritu[0][i], plan::bou, static_cast<double>(plan::kterm[i]) * 2);
 }
 
-void yganri() {
-  for (int n = 0; n < lt; ++n) ganri();
+void yganri(bool final_year) {
+  for (int n = 0; n < lt; ++n) ganri(final_year && n == lt - 1);
 }
 
-void yganpon() {
-  for (int n = 0; n < lt; ++n) ganpon();
+void yganpon(bool final_year) {
+  for (int n = 0; n < lt; ++n) ganpon(final_year && n == lt - 1);
 }
 
 void grsame() {
@@ -206,7 +206,7 @@ void ghsame() {
     di = p.principal;
     lt = p.periods;
     for (int y = 1; y <= last; ++y) {
-      yganpon();
+      yganpon(y == plan::kterm[i]);
       p.cum[y][i] = tri;
       p.bal[y][i] = di;
     }
@@ -238,7 +238,7 @@ void grinc() {
   const int last = std::min<int>(nt, kLastYear);
   for (int y = 1; y <= last; ++y) {
     si = graduated_instalment(s0, *g, y);
-    yganri();
+    yganri(y == nt);
     ar[y][i] = tri;
     ai[y][i] = di;
   }
