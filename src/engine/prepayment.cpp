@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "engine/amount.h"
@@ -41,12 +42,17 @@ class Part {
         principal_(principal) {}
 
   std::vector<Period> run(const std::vector<PartPrepayment>& prepayments) {
-    // A shortening in a step option's first stage is settled at the next stage
-    // with the plan's own instalment of that stage: the plan is run first.
-    if (method_ == Method::level && !prepayments.empty()) {
-      Part plain = *this;
-      plain.run({});
-      plan_stage_instalments_ = std::move(plain.stage_instalments_);
+    // A shortening in a step option's first stage is settled at the next stage with
+    // the instalment in force there without the shortenings: the plan's own, or after
+    // a reduce the reduced one (a shortening keeps it). That schedule is run first.
+    const auto shortens = [](const PartPrepayment& x) { return x.mode == PrepayMode::shorten; };
+    if (method_ == Method::level && std::any_of(prepayments.begin(), prepayments.end(), shortens)) {
+      std::vector<PartPrepayment> reductions;
+      std::copy_if(prepayments.begin(), prepayments.end(), std::back_inserter(reductions),
+                   [&](const PartPrepayment& x) { return !shortens(x); });
+      Part without_shortening = *this;
+      without_shortening.run(reductions);
+      plan_stage_instalments_ = std::move(without_shortening.stage_instalments_);
     }
     std::vector<Period> out(static_cast<size_t>(last_));
     for (int p = 1; p <= last_; ++p) {
@@ -92,8 +98,8 @@ class Part {
       stage_last_ = std::min(k.last_year * per_year_, last_);
       if (shorten_pending_ && index < plan_stage_instalments_.size()) {
         // After a shortening in a step option's first stage this stage pays the
-        // plan's own instalment, and the end moves to where that repays the
-        // balance: no instalment rises above the plan's to catch up.
+        // instalment it pays without the shortenings, and the end moves to where
+        // that repays the balance: no instalment rises above it to catch up.
         shorten_pending_ = false;
         instalment_ = plan_stage_instalments_[index];
         const int n = periods_to_repay(p - 1, end_ - (p - 1), instalment_);
@@ -235,7 +241,7 @@ class Part {
   bool ended_ = false;
   bool shorten_pending_ = false;                // level: a step first stage was shortened
   std::vector<double> stage_instalments_;       // level: the instalment each stage began with
-  std::vector<double> plan_stage_instalments_;  // the same without prepayments
+  std::vector<double> plan_stage_instalments_;  // the same without the shortenings
 };
 
 }  // namespace

@@ -82,9 +82,10 @@ struct LoanSchedule {
 // repays the balance at the rate in force; a later rate stage keeps its years
 // and computes its instalment to end there. In the first stage of a step
 // option, whose instalment is that of a 50- or 75-year loan, the instalment
-// stays to the end of the stage; the next stage pays the plan's own instalment
-// of that stage and the end moves to the period in which that repays the
-// balance, so no later instalment rises above the plan's to catch up.
+// stays to the end of the stage; the next stage pays the instalment it pays
+// without the shortenings (the plan's own, or after a reduce the reduced one)
+// and the end moves to the period in which that repays the balance, so no
+// later instalment rises above it to catch up.
 // reduce: the end stays. From the next period, level instalments are the
 // level instalment of the balance over the periods left (for the first stage
 // of a step option: left of its 50- or 75-year basis), equal principal repays
