@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/arith.h"
 #include "plan/plan.h"
 
 namespace engine {
@@ -15,9 +16,9 @@ int16_t nt = 0;
 
 namespace {
 
-constexpr long double kInt64Limit = 9223372036854775807.0L;
+constexpr x87_real kInt64Limit = 9223372036854775807.0L;
 
-int64_t truncate_clamped(long double x) {
+int64_t truncate_clamped(x87_real x) {
   if (std::isnan(x)) return 0;
   if (x >= kInt64Limit) return INT64_MAX;
   if (x <= -kInt64Limit) return INT64_MIN;
@@ -28,7 +29,7 @@ int64_t truncate_clamped(long double x) {
 std::string grouped(double value) {
   // Negative values are rounded by magnitude and keep their sign, so -1,234 shows
   // as "-1,234" rather than the ungrouped "-1233" of rounding by adding 0.5.
-  const long double v = value;
+  const x87_real v = value;
   const int64_t n = v < 0 ? -truncate_clamped(-v + 0.5L) : truncate_clamped(v + 0.5L);
   uint64_t m = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
 
@@ -96,22 +97,22 @@ void intchrcom(double value, int16_t width, char* dest) {
 }
 
 double fntx(double x) {
-  const long double g = std::pow(1 + x, static_cast<double>(nt));
-  return static_cast<double>((rn - g) * r1 - static_cast<long double>(rn) * (r1 - x) / plan::dinc);
+  const x87_real g = std::pow(1 + x, static_cast<double>(nt));
+  return static_cast<double>((rn - g) * r1 - static_cast<x87_real>(rn) * (r1 - x) / plan::dinc);
 }
 
 double fndtx(double x) {
-  const long double g = std::pow(1 + x, static_cast<double>(nt - 1));
-  return static_cast<double>(static_cast<long double>(rn) / plan::dinc - nt * static_cast<long double>(r1) * g);
+  const x87_real g = std::pow(1 + x, static_cast<double>(nt - 1));
+  return static_cast<double>(static_cast<x87_real>(rn) / plan::dinc - nt * static_cast<x87_real>(r1) * g);
 }
 
 double fninc(double x) {
-  return static_cast<double>(x - static_cast<long double>(fntx(x)) / fndtx(x));
+  return static_cast<double>(x - static_cast<x87_real>(fntx(x)) / fndtx(x));
 }
 
 double fnetx(double x) {
-  const long double g = std::pow(1 + x, static_cast<double>(nt));
-  return static_cast<double>((rn - g) * r1 / (static_cast<long double>(rn) * (r1 - x) / plan::dinc));
+  const x87_real g = std::pow(1 + x, static_cast<double>(nt));
+  return static_cast<double>((rn - g) * r1 / (static_cast<x87_real>(rn) * (r1 - x) / plan::dinc));
 }
 
 void reset_amount() {

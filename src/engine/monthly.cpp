@@ -1,6 +1,5 @@
 // Monthly expansion of one year: twelve monthly and two bonus instalments with the final-instalment rule.
 #include <algorithm>
-#include <cmath>
 
 #include "engine/schedule.h"
 #include "plan/plan.h"
@@ -13,55 +12,53 @@ namespace {
 // outside 0-35 are held at the nearest row).
 int row(int y) { return std::clamp(y, 0, kYears - 1); }
 
-double yen(double amount) {
-  return static_cast<double>(static_cast<long double>(amount) * plan::man);
-}
-
 bool is_final_year() { return plan::ns == plan::kterm[plan::ni]; }
 
 // Replays the year ns of one part from the end of the previous year.
 void replay_months(const double (&cum)[kYears][kSlots], const double (&bal)[kYears][kSlots],
-                   void (*step)()) {
+                   void (*step)(bool)) {
   tri = cum[row(plan::ns - 1)][plan::ni];
   di = bal[row(plan::ns - 1)][plan::ni];
   for (int16_t m = 1; m <= 12; ++m) {
-    step();
+    step(is_final_year() && m == 12);
     month(m);
   }
 }
 
-void replay_bonus(void (*step)()) {
+void replay_bonus(void (*step)(bool)) {
   tri = br[row(plan::ns - 1)][plan::ni];
   di = bi[row(plan::ns - 1)][plan::ni];
   for (int16_t b = 1; b <= 2; ++b) {
-    step();
+    step(is_final_year() && b == 2);
     bounus(b);
   }
 }
 
-// Level instalments at the first stage's rate over the whole term (bonus part
-// of a graduated loan).
-void level_bonus_whole_term() {
-  const int i = plan::ni;
-  b0 = yen(plan::rentb[i]);
-  r0 = rate_per_period(plan::ritu[0][i], plan::bou);
-  mt = static_cast<double>(plan::kterm[i]) * 2;
-  rn = std::pow(1 + r0, mt);
-  si = level_instalment(b0);
-  replay_bonus(ganri);
-}
+// No negative instalment: a period whose principal reaches the balance settles the loan
+// (pays the balance and its interest); a settled loan pays 0. The last period of the term
+// keeps its residual for the final-instalment rule.
+bool settles(bool last_period) { return (!last_period || di == 0) && repays(di, gi); }
 
 }  // namespace
 
-void ganri() {
-  ri = static_cast<double>(int45(static_cast<double>(static_cast<long double>(di) * r0)));
+bool repays(double balance, double principal) {
+  return balance > 0 ? principal >= balance : balance < 0 ? principal <= balance : true;
+}
+
+void ganri(bool last_period) {
+  ri = period_interest(di, r0);
   gi = si - ri;
+  if (settles(last_period)) {
+    gi = di;
+    si = gi + ri;
+  }
   di = di - gi;
   tri = tri + ri;
 }
 
-void ganpon() {
-  ri = static_cast<double>(int45(static_cast<double>(static_cast<long double>(di) * r0)));
+void ganpon(bool last_period) {
+  ri = period_interest(di, r0);
+  if (settles(last_period)) gi = di;
   si = gi + ri;
   di = di - gi;
   tri = tri + ri;
@@ -108,42 +105,36 @@ void mrsame() {
     }
   }
   a0 = ai[row(kfr[stage] - 1)][i];
-  r0 = rate_per_period(plan::ritu[stage][i], plan::mth);
-  mt = static_cast<double>(knt[stage]) * 12;
-  rn = std::pow(1 + r0, mt);
-  si = level_instalment(a0);
+  level_stage(a0, plan::ritu[stage][i], plan::mth, static_cast<double>(knt[stage]) * 12);
   replay_months(ar, ai, ganri);
 
   b0 = bi[row(kfr[stage] - 1)][i];
-  r0 = rate_per_period(plan::ritu[stage][i], plan::bou);
-  mt = static_cast<double>(knt[stage]) * 2;
-  rn = std::pow(1 + r0, mt);
-  si = level_instalment(b0);
+  level_stage(b0, plan::ritu[stage][i], plan::bou, static_cast<double>(knt[stage]) * 2);
   replay_bonus(ganri);
 }
 
 void mhsame() {
   const int i = plan::ni;
-  a0 = yen(plan::rentm[i]);
+  a0 = man_to_yen(plan::rentm[i]);
   r0 = rate_per_period(plan::ritu[0][i], plan::mth);
   mt = static_cast<double>(plan::kterm[i]) * 12;
-  gi = static_cast<double>(int45(static_cast<double>(a0 / static_cast<long double>(mt))));
+  gi = equal_share(a0, mt);
   replay_months(ar, ai, ganpon);
 
-  b0 = yen(plan::rentb[i]);
+  b0 = man_to_yen(plan::rentb[i]);
   r0 = rate_per_period(plan::ritu[0][i], plan::bou);
   mt = static_cast<double>(plan::kterm[i]) * 2;
-  gi = static_cast<double>(int45(static_cast<double>(b0 / static_cast<long double>(mt))));
+  gi = equal_share(b0, mt);
   replay_bonus(ganpon);
 }
 
 void mrinc() {
   const int i = plan::ni;
   r0 = rate_per_period(plan::ritu[0][i], plan::mth);
-  si = static_cast<double>(int45(static_cast<double>(
-      static_cast<long double>(sm[i]) * std::pow(1 + pr[i], static_cast<double>(plan::ns - 1)))));
+  si = graduated_instalment(sm[i], pr[i], plan::ns);
   replay_months(ar, ai, ganri);
-  level_bonus_whole_term();
+  bonus_over_term(plan::ni);
+  replay_bonus(ganri);
 }
 
 void expand_year() {

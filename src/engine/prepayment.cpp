@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "engine/amount.h"
@@ -13,14 +14,8 @@ namespace engine {
 
 namespace {
 
-// The interest of one period, truncated to the yen as every period step does.
-double interest_on(double balance, double rate) {
-  return static_cast<double>(int45(static_cast<double>(static_cast<long double>(balance) * rate)));
-}
-
 double level_over(double balance, double rate, int periods) {
-  const double mt = static_cast<double>(periods);
-  return level_instalment(balance, rate, std::pow(1 + rate, mt), mt);
+  return level_instalment_over(balance, rate, static_cast<double>(periods));
 }
 
 // A prepayment as it falls on one period of one part.
@@ -47,12 +42,17 @@ class Part {
         principal_(principal) {}
 
   std::vector<Period> run(const std::vector<PartPrepayment>& prepayments) {
-    // A shortening in a step option's first stage is settled at the next stage
-    // with the plan's own instalment of that stage: the plan is run first.
-    if (method_ == Method::level && !prepayments.empty()) {
-      Part plain = *this;
-      plain.run({});
-      plan_stage_instalments_ = std::move(plain.stage_instalments_);
+    // A shortening in a step option's first stage is settled at the next stage with
+    // the instalment in force there without the shortenings: the plan's own, or after
+    // a reduce the reduced one (a shortening keeps it). That schedule is run first.
+    const auto shortens = [](const PartPrepayment& x) { return x.mode == PrepayMode::shorten; };
+    if (method_ == Method::level && std::any_of(prepayments.begin(), prepayments.end(), shortens)) {
+      std::vector<PartPrepayment> reductions;
+      std::copy_if(prepayments.begin(), prepayments.end(), std::back_inserter(reductions),
+                   [&](const PartPrepayment& x) { return !shortens(x); });
+      Part without_shortening = *this;
+      without_shortening.run(reductions);
+      plan_stage_instalments_ = std::move(without_shortening.stage_instalments_);
     }
     std::vector<Period> out(static_cast<size_t>(last_));
     for (int p = 1; p <= last_; ++p) {
@@ -74,25 +74,20 @@ class Part {
   int year_of(int p) const { return (p - 1) / per_year_ + 1; }
   bool first_of_year(int p) const { return (p - 1) % per_year_ == 0; }
 
-  double graduated_instalment(int year) const {
-    return static_cast<double>(int45(static_cast<double>(
-        static_cast<long double>(first_payment_) * std::pow(1 + growth_, static_cast<double>(year - 1)) *
-        factor_)));
-  }
+  double graduated(int year) const { return graduated_instalment(first_payment_, growth_, year, factor_); }
 
   // Sets the rate and the instalment in force from period p on.
   void begin_period(int p) {
     if (p == 1) {
       rate_ = rate_per_period(stages_.front().percent, divisor_);
       if (method_ == Method::equal_principal) {
-        const double mt = static_cast<double>(last_);
-        repaid_ = static_cast<double>(int45(static_cast<double>(principal_ / static_cast<long double>(mt))));
+        repaid_ = equal_share(principal_, static_cast<double>(last_));
       }
     }
     if (!first_of_year(p)) return;
     const int year = year_of(p);
     if (method_ == Method::graduated) {
-      instalment_ = graduated_instalment(year);
+      instalment_ = graduated(year);
     } else if (method_ == Method::level && next_stage_ < stages_.size() &&
                stages_[next_stage_].first_year == year) {
       // A new rate stage: the level instalment of the balance over the stage's
@@ -103,8 +98,8 @@ class Part {
       stage_last_ = std::min(k.last_year * per_year_, last_);
       if (shorten_pending_ && index < plan_stage_instalments_.size()) {
         // After a shortening in a step option's first stage this stage pays the
-        // plan's own instalment, and the end moves to where that repays the
-        // balance: no instalment rises above the plan's to catch up.
+        // instalment it pays without the shortenings, and the end moves to where
+        // that repays the balance: no instalment rises above it to catch up.
         shorten_pending_ = false;
         instalment_ = plan_stage_instalments_[index];
         const int n = periods_to_repay(p - 1, end_ - (p - 1), instalment_);
@@ -125,11 +120,11 @@ class Part {
   }
 
   void instalment(int p, Period& row) {
-    const double interest = interest_on(balance_, rate_);
+    const double interest = period_interest(balance_, rate_);
     double principal = due(interest);
-    // The last period of the (possibly shortened) term settles the balance;
-    // once prepaid, so does the period whose principal reaches it.
-    if (p == end_ || (prepaid_ && balance_ > 0 && principal >= balance_)) {
+    // The last period of the (possibly shortened) term settles the balance, and so does
+    // the period whose principal reaches it: no instalment goes negative.
+    if (p == end_ || repays(balance_, principal)) {
       principal = balance_;
       ended_ = true;
     }
@@ -148,7 +143,6 @@ class Part {
     if (!(paid > 0)) return;
     const double before = balance_;
     balance_ -= paid;
-    prepaid_ = true;
     row.prepaid += paid;
     row.balance = balance_;
     if (balance_ <= 0) {
@@ -172,8 +166,8 @@ class Part {
     double instalment = method_ == Method::level ? level : instalment_;
     for (int n = 1; n <= limit; ++n) {
       const int q = p + n;
-      if (method_ == Method::graduated && first_of_year(q)) instalment = graduated_instalment(year_of(q));
-      const double interest = interest_on(balance, rate_);
+      if (method_ == Method::graduated && first_of_year(q)) instalment = graduated(year_of(q));
+      const double interest = period_interest(balance, rate_);
       const double principal = method_ == Method::equal_principal ? repaid_ : instalment - interest;
       if (principal >= balance) return n;
       // A level or equal-principal instalment that does not cover the interest
@@ -216,12 +210,11 @@ class Part {
     switch (method_) {
       case Method::level: instalment_ = level_over(balance_, rate_, periods); break;
       case Method::equal_principal:
-        repaid_ = static_cast<double>(
-            int45(static_cast<double>(balance_ / static_cast<long double>(periods))));
+        repaid_ = equal_share(balance_, periods);
         break;
       case Method::graduated:
-        factor_ *= static_cast<long double>(balance_) / before;
-        if (!first_of_year(p + 1)) instalment_ = graduated_instalment(year_of(p));
+        factor_ *= static_cast<x87_real>(balance_) / before;
+        if (!first_of_year(p + 1)) instalment_ = graduated(year_of(p));
         break;
     }
   }
@@ -240,16 +233,15 @@ class Part {
   double rate_ = 0;         // rate of one period in force
   double instalment_ = 0;   // level and graduated instalment in force
   double repaid_ = 0;       // equal principal: principal of each period
-  long double factor_ = 1;  // graduated: product of the reductions
+  x87_real factor_ = 1;     // graduated: product of the reductions
   size_t next_stage_ = 0;
   int basis_end_ = 0;       // level: the period the stage's instalment is computed to end in
                             // (the end, but for a step option's first stage)
   int stage_last_ = last_;  // level: the last period of the stage in force
-  bool prepaid_ = false;
   bool ended_ = false;
   bool shorten_pending_ = false;                // level: a step first stage was shortened
   std::vector<double> stage_instalments_;       // level: the instalment each stage began with
-  std::vector<double> plan_stage_instalments_;  // the same without prepayments
+  std::vector<double> plan_stage_instalments_;  // the same without the shortenings
 };
 
 }  // namespace
@@ -334,8 +326,8 @@ LoanTerms slot_terms(int16_t i) {
     default: t.method = Method::level; break;
   }
   t.term = plan::kterm[i];
-  t.monthly = static_cast<double>(static_cast<long double>(plan::rentm[i]) * plan::man);
-  t.bonus = static_cast<double>(static_cast<long double>(plan::rentb[i]) * plan::man);
+  t.monthly = man_to_yen(plan::rentm[i]);
+  t.bonus = man_to_yen(plan::rentb[i]);
   if (t.method == Method::level) {
     // The stages of the stage table with years in the term, in order.
     for (int k = 0; k <= mxt[i]; ++k) {

@@ -74,18 +74,18 @@ struct LoanSchedule {
 // bonus instalment 2 for months 7-12. It is paid after the regular instalment
 // and is held to the balance left after it, so an amount above the balance
 // repays the rest and no more, and a prepayment after its part has been
-// repaid repays nothing. From the first prepayment on, the period in which the
-// regular principal reaches the balance is the last of its part and pays the
-// balance and its interest.
+// repaid repays nothing. The period in which the regular principal reaches the
+// balance is the last of its part and pays the balance and its interest.
 //
 // shorten: the instalment stays (a graduated loan keeps its growing
 // instalments). The part's end moves to the period in which the instalment
 // repays the balance at the rate in force; a later rate stage keeps its years
 // and computes its instalment to end there. In the first stage of a step
 // option, whose instalment is that of a 50- or 75-year loan, the instalment
-// stays to the end of the stage; the next stage pays the plan's own instalment
-// of that stage and the end moves to the period in which that repays the
-// balance, so no later instalment rises above the plan's to catch up.
+// stays to the end of the stage; the next stage pays the instalment it pays
+// without the shortenings (the plan's own, or after a reduce the reduced one)
+// and the end moves to the period in which that repays the balance, so no
+// later instalment rises above it to catch up.
 // reduce: the end stays. From the next period, level instalments are the
 // level instalment of the balance over the periods left (for the first stage
 // of a step option: left of its 50- or 75-year basis), equal principal repays

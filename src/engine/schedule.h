@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/amount.h"
+#include "engine/arith.h"
 
 namespace engine {
 
@@ -55,31 +56,39 @@ extern RetryHook retry_hook;
 
 // Stage table of slot plan::ni.
 void ntabl();
+// Whether stage k of the stage table holds years of the term of slot plan::ni.
+bool stage_in_use(int k);
 
 // Yearly schedules of slot plan::ni.
-void yganri();   // lt level periods
-void yganpon();  // lt equal-principal periods
+// lt periods; when final_year, the last of them is the last of the term.
+void yganri(bool final_year = false);   // level periods
+void yganpon(bool final_year = false);  // equal-principal periods
 void grsame();   // level instalments
 void ghsame();   // equal principal
 void grinc();    // graduated instalments (needs s0 and plan::dinc)
 
-// The rate of one period for an annual percentage and the periods of a year
-// times 100 (plan::mth for months, plan::bou for bonus periods).
-double rate_per_period(double percent, int divisor);
-
-// The level instalment int45(balance * r0 * rn / (rn - 1)) that repays balance over
-// mt periods at r0 a period, rn = (1 + r0)^mt; at rate 0 the limit balance / mt.
+// The level instalment of balance with the working values r0, rn and mt.
 double level_instalment(double balance);
-// The same with the rate, growth factor and periods given rather than the working values.
-double level_instalment(double balance, double r0, double rn, double mt);
+// Sets the working values r0, mt, rn and si for level instalments of balance at
+// `percent` over `periods` periods (divisor: plan::mth or plan::bou).
+void level_stage(double balance, double percent, int divisor, double periods);
+// The bonus part of a graduated loan of slot i: level instalments at the first
+// stage's rate over the whole term. Sets b0 and, by level_stage, r0, mt, rn and si.
+void bonus_over_term(int16_t i);
 
 // Computing half of the driver for slot plan::ni: runs the method, marks the
 // slot in use and sums the plan totals over the slots in use.
 void calc_slot();
 
 // Monthly expansion of year plan::ns of slot plan::ni.
-void ganri();
-void ganpon();
+// One period. Once its principal reaches the balance the loan is settled: the period
+// pays the balance and its interest, and later periods pay 0. The last period of the
+// term (last_period) leaves its residual to the final-instalment rule.
+void ganri(bool last_period = false);
+void ganpon(bool last_period = false);
+// Whether a period's principal repays the balance: it reaches it (a negative balance,
+// which only a plan file's negative part gives, from below), or nothing is owed.
+bool repays(double balance, double principal);
 void month(int16_t m);
 void bounus(int16_t b);
 void mrsame();

@@ -11,7 +11,11 @@ void ntabl() {
   kfr[0] = 1;
   kto[0] = plan::ktrm[0][i];
   for (int k = 1; k <= 2; ++k) {
-    if (plan::ktrm[k][i] <= 0) break;
+    // A 0-year stage before a stage that starts within the term is skipped (it has no
+    // years), so the rate shown for that stage is the one used.
+    const bool skipped = k == 1 && plan::ktrm[1][i] == 0 && plan::ktrm[2][i] > 0 &&
+                         kfr[0] + plan::ktrm[0][i] <= plan::kterm[i];
+    if (plan::ktrm[k][i] <= 0 && !skipped) break;
     mxt[i] = static_cast<int16_t>(k);
     knt[k] = static_cast<int16_t>(knt[k - 1] - plan::ktrm[k - 1][i]);
     kfr[k] = static_cast<int16_t>(kfr[k - 1] + plan::ktrm[k - 1][i]);
@@ -24,6 +28,11 @@ void ntabl() {
   // Step options: the first stage's instalment is that of a 50- or 75-year loan.
   if (plan::mthod2[i] == 2) knt[0] = 50;
   if (plan::mthod2[i] == 3) knt[0] = 75;
+}
+
+bool stage_in_use(int k) {
+  const int i = plan::ni;
+  return k >= 0 && k <= mxt[i] && kfr[k] <= kto[k] && kfr[k] <= plan::kterm[i];
 }
 
 }  // namespace engine

@@ -12,10 +12,6 @@ namespace {
 
 constexpr int kLastYear = kYears - 1;
 
-double yen(int16_t i, const double (&amount)[plan::kSlots]) {
-  return static_cast<double>(static_cast<long double>(amount[i]) * plan::man);
-}
-
 // The level-instalment schedule of one part (monthly or bonus) of slot i.
 void level_part(int i, double principal, int16_t divisor, int16_t periods,
                 double (&cum)[kYears][kSlots], double (&bal)[kYears][kSlots], double& first) {
@@ -25,17 +21,14 @@ void level_part(int i, double principal, int16_t divisor, int16_t periods,
   di = principal;
   lt = periods;
   for (int k = 0; k <= mxt[i]; ++k) {
-    const double balance = di;
-    r0 = rate_per_period(plan::ritu[k][i], divisor);
-    mt = static_cast<double>(knt[k]) * periods;
-    rn = std::pow(1 + r0, mt);
-    si = level_instalment(balance);
-    if (k == 0) first = si;
+    level_stage(di, plan::ritu[k][i], divisor, static_cast<double>(knt[k]) * periods);
+    // The first instalment is that of the stage holding year 1 (a 0-year first stage has none).
+    if (k == 0 || (kfr[k] <= 1 && 1 <= kto[k])) first = si;
     // Years outside 1-35 (stage lengths no entry produces) are neither computed nor stored.
     const int from = std::max<int>(kfr[k], 1);
     const int to = std::min<int>(kto[k], kLastYear);
     for (int y = from; y <= to; ++y) {
-      yganri();
+      yganri(y == plan::kterm[i]);
       cum[y][i] = tri;
       bal[y][i] = di;
     }
@@ -44,12 +37,8 @@ void level_part(int i, double principal, int16_t divisor, int16_t periods,
 
 // Level instalments at the first stage's rate over the whole term: the bonus
 // part of a graduated loan.
-void level_bonus_whole_term(int i) {
-  b0 = yen(static_cast<int16_t>(i), plan::rentb);
-  r0 = rate_per_period(plan::ritu[0][i], plan::bou);
-  mt = static_cast<double>(plan::kterm[i]) * 2;
-  rn = std::pow(1 + r0, mt);
-  si = level_instalment(b0);
+void level_bonus_whole_term(int16_t i) {
+  bonus_over_term(i);
   sb[i] = si;
   br[0][i] = 0;
   bi[0][i] = b0;
@@ -58,7 +47,7 @@ void level_bonus_whole_term(int i) {
   lt = 2;
   const int last = std::min<int>(plan::kterm[i], kLastYear);
   for (int y = 1; y <= last; ++y) {
-    yganri();
+    yganri(y == plan::kterm[i]);
     br[y][i] = tri;
     bi[y][i] = di;
   }
@@ -70,10 +59,10 @@ void first_year_total(int i) {
 
 // Sum form of the growth equation: k * sum_{y=1..nt} (1+g)^(y-1) / (1+r1)^y - 1.
 // Increasing in g for g > -1, with no singular point at r1.
-long double growth_residual(long double k, long double g) {
-  const long double q = (1 + g) / (1 + static_cast<long double>(r1));
-  long double term = 1 / (1 + static_cast<long double>(r1));
-  long double sum = 0;
+x87_real growth_residual(x87_real k, x87_real g) {
+  const x87_real q = (1 + g) / (1 + static_cast<x87_real>(r1));
+  x87_real term = 1 / (1 + static_cast<x87_real>(r1));
+  x87_real sum = 0;
   for (int y = 1; y <= nt; ++y) {
     sum += term;
     term *= q;
@@ -82,17 +71,17 @@ long double growth_residual(long double k, long double g) {
 }
 
 // Bracketing and bisection on the sum form; nothing when it has no root above -1.
-std::optional<double> growth_by_bisection(long double k) {
+std::optional<double> growth_by_bisection(x87_real k) {
   if (!(k > 0) || !std::isfinite(k)) return std::nullopt;
-  long double lo = -1;
+  x87_real lo = -1;
   if (growth_residual(k, lo) >= 0) return std::nullopt;
-  long double hi = 1;
+  x87_real hi = 1;
   while (growth_residual(k, hi) <= 0) {
     hi *= 2;
     if (hi > 1e6L) return std::nullopt;
   }
   for (int n = 0; n < 200; ++n) {
-    const long double mid = (lo + hi) / 2;
+    const x87_real mid = (lo + hi) / 2;
     if (mid <= lo || mid >= hi) break;
     if (growth_residual(k, mid) > 0) {
       hi = mid;
@@ -154,53 +143,40 @@ std::optional<double> growth_rate(int16_t i) {
   }
   // The search and Newton path ended on the meaningless root r1, on one with 1 + g <= 0, or on none:
   // solve the sum form instead. At rate 0 it reads s0 * 12 * sum (1+g)^(y-1) = a0.
-  const long double k = rated ? static_cast<long double>(dinc) * r1
-                              : static_cast<long double>(s0) *
-                                    (r0 > 0 && r1 > 0 ? static_cast<long double>(r1) / r0 : 12.0L) / a0;
+  const x87_real k = rated ? static_cast<x87_real>(dinc) * r1
+                           : static_cast<x87_real>(s0) *
+                                 (r0 > 0 && r1 > 0 ? static_cast<x87_real>(r1) / r0 : 12.0L) / a0;
   return growth_by_bisection(k);
 }
 
 }  // namespace
 
-double rate_per_period(double percent, int divisor) {
-  return static_cast<double>(static_cast<long double>(percent) / divisor);
-}
-
 double level_instalment(double balance) { return level_instalment(balance, r0, rn, mt); }
 
-double level_instalment(double balance, double r0, double rn, double mt) {
-  const long double denominator = static_cast<long double>(rn) - 1;
-  // Rate 0 (or too small to register): the limit of the formula, balance / periods.
-  if (denominator == 0) {
-    return static_cast<double>(int45(mt != 0 ? static_cast<double>(balance / static_cast<long double>(mt))
-                                              : balance));
-  }
-  return static_cast<double>(
-      int45(static_cast<double>(static_cast<long double>(balance) * r0 * rn / denominator)));
+void level_stage(double balance, double percent, int divisor, double periods) {
+  r0 = rate_per_period(percent, divisor);
+  mt = periods;
+  rn = std::pow(1 + r0, mt);
+  si = level_instalment(balance);
 }
 
-void yganri() {
-  for (int n = 0; n < lt; ++n) {
-    ri = static_cast<double>(int45(static_cast<double>(static_cast<long double>(di) * r0)));
-    gi = si - ri;
-    di = di - gi;
-    tri = tri + ri;
-  }
+void bonus_over_term(int16_t i) {
+  b0 = man_to_yen(plan::rentb[i]);
+  level_stage(b0, plan::ritu[0][i], plan::bou, static_cast<double>(plan::kterm[i]) * 2);
 }
 
-void yganpon() {
-  for (int n = 0; n < lt; ++n) {
-    ri = static_cast<double>(int45(static_cast<double>(static_cast<long double>(di) * r0)));
-    si = gi + ri;
-    di = di - gi;
-    tri = tri + ri;
-  }
+void yganri(bool final_year) {
+  for (int n = 0; n < lt; ++n) ganri(final_year && n == lt - 1);
+}
+
+void yganpon(bool final_year) {
+  for (int n = 0; n < lt; ++n) ganpon(final_year && n == lt - 1);
 }
 
 void grsame() {
   const int i = plan::ni;
-  level_part(i, yen(plan::ni, plan::rentm), plan::mth, 12, ar, ai, sm[i]);
-  level_part(i, yen(plan::ni, plan::rentb), plan::bou, 2, br, bi, sb[i]);
+  level_part(i, man_to_yen(plan::rentm[i]), plan::mth, 12, ar, ai, sm[i]);
+  level_part(i, man_to_yen(plan::rentb[i]), plan::bou, 2, br, bi, sb[i]);
   first_year_total(i);
 }
 
@@ -215,22 +191,22 @@ void ghsame() {
     double (&bal)[kYears][kSlots];
     double& first;
   };
-  a0 = yen(plan::ni, plan::rentm);
-  b0 = yen(plan::ni, plan::rentb);
+  a0 = man_to_yen(plan::rentm[i]);
+  b0 = man_to_yen(plan::rentb[i]);
   const Part parts[2] = {{a0, plan::mth, 12, ar, ai, sm[i]}, {b0, plan::bou, 2, br, bi, sb[i]}};
   for (const Part& p : parts) {
     r0 = rate_per_period(plan::ritu[0][i], p.divisor);
     mt = static_cast<double>(plan::kterm[i]) * p.periods;
     rn = std::pow(1 + r0, mt);
-    gi = static_cast<double>(int45(static_cast<double>(p.principal / static_cast<long double>(mt))));
-    p.first = static_cast<double>(int45(static_cast<double>(static_cast<long double>(p.principal) * r0))) + gi;
+    gi = equal_share(p.principal, mt);
+    p.first = period_interest(p.principal, r0) + gi;
     p.cum[0][i] = 0;
     p.bal[0][i] = p.principal;
     tri = 0;
     di = p.principal;
     lt = p.periods;
     for (int y = 1; y <= last; ++y) {
-      yganpon();
+      yganpon(y == plan::kterm[i]);
       p.cum[y][i] = tri;
       p.bal[y][i] = di;
     }
@@ -240,11 +216,11 @@ void ghsame() {
 
 void grinc() {
   const int16_t i = plan::ni;
-  a0 = yen(i, plan::rentm);
+  a0 = man_to_yen(plan::rentm[i]);
   r0 = rate_per_period(plan::ritu[0][i], plan::mth);
   nt = plan::kterm[i];
   mt = static_cast<double>(nt) * 12;
-  r1 = static_cast<double>(static_cast<long double>(std::pow(1 + r0, 12.0)) - 1);
+  r1 = static_cast<double>(static_cast<x87_real>(std::pow(1 + r0, 12.0)) - 1);
   rn = std::pow(1 + r0, mt);
   eps = 0.000000001;
 
@@ -261,9 +237,8 @@ void grinc() {
   lt = 12;
   const int last = std::min<int>(nt, kLastYear);
   for (int y = 1; y <= last; ++y) {
-    si = static_cast<double>(int45(static_cast<double>(
-        static_cast<long double>(s0) * std::pow(1 + *g, static_cast<double>(y - 1)))));
-    yganri();
+    si = graduated_instalment(s0, *g, y);
+    yganri(y == nt);
     ar[y][i] = tri;
     ai[y][i] = di;
   }

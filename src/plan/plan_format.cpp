@@ -110,6 +110,14 @@ int read_plan(std::string_view text) {
   return count;
 }
 
+double as_written(double value) {
+  std::string text;
+  append(text, "%f", value);
+  double v = value;
+  Numbers(text).real(v);
+  return v;
+}
+
 std::string write_plan() {
   std::string out;
   for (int i = 0; i < plan::kSlots; ++i) {

@@ -15,6 +15,9 @@ inline constexpr int kPlanNumbers = 70;  // 14 numbers for each of the five slot
 // Returns how many numbers were read (70 for a complete file).
 int read_plan(std::string_view text);
 
+// A real field as a plan file holds it: written with six decimals and read back.
+double as_written(double value);
+
 // The plan as the 15 lines of a plan file, three per slot, each ending in CR LF.
 std::string write_plan();
 void write_plan(std::ostream& out);

@@ -354,6 +354,43 @@ TEST(Prepayment, ShorteningAStepOptionsFirstStageNeverRaisesALaterInstalment) {
   }
 }
 
+// After a reduce the instalment in force is the reduced one, and a later shortening in a
+// step option's first stage keeps it: the next stage pays what it pays with the reduce
+// alone, and the end moves only as far as the shortening's own amount takes it.
+// ステップ, 30,000,000 yen over 35 years, stages of 5 and 30 years at 2 %.
+TEST(Prepayment, AShorteningAfterAReduceKeepsTheReducedInstalment) {
+  const LoanTerms step = level(30'000'000, 35, {{1, 5, 50, 2}, {6, 35, 30, 2}});
+  const LoanSchedule plain = engine::repay(step, {});
+  const Prepayment reduce{1, 1, 5'000'000, kReduce};
+  const LoanSchedule reduced = engine::repay(step, {reduce});
+  EXPECT_EQ(reduced.monthly[60].payment, 86729);
+  EXPECT_EQ(plain.monthly[60].payment, 104095);
+  struct Case {
+    const char* name;
+    Prepayment shorten;
+  };
+  const Case cases[] = {
+      {"1 yen in month 2", {1, 2, 1, kShorten}},
+      {"1,000,000 yen in year 3", {3, 4, 1'000'000, kShorten}},
+  };
+  for (const Case& c : cases) {
+    const LoanSchedule s = engine::repay(step, {reduce, c.shorten});
+    expect_consistent(s.monthly, 30'000'000, c.name);
+    EXPECT_EQ(s.monthly[60].payment, 86729) << c.name << ": the reduced stage-2 instalment";
+    const int months = engine::totals(s).months;
+    for (int m = 1; m < months; ++m) {
+      EXPECT_LE(s.monthly[m - 1].payment, reduced.monthly[m - 1].payment) << c.name << ", month " << m;
+    }
+    // Only the shortening's amount moves the end: about as far as on the reduced loan
+    // without the step option's first stage.
+    const LoanTerms flat = level(30'000'000, 35, {{1, 5, 35, 2}, {6, 35, 30, 2}});
+    const int flat_saved = engine::totals(engine::repay(flat, {reduce})).months -
+                           engine::totals(engine::repay(flat, {reduce, c.shorten})).months;
+    EXPECT_NEAR(420 - months, flat_saved, 2) << c.name;
+  }
+  // 1 yen shortens by at most a month.
+  EXPECT_GE(engine::totals(engine::repay(step, {reduce, cases[0].shorten})).months, 419);
+}
 
 // Without prepayments the schedule is the one the yearly and monthly tables show.
 TEST_F(CalcTest, WithoutPrepaymentsTheScheduleIsThePlansOwn) {

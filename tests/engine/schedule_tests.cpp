@@ -3,7 +3,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "engine/prepayment.h"
 #include "engine/schedule.h"
 #include "support/plan_fixture.h"
 #include "plan/plan.h"
@@ -148,6 +151,9 @@ TEST_F(CalcTest, StageTable) {
       // The last stage runs on to the end of the term.
       {"fixed stages shorter than the term", 30, 1, {10, 5, 0}, 1, {30, 20}, {1, 11}, {10, 30}},
       {"one fixed stage shorter than the term", 20, 1, {5, 0, 0}, 0, {20}, {1}, {20}},
+      // A 0-year stage before a stage in use is skipped (no years of its own).
+      {"a 0-year stage before a stage in use", 35, 1, {5, 0, 30}, 2, {35, 30, 30}, {1, 6, 6}, {5, 5, 35}},
+      {"a 0-year stage before a step option's stage", 35, 2, {5, 0, 30}, 2, {50, 30, 30}, {1, 6, 6}, {5, 5, 35}},
   };
   for (const Case& c : cases) {
     engine::reset();
@@ -161,6 +167,41 @@ TEST_F(CalcTest, StageTable) {
       EXPECT_EQ(engine::kto[k], c.kto[k]) << c.name << " k=" << k;
     }
   }
+}
+
+// A plan whose stages hold a 0-year stage (a plan file can) is worked with the
+// stages that have years: every figure as for the same stages without it.
+TEST_F(CalcTest, AZeroYearStageIsSkipped) {
+  struct Case {
+    const char* name;
+    Loan with_zero;
+    Loan without;
+  };
+  const Case cases[] = {
+      {"in the middle", {.term = 35, .monthly = 3000, .bonus = 500, .len = {5, 0, 30}, .rate = {4.8, 0, 9.99}},
+       {.term = 35, .monthly = 3000, .bonus = 500, .len = {5, 30, 0}, .rate = {4.8, 9.99, 0}}},
+      {"first", {.term = 35, .monthly = 3000, .bonus = 500, .len = {0, 35, 0}, .rate = {4.8, 9.99, 0}},
+       {.term = 35, .monthly = 3000, .bonus = 500, .len = {35, 0, 0}, .rate = {9.99, 0, 0}}},
+      {"in the middle, ステップ", {.step = 2, .term = 35, .monthly = 3000, .len = {5, 0, 30}, .rate = {2, 0, 3}},
+       {.step = 2, .term = 35, .monthly = 3000, .len = {5, 30, 0}, .rate = {2, 3, 0}}},
+  };
+  for (const Case& c : cases) {
+    engine::reset();
+    compute(1, c.without);
+    compute(0, c.with_zero);
+    EXPECT_EQ(engine::sm[0], engine::sm[1]) << c.name;
+    EXPECT_EQ(engine::sb[0], engine::sb[1]) << c.name;
+    EXPECT_EQ(engine::ht[0], engine::ht[1]) << c.name;
+    for (int16_t y = 1; y <= 35; ++y) {
+      ASSERT_EQ(engine::ai[y][0], engine::ai[y][1]) << c.name << " year " << y;
+      ASSERT_EQ(engine::ar[y][0], engine::ar[y][1]) << c.name << " year " << y;
+      ASSERT_EQ(engine::bi[y][0], engine::bi[y][1]) << c.name << " year " << y;
+      ASSERT_EQ(first_month(0, y), first_month(1, y)) << c.name << " year " << y;
+    }
+  }
+  // The rate of the stage after the skipped one is in force from year 6.
+  compute(0, cases[0].with_zero);
+  EXPECT_GT(first_month(0, 6), first_month(0, 5) + 10000);
 }
 
 TEST_F(CalcTest, StagesShorterThanTheTermLeaveNoStaleYears) {
@@ -245,6 +286,64 @@ TEST_F(CalcTest, MonthlyExpansionJoinsTheYearlySchedule) {
     }
     EXPECT_EQ(engine::adi[12], 0) << "slot=" << i;
     EXPECT_EQ(engine::bdi[2], 0) << "slot=" << i;
+  }
+}
+
+// Truncated interest can repay a small loan before its term: the period in which the
+// principal reaches the balance pays the balance and its interest, and every later
+// instalment is 0 (never negative), in the months, the yearly arrays and the prepayment
+// schedule alike.
+TEST_F(CalcTest, ARepaidLoanPaysNothingMore) {
+  struct Case {
+    const char* name;
+    Loan loan;
+    int16_t settled_year;  // the year in which the part with a principal is repaid
+  };
+  const Case cases[] = {
+      {"level 1万, 23 years at 18.7 %", {.term = 23, .monthly = 1, .len = {23}, .rate = {18.7}}, 22},
+      {"level, bonus part only", {.term = 30, .bonus = 1, .len = {30}, .rate = {25}}, 29},
+      {"graduated 50万, 35 years at 29.8 %", {.method = 3, .term = 35, .monthly = 50, .len = {35}, .rate = {29.8}}, 33},
+  };
+  for (const Case& c : cases) {
+    engine::reset();
+    compute(0, c.loan);
+    const engine::LoanSchedule plain = engine::repay(engine::slot_terms(0), {});
+    // The periods of both parts as the monthly expansions give them.
+    std::vector<engine::Period> parts[2];
+    for (int16_t y = 1; y <= c.loan.term; ++y) {
+      EXPECT_GE(engine::ai[y][0], 0) << c.name << " year " << y;
+      EXPECT_GE(engine::bi[y][0], 0) << c.name << " year " << y;
+      plan::ni = 0;
+      plan::ns = y;
+      engine::expand_year();
+      for (int m = 1; m <= 12; ++m) parts[0].push_back({engine::asi[m], engine::agi[m], engine::ari[m], engine::adi[m]});
+      for (int b = 1; b <= 2; ++b) parts[1].push_back({engine::bsi[b], engine::bgi[b], engine::bri[b], engine::bdi[b]});
+    }
+    const double principals[2] = {c.loan.monthly * 10000, c.loan.bonus * 10000};
+    const std::vector<engine::Period>* repaid[2] = {&plain.monthly, &plain.bonus};
+    for (int k = 0; k < 2; ++k) {
+      const int per_year = k == 0 ? 12 : 2;
+      double balance = principals[k];
+      double paid = 0;
+      int settled = 0;  // the period that repaid the balance
+      for (size_t n = 0; n < parts[k].size(); ++n) {
+        const engine::Period& p = parts[k][n];
+        const std::string at = std::string(c.name) + (k == 0 ? " month " : " bonus ") + std::to_string(n + 1);
+        EXPECT_GE(p.payment, 0) << at;
+        EXPECT_GE(p.balance, 0) << at;
+        if (settled != 0) EXPECT_EQ(p.payment, 0) << at;
+        if (settled == 0 && balance > 0 && p.balance == 0) {
+          settled = static_cast<int>(n) + 1;
+          EXPECT_EQ(p.payment, balance + p.interest) << at;
+        }
+        EXPECT_EQ((*repaid[k])[n].payment, p.payment) << at << ": the prepayment schedule";
+        EXPECT_EQ((*repaid[k])[n].balance, p.balance) << at << ": the prepayment schedule";
+        paid += p.principal;
+        balance = p.balance;
+      }
+      EXPECT_EQ(paid, principals[k]) << c.name << " part " << k;
+      if (principals[k] > 0) EXPECT_EQ((settled - 1) / per_year + 1, c.settled_year) << c.name << " part " << k;
+    }
   }
 }
 

@@ -9,8 +9,9 @@
 #include "engine/schedule.h"
 #include "display/draw.h"
 #include "display/text.h"
-#include "plan/rate_table.h"
 #include "plan/plan.h"
+#include "plan/plan_format.h"
+#include "plan/rate_table.h"
 #include "ui/field.h"
 #include "ui/menu.h"
 
@@ -45,6 +46,29 @@ void blank_rates() {
 
 bool same_rate(double a, double b) { return std::fabs(a - b) <= engine::eps; }
 
+struct TableStage {
+  double rate = 0;
+  int years = 0;
+};
+struct OptionStages {
+  TableStage stage[plan::kStages];
+  int count = 0;
+};
+
+// The stages of option k of category c as a loan takes them: up to the first that
+// runs to the end of the term, without 0-year stages, which have no years to use
+// (one alone is kept: a lone stage runs to the end of the term).
+OptionStages option_stages(int k, int c) {
+  OptionStages o;
+  for (int j = 0; j < plan::kStages; ++j) {
+    const TableStage s{plan::ritut[j][k][c], plan::ktrmt[j][k][c]};
+    if (s.years != 0) o.stage[o.count++] = s;
+    if (s.years == -1) break;
+  }
+  if (o.count == 0) o.stage[o.count++] = {plan::ritut[0][k][c], plan::ktrmt[0][k][c]};
+  return o;
+}
+
 // Builds the menu of category c; returns the number of lines.
 std::uint8_t build_menu(int c) {
   int n = 0;
@@ -57,9 +81,10 @@ std::uint8_t build_menu(int c) {
   add("年利");
   for (int k = 0; k < plan::kOptions; ++k) {
     if (!(plan::ritut[0][k][c] > engine::eps)) continue;
-    for (int j = 0; j < plan::kStages; ++j) {
-      const double rate = plan::ritut[j][k][c];
-      const int years = plan::ktrmt[j][k][c];
+    const OptionStages o = option_stages(k, c);
+    for (int j = 0; j < o.count; ++j) {
+      const double rate = o.stage[j].rate;
+      const int years = o.stage[j].years;
       if (j > 0 && !(rate > engine::eps)) break;
       char* line = menu_text[n];
       if (j == 0) {
@@ -83,10 +108,12 @@ std::uint8_t build_menu(int c) {
 
 void take_option(int k, int c) {
   const int i = plan::ni;
+  // A 0-year stage is skipped: the loan gets the stages that follow it.
+  const OptionStages o = option_stages(k, c);
   int rest = plan::kterm[i];
   for (int j = 0; j < plan::kStages; ++j) {
-    plan::ritu[j][i] = plan::ritut[j][k][c];
-    plan::ktrm[j][i] = plan::ktrmt[j][k][c];
+    plan::ritu[j][i] = j < o.count ? plan::as_written(o.stage[j].rate) : 0;
+    plan::ktrm[j][i] = static_cast<std::int16_t>(j < o.count ? o.stage[j].years : 0);
     if (plan::ktrm[j][i] == -1) {
       plan::ktrm[j][i] = static_cast<std::int16_t>(rest);
     } else {
@@ -113,30 +140,43 @@ void take_option(int k, int c) {
       plan::ktrm[1][i] = 0;
     }
   }
+  // A stage the term does not reach keeps no rate: no rate is shown that is not used.
+  engine::ntabl();
+  for (int j = 1; j < plan::kStages; ++j) {
+    if (!engine::stage_in_use(j)) plan::ritu[j][i] = 0;
+  }
   int row = kRateRow;
   for (int j = 0; j < plan::kStages; ++j) {
     if (plan::ritu[j][i] >= engine::eps) write_rate(row++, plan::ritu[j][i]);
   }
 }
 
-bool valid_rate(double r) { return r > 0 && r < 100; }
+// The range is that of the rate as typed (99.9999999 is taken, held as 100.000000); a rate
+// that six decimals make 0 is no rate.
+bool valid_rate(double typed, double entered) { return typed > 0 && typed < 100 && entered > 0; }
 
-// One "年利? " question with the field cursor under row `row`.
-void ask_rate(int row) {
+// One "年利? " question with the field cursor under row `row`; the rate typed as the plan
+// file holds it (six decimals), so the figures shown are those of the saved plan. Returns
+// the rate as typed.
+double ask_rate(int row) {
   plan::nl = static_cast<std::int16_t>(row);
   display::bars();
   ui::guidmsg("年利? ");
-  ui::getreal(&r1);
+  double typed = r1;
+  ui::getreal(&typed);
+  r1 = plan::as_written(typed);
   display::bard();
+  return typed;
 }
 
 void free_entry() {
   const int i = plan::ni;
-  do {
-    ask_rate(kRateRow);
-    if (!(r1 > 0) && plan::ritu[0][i] >= engine::eps) r1 = plan::ritu[0][i];
+  for (;;) {
+    double typed = ask_rate(kRateRow);
+    if (!(r1 > 0) && plan::ritu[0][i] >= engine::eps) typed = r1 = plan::ritu[0][i];
     write_rate(kRateRow, r1);
-  } while (!valid_rate(r1));
+    if (valid_rate(typed, r1)) break;
+  }
 
   for (int j = 0; j < plan::kStages; ++j) {
     plan::ktrm[j][i] = 0;
@@ -146,10 +186,11 @@ void free_entry() {
   plan::ktrm[0][i] = plan::kterm[i];
 
   if (plan::nam[i] == 1 && plan::kterm[i] > 10) {
-    do {
-      ask_rate(kRateRow + 1);
+    for (;;) {
+      const double typed = ask_rate(kRateRow + 1);
       write_rate(kRateRow + 1, r1);
-    } while (!valid_rate(r1));
+      if (valid_rate(typed, r1)) break;
+    }
     if (plan::mthod2[i] == 1) {
       plan::ritu[1][i] = r1;
       plan::ktrm[0][i] = 10;

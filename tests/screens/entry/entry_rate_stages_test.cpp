@@ -101,6 +101,89 @@ TEST_F(RateStages, EveryShapeOfTheStages) {
   }
 }
 
+// A table option takes only stages the schedule uses: a 0-year stage before a stage
+// with years is skipped (the plan gets the stages that follow it), and a stage the
+// term does not reach keeps no rate; the menu, the cells and the plan agree.
+TEST_F(RateStages, AnOptionTakesOnlyTheStagesItUses) {
+  struct Stage {
+    double rate;
+    int years;
+  };
+  struct Case {
+    const char* name;
+    Stage table[3];  // option 1 of 都市銀行
+    int term;
+    const char* menu[3];  // menu rows 2-4
+    int ktrm[3];
+    double ritu[3];
+    const char* cells[3];
+  };
+  const Case cases[] = {
+      {"0 years in the middle", {{4.8, 5}, {0, 0}, {9.99, -1}}, 35, {"1:  4.80% 5", "    9.99%", "A: その他"},
+       {5, 30, 0}, {4.8, 9.99, 0}, {"     4.80%", "     9.99%", "          "}},
+      {"0 years with a rate", {{4.8, 5}, {5.5, 0}, {9.99, -1}}, 35, {"1:  4.80% 5", "    9.99%", "A: その他"},
+       {5, 30, 0}, {4.8, 9.99, 0}, {"     4.80%", "     9.99%", "          "}},
+      {"0 years first", {{4.8, 0}, {9.99, -1}, {0, 0}}, 35, {"1:  9.99%", "A: その他", ".: END"},
+       {35, 0, 0}, {9.99, 0, 0}, {"     9.99%", "          ", "          "}},
+      {"0 years last", {{4.8, 5}, {9.99, 0}, {0, 0}}, 35, {"1:  4.80% 5", "A: その他", ".: END"},
+       {5, 0, 0}, {4.8, 0, 0}, {"     4.80%", "          ", "          "}},
+      {"a stage after the rest of the term", {{4.8, -1}, {9.99, 5}, {0, 0}}, 20, {"1:  4.80%", "A: その他", ".: END"},
+       {20, 0, 0}, {4.8, 0, 0}, {"     4.80%", "          ", "          "}},
+      {"a term shorter than the first stage", {{7.08, 5}, {7.44, -1}, {0, 0}}, 3,
+       {"1:  7.08% 5", "    7.44%", "A: その他"}, {5, -2, 0}, {7.08, 0, 0}, {"     7.08%", "          ", "          "}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    for (int j = 0; j < 3; ++j) {
+      plan::ritut[j][0][3] = c.table[j].rate;
+      plan::ktrmt[j][0][3] = static_cast<std::int16_t>(c.table[j].years);
+    }
+    ASSERT_TRUE(run_table("1" + loan_keys('4', 3000, 3000, c.term, '1') + "{Shot menu}1.")) << c.name;
+    for (int row = 2; row <= 4; ++row) EXPECT_EQ(menu_row(row, shot("menu")), c.menu[row - 2]) << c.name << " row " << row;
+    for (int j = 0; j < 3; ++j) {
+      EXPECT_EQ(plan::ktrm[j][0], c.ktrm[j]) << c.name << " stage " << j;
+      EXPECT_DOUBLE_EQ(plan::ritu[j][0], c.ritu[j]) << c.name << " stage " << j;
+      EXPECT_EQ(cell(0, 13 + j), c.cells[j]) << c.name << " row " << 13 + j;
+    }
+  }
+}
+
+// A typed rate is held as the plan file holds it (six decimals), so the figures shown are
+// those of the plan saved and loaded; one that six decimals make 0 is no rate.
+TEST_F(RateStages, ATypedRateIsHeldAsThePlanFileHoldsIt) {
+  struct Case {
+    const char* keys;
+    double rate;
+  };
+  const Case cases[] = {
+      {"A99.9999999{Enter}", 100},
+      {"A4.1234567{Enter}", 4.123457},
+      {"A2.0000004{Enter}", 2},
+      {"A0.0000001{Enter}{Shot again}5{Enter}", 5},
+      {"A0.0000006{Enter}", 0.000001},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_TRUE(run_table("1" + loan_keys('4', 3000, 3000, 35, '1') + c.keys + ".")) << c.keys;
+    EXPECT_EQ(plan::ritu[0][0], c.rate) << c.keys;
+    EXPECT_EQ(entry::r1, c.rate) << c.keys << ": an empty answer repeats the rate as held";
+    const double shown = engine::sm[0];
+    plan::ni = 0;
+    engine::ntabl();
+    engine::calc_slot();
+    EXPECT_EQ(engine::sm[0], shown) << c.keys;
+    if (std::string_view(c.keys).find("again") != std::string_view::npos) {
+      EXPECT_EQ(cursor_row(0, shot("again")), 13) << c.keys << ": asked again";
+    }
+  }
+}
+
+TEST_F(RateStages, ARateOfTheTableIsHeldAsThePlanFileHoldsIt) {
+  plan::ritut[0][0][3] = 4.87654321;  // the table file takes any decimals
+  ASSERT_TRUE(run_table("1" + loan_keys('4', 3000, 3000, 35, '1') + "1."));
+  EXPECT_EQ(plan::ritu[0][0], 4.876543);
+}
+
 TEST_F(RateStages, SecondTypedRateIsAskedAgainWhenNotAboveZero) {
   ASSERT_TRUE(run_table("1" + loan_keys('1', 3000, 2000, 30, '1', "2") + "A4{Enter}0{Enter}{Shot again}4.6{Enter}."));
   EXPECT_EQ(cursor_row(0, shot("again")), 14);

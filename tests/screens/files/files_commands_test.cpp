@@ -554,4 +554,40 @@ TEST_F(PlanFiles, APlanAtARateJustBelow100LoadsBackThroughTheProgram) {
   EXPECT_NE(loaded.find("8,402"), std::string::npos) << loaded;
 }
 
+// Through the program: a rate-table option of 5 years at 4.80 %, 0 years, then 9.99 % for
+// the rest is taken as 5 years at 4.80 % and 30 at 9.99 %: the lender table, the file and
+// the listing show the rates the schedule uses.
+TEST_F(PlanFiles, AZeroYearStageOfTheRateTableIsSkippedThroughTheProgram) {
+  support::TempDir dir;
+  const auto result = support::run_loan(
+      "4144.8{Enter}5{Enter}0{Enter}0{Enter}9.99{Enter}-1{Enter}.1143000{Enter}3000{Enter}35{Enter}11"
+      "{Shot lender}SZ{Enter}..2{Shot listing}.E",
+      dir.path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string first_slot = "1 4 3000.000000 3000.000000 0.000000 35\r\n1 1 5 30 0\r\n4.800000 9.990000 0.000000\r\n";
+  EXPECT_EQ(support::read_bytes(dir / "Z.LON").substr(0, first_slot.size()), first_slot);
+  const std::string lender = support::read_bytes(dir / "lender.txt");
+  EXPECT_NE(lender.find("金  利 (1)       4.80%"), std::string::npos) << lender;
+  EXPECT_NE(lender.find("       (2)       9.99%"), std::string::npos) << lender;
+  const std::string listing = support::read_bytes(dir / "listing.txt");
+  EXPECT_NE(listing.find("年  利:      4.80%   9.99%"), std::string::npos) << listing;
+  // Years 1-5 at 4.80 %, from year 6 the instalment of the balance at 9.99 % over 30 years.
+  EXPECT_NE(listing.find("   5  1,771,212    410,119  1,361,093  28,132,475"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("   6  2,960,088    156,706  2,803,382  27,975,769"), std::string::npos) << listing;
+}
+
+// Through the program: the figures of a typed rate are those of the plan saved and loaded
+// back, and of loan-schedule reading it.
+TEST_F(PlanFiles, ATypedRateShowsTheFiguresOfTheSavedPlan) {
+  support::TempDir dir;
+  const auto result = support::run_loan(
+      "118999999999999 35{Enter}1A99.9999999{Enter}{Shot typed}SBIG{Enter}.R1LKBIG{Enter}{Shot loaded}.E",
+      dir.path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  for (const char* shot : {"typed.txt", "loaded.txt"}) {
+    const std::string text = support::read_bytes(dir / shot);
+    EXPECT_NE(text.find("毎月償還額   833332500"), std::string::npos) << shot << "\n" << text;
+  }
+}
+
 }  // namespace

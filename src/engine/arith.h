@@ -1,0 +1,65 @@
+// The arithmetic every schedule shares, written once: the 80-bit product rule, the rate of a
+// period, the interest of a period, the level instalment, the equal share and 万 to yen.
+#pragma once
+
+#include <cmath>
+
+#include "engine/amount.h"
+#include "plan/plan.h"
+
+namespace engine {
+
+// Every figure is the original program's, which worked each chain of arithmetic in the
+// x87's 80-bit registers (64-bit significand) and stored the result as a double. Rounded
+// to 64 bits and then to 53, a product is not always the product rounded once to 53
+// bits, and truncation to the yen turns that last bit into a yen now and then: these
+// casts are what the figures depend on, not noise to simplify away. `long double` is the
+// x87 format with GCC and Clang on x86; a target without it needs a type here that rounds
+// the same, and nowhere else (every chain of the engine is written with x87_real).
+using x87_real = long double;
+
+// a × b worked in an 80-bit register and stored as a double: the product rule.
+inline double x87_product(double a, double b) { return static_cast<double>(static_cast<x87_real>(a) * b); }
+
+// a / b worked in an 80-bit register and stored as a double.
+inline double x87_quotient(double a, double b) { return static_cast<double>(static_cast<x87_real>(a) / b); }
+
+// An amount in 万 (plan units) in yen.
+inline double man_to_yen(double man_units) { return x87_product(man_units, plan::man); }
+
+// The rate of one period for an annual percentage and the periods of a year times 100
+// (plan::mth for months, plan::bou for bonus periods).
+inline double rate_per_period(double percent, int divisor) { return x87_quotient(percent, divisor); }
+
+// The interest of one period on a balance, truncated to the yen.
+inline double period_interest(double balance, double rate) {
+  return static_cast<double>(int45(x87_product(balance, rate)));
+}
+
+// amount / periods truncated to the yen: the principal of each equal-principal period.
+inline double equal_share(double amount, double periods) {
+  return static_cast<double>(int45(x87_quotient(amount, periods)));
+}
+
+// The level instalment int45(balance * r0 * rn / (rn - 1)) that repays balance over mt
+// periods at r0 a period, rn = (1 + r0)^mt; at rate 0 the limit balance / mt.
+inline double level_instalment(double balance, double r0, double rn, double mt) {
+  const x87_real denominator = static_cast<x87_real>(rn) - 1;
+  // Rate 0 (or too small to register): the limit of the formula, balance / periods.
+  if (denominator == 0) return mt != 0 ? equal_share(balance, mt) : static_cast<double>(int45(balance));
+  return static_cast<double>(int45(static_cast<double>(static_cast<x87_real>(balance) * r0 * rn / denominator)));
+}
+
+// The same over `periods` periods at `rate` a period.
+inline double level_instalment_over(double balance, double rate, double periods) {
+  return level_instalment(balance, rate, std::pow(1 + rate, periods), periods);
+}
+
+// A graduated loan's monthly instalment of loan year `year` (1-based): the first-year
+// payment grown by `growth` a year, times `factor` (the reductions of prepayments).
+inline double graduated_instalment(double first, double growth, int year, x87_real factor = 1) {
+  return static_cast<double>(int45(static_cast<double>(
+      static_cast<x87_real>(first) * std::pow(1 + growth, static_cast<double>(year - 1)) * factor)));
+}
+
+}  // namespace engine
