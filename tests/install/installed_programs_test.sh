@@ -109,6 +109,16 @@ synopsis=$(grep -o 'loan-print \[--pins [^]]*\] FILE.PRN OUT.pdf' "$readme" | he
 [ -n "$synopsis" ] || fail "the README has no loan-print synopsis"
 [ "$(head -1 <<<"$print_help")" = "Usage: $synopsis" ] || fail "loan-print --help: $(head -1 <<<"$print_help")"
 grep -qF "$synopsis" <<<"$(page loan-print)" || fail "loan-print(1) synopsis is not $synopsis"
+# loan(1) lists the keys of every menu; loan-schedule(1) every column of the monthly rows.
+keys=$(page loan | sed -n '/^KEYS/,/^FILES/p')
+for entry in デ－タ入力 一覧表出力 グラフ 金利表更新 再開始 ﾊｰﾄﾞｺﾋﾟｰ 終了 クリア デ－タ保存 デ－タ読込 ﾌｧｲﾙ削除 \
+             元利逓増 ゆとり利用 その他 印書 開始年度 出力単位 次頁 前頁 全て表示 利率変更 ﾄﾞﾗｲﾌﾞ Next Before Keyin \
+             拡張機能 繰上返済 計画比較 借入可能額 条件入力; do
+  grep -qF "$entry" <<<"$keys" || fail "loan(1) KEYS does not name $entry"
+done
+for column in slot year part index number payment principal interest balance cumulative_interest; do
+  page loan-schedule | grep -Eq "^       $column\$|^       $column " || fail "loan-schedule(1) does not describe the column $column"
+done
 # Help texts fit an 80-column terminal (a kanji takes two columns).
 for exe in loan loan-schedule loan-print; do
   width=$(env -i LANG=C.UTF-8 "$root/usr/bin/$exe" --help | LANG=C.UTF-8 wc -L)
