@@ -80,8 +80,8 @@ head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-ma
 grep -qx 'Upstream-Name: loan' "$copyright" || fail "copyright does not name the project"
 grep -q 'GNU Unifont' "$copyright" || fail "copyright does not name GNU Unifont"
 [ "$(grep -c '^License: GPL-2+$' "$copyright")" = 3 ] || fail "copyright: the licences"
-zcat "$root/usr/share/doc/loan/changelog.Debian.gz" | head -1 | grep -q "^loan ($version-[0-9]*) " ||
-  fail "changelog.Debian.gz: $(zcat "$root/usr/share/doc/loan/changelog.Debian.gz" | head -1)"
+changelog=$(zcat "$root/usr/share/doc/loan/changelog.Debian.gz")
+grep -q "^loan ($version-[0-9]*) " <<<"${changelog%%$'\n'*}" || fail "changelog.Debian.gz: ${changelog%%$'\n'*}"
 grep -q 'GPL-2.0-or-later' "$root/usr/share/doc/loan/README.md" || fail "the README states no licence"
 for page in loan loan-schedule loan-print; do
   gz=$root/usr/share/man/man1/$page.1.gz
@@ -116,8 +116,9 @@ for entry in デ－タ入力 一覧表出力 グラフ 金利表更新 再開始
              拡張機能 繰上返済 計画比較 借入可能額 条件入力; do
   grep -qF "$entry" <<<"$keys" || fail "loan(1) KEYS does not name $entry"
 done
+schedule_page=$(page loan-schedule)  # whole, not piped into grep -q, which would end the pipe early
 for column in slot year part index number payment principal interest balance cumulative_interest; do
-  page loan-schedule | grep -Eq "^       $column\$|^       $column " || fail "loan-schedule(1) does not describe the column $column"
+  grep -Eq "^       $column\$|^       $column " <<<"$schedule_page" || fail "loan-schedule(1) does not describe the column $column"
 done
 # Help texts fit an 80-column terminal (a kanji takes two columns).
 for exe in loan loan-schedule loan-print; do
