@@ -40,7 +40,7 @@ for exe in loan loan-print loan-schedule; do
 done
 if command -v lintian >/dev/null; then
   # Errors and warnings fail; informational tags are shown.
-  tags=$(lintian --info --pedantic --suppress-tags running-with-root-privileges "$deb" 2>&1 | grep -v '^N:' || true)
+  tags=$(lintian --info --pedantic "$deb" 2>&1 | grep -Ev "^N:|running with root privileges" || true)
   [ -z "$(grep -E '^(E|W):' <<<"$tags")" ] || fail "lintian:"$'\n'"$tags"
   [ -z "$tags" ] || echo "$tags"
 else
