@@ -8,7 +8,11 @@ CMAKE_FLAGS ?=
 PREFIX      ?= /usr/local
 DESTDIR     ?=
 
-.PHONY: all setup build run test bench check clean fuzz install package
+# Packages and every build are reproducible: file dates in a package are those of the commit.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+export SOURCE_DATE_EPOCH
+
+.PHONY: all setup build run test bench check clean fuzz install uninstall package
 
 all: build
 
@@ -33,8 +37,15 @@ test: build
 # `make install PREFIX=/usr DESTDIR=/tmp/stage`: the programs, menu entry, icon, manual pages, docs.
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	cp $(BUILD)/install_manifest.txt $(BUILD)/loan_installed_files.txt
 
-# The Debian package, loan_VERSION_ARCH.deb in $(BUILD); dependencies from dpkg-shlibdeps.
+# Removes what the last `make install` wrote, as its manifest lists it (give the same DESTDIR).
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
+
+# The Debian package, loan_VERSION-RELEASE_ARCH.deb in $(BUILD); dependencies from dpkg-shlibdeps.
+# Without the tests and benchmarks: make package CMAKE_FLAGS="-DLOAN_TESTS=OFF -DLOAN_BENCH=OFF"
+# (in a fresh BUILD folder, or after make clean).
 package: build
 	cd $(BUILD) && cpack -G DEB
 

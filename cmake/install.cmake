@@ -1,15 +1,23 @@
 # Install rules (GNU directories) and the Debian package (CPack DEB, dependencies from dpkg-shlibdeps).
 #
 #   bin/                                      loan, loan-schedule, loan-print
-#   share/applications/loan.desktop           the menu entry
+#   share/applications/loan.desktop           the menu entry (opens .LON files too)
+#   share/mime/packages/loan.xml              the MIME type of .LON plan files
 #   share/icons/hicolor/scalable/apps/        loan.svg
+#   share/icons/hicolor/NxN/apps/             loan.png, N = 16 22 24 32 48 64 128 256
 #   share/man/man1/                           loan.1.gz, loan-schedule.1.gz, loan-print.1.gz
-#   share/doc/loan/                           README.md, behaviour.md
+#   share/doc/loan/                           README.md, behaviour.md, copyright, changelog.Debian.gz
+#   share/lintian/overrides/loan              the one lintian warning that does not apply
 #
-# Nothing installed refers to the build or source tree: the font table is compiled in, the
-# rate table and plan files are looked for in the current directory.
+# Nothing installed refers to the build or source tree: the font table and the window icon are
+# compiled in, the rate table and plan files are looked for in the current directory.
 set(CMAKE_INSTALL_DOCDIR "share/doc/loan" CACHE PATH "Documentation directory (README, behaviour notes)")
 include(GNUInstallDirs)
+# Directories made by the install are 0755 whatever the umask (the files' modes are set by
+# install() itself); CMake makes them with mkdir, which the umask trims, so the last install
+# rule opens them again (below).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS loan loan-schedule loan-print RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -35,9 +43,67 @@ endforeach()
 add_custom_target(manpages ALL DEPENDS ${LOAN_MAN_FILES})
 install(FILES ${LOAN_MAN_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The Debian changelog: its newest entry must be this version and package release.
+set(LOAN_DEB_RELEASE 1)
+set(changelog ${PROJECT_SOURCE_DIR}/data/debian/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+file(STRINGS ${changelog} changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^loan \\(${PROJECT_VERSION}-${LOAN_DEB_RELEASE}\\) ")
+  message(FATAL_ERROR "data/debian/changelog starts with '${changelog_top}', not version ${PROJECT_VERSION}-${LOAN_DEB_RELEASE}")
+endif()
+set(changelog_gz ${PROJECT_BINARY_DIR}/changelog.Debian.gz)
+add_custom_command(OUTPUT ${changelog_gz}
+  COMMAND ${LOAN_GZIP} -9 -n -c ${changelog} > ${changelog_gz}
+  DEPENDS ${changelog}
+  COMMENT "Compressing the Debian changelog")
+add_custom_target(debian_changelog ALL DEPENDS ${changelog_gz})
+
 install(FILES ${PROJECT_SOURCE_DIR}/data/loan.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/data/loan-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME loan.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/data/loan.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/behaviour.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+foreach(size 16 22 24 32 48 64 128 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/icons/${size}x${size}/loan.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/behaviour.md
+              ${PROJECT_SOURCE_DIR}/data/debian/copyright ${changelog_gz}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME loan)
+
+# The prefix and every folder on the way from it to an installed file get read and search rights for
+# all (chmod go+rx, which leaves its other bits alone: /usr/local/share stays setgid and
+# group-writable), so an install or a package made under umask 077 is still usable by everyone.
+install(CODE [[
+  # The manifest names the files without DESTDIR.
+  set(loan_top "${CMAKE_INSTALL_PREFIX}")
+  set(loan_folders)
+  foreach(loan_file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+    get_filename_component(loan_dir "${loan_file}" DIRECTORY)
+    string(FIND "${loan_dir}/" "${loan_top}/" loan_at)
+    while(loan_at EQUAL 0 AND NOT loan_dir STREQUAL loan_top)
+      list(APPEND loan_folders "$ENV{DESTDIR}${loan_dir}")
+      get_filename_component(loan_dir "${loan_dir}" DIRECTORY)
+      string(FIND "${loan_dir}/" "${loan_top}/" loan_at)
+    endwhile()
+  endforeach()
+  if(loan_folders)
+    list(APPEND loan_folders "$ENV{DESTDIR}${loan_top}")  # the prefix itself, when the install made it
+  endif()
+  list(REMOVE_DUPLICATES loan_folders)
+  if(loan_folders)
+    execute_process(COMMAND chmod go+rx ${loan_folders} RESULT_VARIABLE loan_status)
+    if(NOT loan_status EQUAL 0)
+      message(FATAL_ERROR "cannot open the installed folders to all")
+    endif()
+  endif()
+]])
+
+# `make uninstall`: removes what the last `make install` wrote (its manifest, kept in the build as
+# loan_installed_files.txt), and then the program's documentation folder when left empty.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake.in ${PROJECT_BINARY_DIR}/cmake_uninstall.cmake @ONLY)
+add_custom_target(uninstall COMMAND ${CMAKE_COMMAND} -P ${PROJECT_BINARY_DIR}/cmake_uninstall.cmake)
 
 # The Debian package: loan_VERSION_ARCH.deb in the build directory (`make package`).
 set(LOAN_PACKAGE_CONTACT "Loan planner developers <loan-planner@example.org>" CACHE STRING
@@ -45,20 +111,25 @@ set(LOAN_PACKAGE_CONTACT "Loan planner developers <loan-planner@example.org>" CA
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME loan)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${LOAN_DEB_RELEASE})
 set(CPACK_PACKAGE_CONTACT ${LOAN_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive housing-loan repayment planner")
 set(CPACK_PACKAGE_DESCRIPTION
-    "An interactive planner for housing-loan repayments (住宅ローン返済計画): up to five loans,\n"
-    "yearly and monthly schedules to the yen on a 640 x 480, 16-colour screen, graphs, plan\n"
-    "files, a table of standard rates, printed listings and a bit-image hard copy. Also\n"
-    "loan-schedule (schedules of plan files as CSV) and loan-print (printer streams to PDF).")
+    "An interactive planner for housing-loan repayments (住宅ローン返済計画):\n"
+    "up to five loans, yearly and monthly schedules to the yen on a 640 x 480,\n"
+    "16-colour screen, graphs, plan files, a table of standard rates, printed\n"
+    "listings and a bit-image hard copy. Also loan-schedule (the schedules of\n"
+    "plan files as CSV) and loan-print (printer streams to PDF).")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The binary package installs under /usr (the DEB generator's default prefix); the source
+# package keeps the tree at its top, loan-VERSION-Source/.
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_finish.cmake)
+set(CPACK_LOAN_STRIP ${CMAKE_STRIP})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/build-[^/]*/")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build/" "/build-[^/]*/")
 include(CPack)

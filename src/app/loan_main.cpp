@@ -1,5 +1,11 @@
 // main() of the loan program: --help and --version, else the SDL backend installed, then the program's own entry.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
 #include "app/standard_options.h"
+#include "app/user_folder.h"
 #include "platform/display_open.h"
 #include "platform/exit.h"
 #include "platform/sdl_backend.h"
@@ -8,8 +14,8 @@
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: loan [-8|/8] [-nm|/nm] [-x|/x]\n"
-    "       loan --help | --version\n"
+    "Usage: loan [-8|/8] [-nm|/nm] [-x|/x] [--desktop] [PLAN.LON]\n"
+    "       loan -h | --help | --version\n"
     "The housing-loan repayment planner (住宅ローン返済計画): up to five loans,\n"
     "yearly and monthly schedules to the yen, graphs, plan files and printed\n"
     "listings, in a 640 x 480 window. Plan files (*.LON) and the rate table\n"
@@ -21,7 +27,12 @@ constexpr const char* kHelp =
     "  -x, /x        the extended mode: 5: 拡張機能 in the main menu (prepayment,\n"
     "                plan comparison, borrowable amount), a cursor per menu and\n"
     "                questions kept in view while they are answered\n"
-    "  --help        show this help and exit\n"
+    "  --desktop     work in the user's folder, $XDG_DATA_HOME/loan (default\n"
+    "                ~/.local/share/loan), made with the default rate table on\n"
+    "                first use; the menu entry starts the program so\n"
+    "  PLAN.LON      a plan file (any name ending in .LON, in either case) loaded\n"
+    "                at the start as L: デ－タ読込 loads one; the first one counts\n"
+    "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n"
     "Any other argument is ignored.\n"
     "\n"
@@ -45,15 +56,52 @@ constexpr const char* kHelp =
     "\n"
     "See loan(1).\n";
 
+// A name ending in ".LON" in any letter case, as a file manager hands over a plan.
+bool is_plan_name(std::string_view a) {
+  constexpr std::string_view kExtension = ".LON";
+  if (a.size() <= kExtension.size()) return false;
+  std::string end(a.substr(a.size() - kExtension.size()));
+  for (char& c : end)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return end == kExtension;
+}
+
+// The first argument naming a plan file, "" when none does. A file manager
+// opens a plan with its absolute path; a relative one is made absolute before
+// the desktop start changes folder.
+std::string plan_argument(int argc, char** argv, bool desktop) {
+  for (int i = 1; i < argc; ++i) {
+    if (!is_plan_name(argv[i])) continue;
+    if (!desktop) return argv[i];
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(argv[i], ec);
+    return ec ? std::string(argv[i]) : absolute.string();
+  }
+  return "";
+}
+
+bool has_argument(int argc, char** argv, std::string_view wanted) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] == wanted) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Answered before any backend is chosen: --help never opens a window.
   if (const auto status = app::standard_options(argc, argv, "loan", kHelp)) return *status;
+  const bool desktop = has_argument(argc, argv, "--desktop");
+  const std::string start_plan = plan_argument(argc, argv, desktop);
+  // Started from the menu the program works in the user's own folder, not wherever the desktop was.
+  if (desktop) {
+    if (const std::string error = app::enter_user_folder(); !error.empty())
+      std::fprintf(stderr, "loan: %s\n", error.c_str());
+  }
   platform::sdl::install();
   int status = 0;
   try {
-    status = screens::main(argc, argv);
+    status = screens::main(argc, argv, start_plan);
   } catch (const platform::ProgramExit& e) {
     status = e.status;
   }

@@ -18,7 +18,7 @@ constexpr int kCannotWrite = 2;
 
 constexpr const char* kHelp =
     "Usage: loan-print [--pins 24|9] FILE.PRN OUT.pdf\n"
-    "       loan-print --help | --version\n"
+    "       loan-print -h | --help | --version\n"
     "Renders a printer stream captured by the loan program (LOAN_PRINTER=FILE.PRN)\n"
     "to a PDF, as the pdf: printer sink does: kanji-mode text, line spacing, form\n"
     "feeds and bit-image hard copies, one PDF page per printer page. OUT.pdf \"-\" is\n"
@@ -27,7 +27,7 @@ constexpr const char* kHelp =
     "Options:\n"
     "  --pins 24|9   the printer model: a 24-pin kanji printer (the default) or a\n"
     "                9-pin one (1/216-inch feeds, 1/72-inch bit-image rows)\n"
-    "  --help        show this help and exit\n"
+    "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n"
     "\n"
     "Exit status:\n"

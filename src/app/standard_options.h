@@ -21,14 +21,14 @@ inline int print_text(std::string_view program, std::string_view text) {
   return 0;
 }
 
-// The status of "--help" or "--version" when one of them is among the
-// arguments (the first of the two wins), otherwise nothing: the program then
-// reads its arguments as before. With an empty help text "--help" is left to
-// the program's own argument parsing.
+// The status of "--help" (or "-h") or "--version" when one of them is among
+// the arguments (the first wins), otherwise nothing: the program then reads
+// its arguments as before. With an empty help text "--help" and "-h" are left
+// to the program's own argument parsing.
 inline std::optional<int> standard_options(int argc, char** argv, std::string_view program, std::string_view help) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
-    if (a == "--help" && !help.empty()) return print_text(program, help);
+    if ((a == "--help" || a == "-h") && !help.empty()) return print_text(program, help);
     if (a == "--version") {
       std::string text(program);
       text += " " LOAN_VERSION "\n";

@@ -14,7 +14,7 @@ constexpr std::string_view kHead = R"(Usage: loan-schedule [OPTION]... PLAN.LON.
        loan-schedule --summary [--income MAN] [OPTION]... PLAN.LON...
        loan-schedule --borrowable INCOME_MAN --ratio PCT --rate PCT --years N
                      [--bonus-share PCT]
-       loan-schedule --help | --version
+       loan-schedule -h | --help | --version
 
 Prints the repayment schedules of loan plan files (.LON) as CSV (UTF-8, one
 header row), compares plans side by side, tries out prepayments, and works out
@@ -97,7 +97,8 @@ void entry(std::string& text, std::string_view label, std::string_view lines) {
 }
 
 std::string label_of(const Option& opt) {
-  return opt.value.empty() ? std::string(opt.name) : std::string(opt.name) + " " + std::string(opt.value);
+  std::string label = opt.short_name.empty() ? std::string(opt.name) : std::string(opt.short_name) + ", " + std::string(opt.name);
+  return opt.value.empty() ? label : label + " " + std::string(opt.value);
 }
 
 std::string make_help() {

@@ -274,8 +274,8 @@ const Option kOptions[] = {
      .take = take_debts,
      .help = "Other loans' annual repayments, inside the same limit:\n"
              "yen, or 万 with the suffix 万 or man; default 0."},
-    {.name = "--help", .use = Use::any, .section = Section::general, .help = "This text.",
-     .man = ".B \\-\\-help\nShow the options and exit.\n"},
+    {.name = "--help", .short_name = "-h", .use = Use::any, .section = Section::general, .help = "This text.",
+     .man = ".BR \\-h \", \" \\-\\-help\nShow the options and exit.\n"},
     {.name = "--version", .use = Use::any, .section = Section::general, .help = "The version.",
      .man = ".B \\-\\-version\nShow the version and exit.\n"},
 };
@@ -331,7 +331,8 @@ std::optional<Failure> combinations(const Request& o) {
 std::span<const Option> options() { return kOptions; }
 
 std::optional<Failure> parse(const std::vector<std::string>& args, Request& o) {
-  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+  if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+      std::find(args.begin(), args.end(), "-h") != args.end()) {
     o.help = true;
     return std::nullopt;
   }

@@ -28,6 +28,7 @@ using Take = std::function<std::optional<Failure>(std::string_view name, const s
 
 struct Option {
   std::string_view name;     // "--slot"
+  std::string_view short_name = {};  // "-h" for --help: the same option
   std::string_view value = {};  // the value as --help names it ("N"); empty for a switch
   Use use;
   Section section;

@@ -16,6 +16,7 @@
 #include "platform/exit.h"
 #include "platform/keyboard.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_icon.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_picture.h"
 #include "platform/sdl_quiet.h"
@@ -98,6 +99,7 @@ class SdlBackend final : public Backend {
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
                                kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return std::string("cannot open the window: ") + SDL_GetError();
+    set_window_icon(window_);
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
     // Mended: the window with its frame fits the desktop, whatever scale was asked for.
     int top = 0, left = 0, bottom = 0, right = 0;

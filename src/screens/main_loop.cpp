@@ -2,12 +2,14 @@
 #include "screens/main_loop.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "display/draw.h"
 #include "display/text.h"
 #include "display/view.h"
 #include "screens/entry/lender_table.h"
 #include "screens/extended/extended.h"
+#include "screens/files/plan_commands.h"
 #include "screens/graph/graph.h"
 #include "screens/listing/listing.h"
 #include "platform/files.h"
@@ -83,22 +85,28 @@ std::int16_t menusel() {
   }
 }
 
-void run_cycles() {
+void run_cycles_with_plan(const std::string& start_plan) {
+  bool first = true;
   for (;;) {
     plan::linit();
     mdashi();
     ratetable::dskin();
+    // A plan named on the command line is loaded once, after the rate table, as "L" would.
+    if (first && !start_plan.empty()) files::load_plan(start_plan, std::filesystem::path(start_plan).stem().string());
+    first = false;
     if (menusel() != -1) return;
   }
 }
 
-int main(int argc, char** argv) {
+void run_cycles() { run_cycles_with_plan({}); }
+
+int main(int argc, char** argv, const std::string& start_plan) {
   read_switches(argc, argv);
   display::ginit();
   display::screen();
   display::cls(2);
   set_path();
-  run_cycles();
+  run_cycles_with_plan(start_plan);
   display::cls(3);
   display::gterm();
   return 0;

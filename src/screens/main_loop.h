@@ -5,8 +5,9 @@
 
 namespace screens {
 
-// Runs the program until "E: 終了"; returns the exit status.
-int main(int argc, char** argv);
+// Runs the program until "E: 終了"; returns the exit status. start_plan, when
+// not empty, is a plan file loaded in the first cycle, as "L" loads one.
+int main(int argc, char** argv, const std::string& start_plan = {});
 
 // Reads the switches -8 /8, -nm /nm and -x /x; anything else is ignored.
 void read_switches(int argc, char** argv);
@@ -15,6 +16,8 @@ void set_path();
 
 // Working cycles (reset, title, rate table, main menu) until "E: 終了".
 void run_cycles();
+// The same, the first cycle loading start_plan (when not empty) after the rate table.
+void run_cycles_with_plan(const std::string& start_plan);
 
 void mdashi();
 // The main menu: -1 for "R: 再開始", 1 for "E: 終了".

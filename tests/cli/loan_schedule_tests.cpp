@@ -471,8 +471,9 @@ TEST_F(ScheduleCsv, HelpDescribesEveryOption) {
                            "--bonus-share PCT", "--help", "\nEnvironment:\n", "\nExit status:\n", "  0  ", "  2  "}) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }
-  // It wins over anything else given.
+  // It wins over anything else given; -h is the same.
   EXPECT_EQ(run({"--color", "--help"}).out, r.out);
+  EXPECT_EQ(run({"PLAN.LON", "-h"}).out, r.out) << "-h is --help";
   // Lines fit a terminal of 80 columns (the kanji take two).
   for (const std::string& line : lines_of(r.out)) {
     size_t columns = 0;

@@ -34,7 +34,9 @@ TEST(OptionTable, ManualPageListsTheOptionsOfTheTable) {
 TEST(OptionTable, HelpHasAnEntryForEveryOption) {
   const std::string& help = cli::help_text();
   for (const cli::Option& opt : cli::options()) {
-    const std::string label = "\n  " + std::string(opt.name) + (opt.value.empty() ? "" : " " + std::string(opt.value));
+    const std::string names = opt.short_name.empty() ? std::string(opt.name)
+                                                      : std::string(opt.short_name) + ", " + std::string(opt.name);
+    const std::string label = "\n  " + names + (opt.value.empty() ? "" : " " + std::string(opt.value));
     EXPECT_NE(help.find(label), std::string::npos) << label;
   }
 }

@@ -11,7 +11,10 @@ trap 'rm -rf "$stage"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 root=$stage/root
-DESTDIR=$root "$cmake" --install "$build" --prefix /usr >"$stage/install.log" || { cat "$stage/install.log"; fail "cmake --install"; }
+# Under a strict umask: what is installed is still readable by everyone.
+(umask 077; DESTDIR=$root "$cmake" --install "$build" --prefix /usr) >"$stage/install.log" ||
+  { cat "$stage/install.log"; fail "cmake --install"; }
+cp "$build/install_manifest.txt" "$stage/manifest.txt"
 
 # Exactly these files, nothing else.
 expected="usr/bin/loan
@@ -20,12 +23,29 @@ usr/bin/loan-schedule
 usr/share/applications/loan.desktop
 usr/share/doc/loan/README.md
 usr/share/doc/loan/behaviour.md
+usr/share/doc/loan/changelog.Debian.gz
+usr/share/doc/loan/copyright
+usr/share/icons/hicolor/128x128/apps/loan.png
+usr/share/icons/hicolor/16x16/apps/loan.png
+usr/share/icons/hicolor/22x22/apps/loan.png
+usr/share/icons/hicolor/24x24/apps/loan.png
+usr/share/icons/hicolor/256x256/apps/loan.png
+usr/share/icons/hicolor/32x32/apps/loan.png
+usr/share/icons/hicolor/48x48/apps/loan.png
+usr/share/icons/hicolor/64x64/apps/loan.png
 usr/share/icons/hicolor/scalable/apps/loan.svg
+usr/share/lintian/overrides/loan
 usr/share/man/man1/loan-print.1.gz
 usr/share/man/man1/loan-schedule.1.gz
-usr/share/man/man1/loan.1.gz"
+usr/share/man/man1/loan.1.gz
+usr/share/mime/packages/loan.xml"
 actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
+# Folders 0755, programs 0755, the rest 0644.
+modes=$(cd "$root" && find usr -printf '%y %m %p\n' | LC_ALL=C sort -k3)
+bad=$(awk '($1 == "d" && $2 != 755) || ($1 == "f" && $3 ~ /^usr\/bin\// && $2 != 755) ||
+           ($1 == "f" && $3 !~ /^usr\/bin\// && $2 != 644)' <<<"$modes")
+[ -z "$bad" ] || fail "modes under umask 077:"$'\n'"$bad"
 for exe in loan loan-print loan-schedule; do
   [ -x "$root/usr/bin/$exe" ] || fail "$exe is not executable"
   # No run path into the build tree (nor any other).
@@ -41,9 +61,28 @@ for f in usr/share/applications/loan.desktop usr/share/doc/loan/README.md usr/sh
 done
 
 # The menu entry and the manual pages as the desktop and man see them.
-desktop-file-validate "$root/usr/share/applications/loan.desktop" || fail "desktop-file-validate"
-grep -qx 'Exec=loan' "$root/usr/share/applications/loan.desktop" || fail "Exec is not loan"
-grep -qx 'Icon=loan' "$root/usr/share/applications/loan.desktop" || fail "Icon is not loan"
+desktop=$root/usr/share/applications/loan.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+# The menu entry starts the program in the user's folder and hands it the plan a file manager opens.
+grep -Eqx 'Exec=loan( -[^ ]+)* --desktop %f' "$desktop" || fail "Exec: $(grep ^Exec= "$desktop")"
+grep -qx 'Icon=loan' "$desktop" || fail "Icon is not loan"
+grep -qx 'MimeType=application/x-loan-plan;' "$desktop" || fail "no MimeType for plans"
+grep -q '<mime-type type="application/x-loan-plan">' "$root/usr/share/mime/packages/loan.xml" &&
+  grep -q '<glob pattern="\*.lon"/>' "$root/usr/share/mime/packages/loan.xml" || fail "the MIME type of *.LON"
+for size in 16 22 24 32 48 64 128 256; do
+  file "$root/usr/share/icons/hicolor/${size}x$size/apps/loan.png" | grep -q "PNG image data, $size x $size," ||
+    fail "the ${size}x$size icon"
+done
+# The licence: the machine-readable copyright names the project and GNU Unifont, both GPL-2+.
+copyright=$root/usr/share/doc/loan/copyright
+head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright is not machine-readable"
+grep -qx 'Upstream-Name: loan' "$copyright" || fail "copyright does not name the project"
+grep -q 'GNU Unifont' "$copyright" || fail "copyright does not name GNU Unifont"
+[ "$(grep -c '^License: GPL-2+$' "$copyright")" = 3 ] || fail "copyright: the licences"
+changelog=$(zcat "$root/usr/share/doc/loan/changelog.Debian.gz")
+grep -q "^loan ($version-[0-9]*) " <<<"${changelog%%$'\n'*}" || fail "changelog.Debian.gz: ${changelog%%$'\n'*}"
+grep -q 'GPL-2.0-or-later' "$root/usr/share/doc/loan/README.md" || fail "the README states no licence"
 for page in loan loan-schedule loan-print; do
   gz=$root/usr/share/man/man1/$page.1.gz
   lint=$(mandoc -Tlint -W warning "$gz" 2>&1) || fail "mandoc -Tlint $page.1: $lint"
@@ -70,6 +109,17 @@ synopsis=$(grep -o 'loan-print \[--pins [^]]*\] FILE.PRN OUT.pdf' "$readme" | he
 [ -n "$synopsis" ] || fail "the README has no loan-print synopsis"
 [ "$(head -1 <<<"$print_help")" = "Usage: $synopsis" ] || fail "loan-print --help: $(head -1 <<<"$print_help")"
 grep -qF "$synopsis" <<<"$(page loan-print)" || fail "loan-print(1) synopsis is not $synopsis"
+# loan(1) lists the keys of every menu; loan-schedule(1) every column of the monthly rows.
+keys=$(page loan | sed -n '/^KEYS/,/^FILES/p')
+for entry in デ－タ入力 一覧表出力 グラフ 金利表更新 再開始 ﾊｰﾄﾞｺﾋﾟｰ 終了 クリア デ－タ保存 デ－タ読込 ﾌｧｲﾙ削除 \
+             元利逓増 ゆとり利用 その他 印書 開始年度 出力単位 次頁 前頁 全て表示 利率変更 ﾄﾞﾗｲﾌﾞ Next Before Keyin \
+             拡張機能 繰上返済 計画比較 借入可能額 条件入力; do
+  grep -qF "$entry" <<<"$keys" || fail "loan(1) KEYS does not name $entry"
+done
+schedule_page=$(page loan-schedule)  # whole, not piped into grep -q, which would end the pipe early
+for column in slot year part index number payment principal interest balance cumulative_interest; do
+  grep -Eq "^       $column\$|^       $column " <<<"$schedule_page" || fail "loan-schedule(1) does not describe the column $column"
+done
 # Help texts fit an 80-column terminal (a kanji takes two columns).
 for exe in loan loan-schedule loan-print; do
   width=$(env -i LANG=C.UTF-8 "$root/usr/bin/$exe" --help | LANG=C.UTF-8 wc -L)
@@ -99,7 +149,9 @@ for exe in loan loan-schedule loan-print; do
   [ ! -s err.txt ] || fail "$exe --version wrote to stderr: $(cat err.txt)"
 done
 for exe in loan loan-schedule loan-print; do
+  $exe -h >"$exe-h.txt" 2>err.txt || fail "$exe -h: status $?"
   $exe --help >"$exe-help.txt" 2>err.txt || fail "$exe --help: status $?"
+  cmp -s "$exe-h.txt" "$exe-help.txt" || fail "$exe -h is not $exe --help"
   head -1 "$exe-help.txt" | grep -q "^Usage: $exe " || fail "$exe --help: $(head -1 "$exe-help.txt")"
   grep -q "^Exit status:" "$exe-help.txt" || fail "$exe --help has no exit statuses"
   [ ! -s err.txt ] || fail "$exe --help wrote to stderr: $(cat err.txt)"
@@ -120,6 +172,16 @@ status=0; LOAN_VIDEO=headless LOAN_KEYS=keys.txt LOAN_PRINTER="$work/out.prn" lo
 grep -q '^   1  1,413,192    186,357  1,226,835  29,813,643   1,226,835 ' list.txt ||
   fail "the listing's first year: $(sed -n 6p list.txt)"
 [ -s out.prn ] || fail "nothing was printed"
+
+# A plan opened by its file name, as a file manager opens it: the lender table shows its figures.
+printf '{Shot opened}E' >open.txt
+status=0; LOAN_VIDEO=headless LOAN_KEYS=open.txt loan "$work/PLAN.LON" >out.txt 2>err.txt || status=$?
+[ "$status" = 0 ] || fail "loan PLAN.LON: status $status, $(cat err.txt)"
+grep -q '年間返済計   1,413,192' opened.txt || fail "loan PLAN.LON: $(cat opened.txt)"
+# Started as the menu entry starts it: the user's folder, made with the default rate table.
+status=0; LOAN_VIDEO=headless LOAN_KEYS="$work/open.txt" LOAN_SHOTS="$work" loan --desktop >out.txt 2>err.txt || status=$?
+[ "$status" = 0 ] || fail "loan --desktop: status $status, $(cat err.txt)"
+[ "$(wc -l <"$HOME/.local/share/loan/ｷﾝﾘﾋｮｳ")" = 96 ] || fail "no rate table in ~/.local/share/loan"
 
 # The same figures from loan-schedule, and the printed listing as a PDF.
 loan-schedule PLAN.LON >schedule.csv || fail "loan-schedule: status $?"
@@ -144,4 +206,9 @@ else
   echo "note: no mounts in a user namespace here; the trees stay on disk, unnamed in the environment"
   "${env_run[@]}" bash "$stage/run.sh" "$version" "$work"
 fi
+# make uninstall: every installed file goes, and the program's documentation folder.
+DESTDIR=$root "$cmake" -DLOAN_MANIFEST="$stage/manifest.txt" -P "$build/cmake_uninstall.cmake" >"$stage/uninstall.log" || { cat "$stage/uninstall.log"; fail "uninstall"; }
+left=$(cd "$root" && find . -type f -o -type l)
+[ -z "$left" ] || fail "left after uninstall: $left"
+[ ! -e "$root/usr/share/doc/loan" ] || fail "usr/share/doc/loan is left"
 echo "installed programs: ok"

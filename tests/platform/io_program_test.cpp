@@ -150,8 +150,9 @@ TEST(LoanProgram, HelpAndVersionAnswerWithoutADisplay) {
     std::string err;
   };
   const Case cases[] = {
-      {{"--help"}, 0, "Usage: loan [-8|/8] [-nm|/nm] [-x|/x]\n", ""},
+      {{"--help"}, 0, "Usage: loan [-8|/8] [-nm|/nm] [-x|/x] [--desktop] [PLAN.LON]\n", ""},
       {{"-8", "--nope", "--help"}, 0, "Usage: loan ", ""},
+      {{"-h"}, 0, "Usage: loan [-8|/8] [-nm|/nm] [-x|/x] [--desktop] [PLAN.LON]\n", ""},
       {{"--version"}, 0, "loan " LOAN_VERSION "\n", ""},
       {{"--version", "--help"}, 0, "loan " LOAN_VERSION "\n", ""},
       {{"-help"}, 1, "", kNoDisplay},

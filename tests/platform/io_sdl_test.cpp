@@ -1,9 +1,11 @@
 // Tests of the SDL backend on SDL's offscreen driver: it opens, maps SDL key events to BIOS pairs, ends on close.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/display_open.h"
@@ -11,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_backend.h"
+#include "platform/sdl_icon.h"
 #include "platform/sdl_picture.h"
 #include "platform/speaker.h"
 #include "support/harness.h"
@@ -148,6 +151,28 @@ TEST_F(SdlOffscreen, WithoutASoundDeviceTonesAreSilentAndNothingIsPrinted) {
   EXPECT_FALSE(platform::sdl::audio_open()) << "no such card: the tone is silent";
   unsetenv("ALSA_CARD");
   unsetenv("SDL_AUDIODRIVER");
+}
+
+// The window shows the menu entry's icon: the 64 x 64 PNG installed beside the SVG, compiled in.
+TEST(WindowIcon, IsTheInstalledSixtyFourPixelIcon) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_NE(png_image_begin_read_from_file(&image, LOAN_ICON_PNG), 0) << LOAN_ICON_PNG;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<unsigned char> expected(PNG_IMAGE_SIZE(image));
+  ASSERT_NE(png_image_finish_read(&image, nullptr, expected.data(), 0, nullptr), 0);
+  const platform::sdl::IconPicture icon = platform::sdl::window_icon();
+  EXPECT_EQ(icon.width, 64);
+  EXPECT_EQ(icon.height, 64);
+  EXPECT_TRUE(icon.rgba == expected) << "the pixels of " << LOAN_ICON_PNG;
+  // Not a blank square: opaque pixels of the picture and transparent ones around it.
+  int opaque = 0, clear = 0;
+  for (std::size_t a = 3; a < icon.rgba.size(); a += 4) {
+    opaque += icon.rgba[a] == 255;
+    clear += icon.rgba[a] == 0;
+  }
+  EXPECT_GT(opaque, 64 * 64 / 4);
+  EXPECT_GT(clear, 0);
 }
 
 // What the window shows, read back from its renderer: 0xRRGGBB per pixel.

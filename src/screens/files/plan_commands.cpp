@@ -70,9 +70,13 @@ void aload() {
   std::string name;
   get_file_name(name, 0);
   if (name.empty()) return;
+  load_plan(plan_file_name(name), name);
+}
+
+void load_plan(const std::string& file, const std::string& name) {
   std::string text;
   // A FIFO, a device or a file far larger than any plan is refused like a file that cannot be opened.
-  if (!platform::read_file(plan_file_name(name), text, platform::kTextFileBound)) {
+  if (!platform::read_file(file, text, platform::kTextFileBound)) {
     ui::errmsg("File open err");
     return;
   }

@@ -1,5 +1,6 @@
 // The plan-file commands of the lender table: save, load, clear a slot, delete files.
 #pragma once
+#include <string>
 
 namespace files {
 
@@ -7,5 +8,10 @@ void asave();        // S: デ－タ保存
 void aload();        // L: デ－タ読込
 void adelete();      // C: クリア
 void file_delete();  // D: ﾌｧｲﾙ削除
+
+// The load of "L" once a file is chosen: reads file (name is shown on the
+// guide line), refuses it as "L" does, else replaces the plan, draws the
+// lender table and computes every slot in use.
+void load_plan(const std::string& file, const std::string& name);
 
 }  // namespace files
