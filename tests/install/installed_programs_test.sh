@@ -64,7 +64,10 @@ done
 desktop=$root/usr/share/applications/loan.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
 # The menu entry starts the program in the user's folder and hands it the plan a file manager opens.
-grep -Eqx 'Exec=loan( -[^ ]+)* --desktop %f' "$desktop" || fail "Exec: $(grep ^Exec= "$desktop")"
+# The menu entry starts the extended mode; its second action starts the program as specified.
+[ "$(grep ^Exec= "$desktop" | head -1)" = "Exec=loan -x --desktop %f" ] || fail "Exec: $(grep ^Exec= "$desktop" | head -1)"
+grep -qx 'Actions=specified;' "$desktop" || fail "no desktop action for the specified mode"
+[ "$(sed -n '/^\[Desktop Action specified\]/,$p' "$desktop" | grep ^Exec=)" = "Exec=loan --desktop %f" ] || fail "specified action: wrong Exec"
 grep -qx 'Icon=loan' "$desktop" || fail "Icon is not loan"
 grep -qx 'MimeType=application/x-loan-plan;' "$desktop" || fail "no MimeType for plans"
 grep -q '<mime-type type="application/x-loan-plan">' "$root/usr/share/mime/packages/loan.xml" &&
