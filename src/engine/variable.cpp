@@ -14,8 +14,9 @@ namespace {
 
 constexpr long double kE6 = 1'000'000.0L;
 
-// The yearly percentage of a RateE6: the same double a plan file's text of it gives.
-double percent_of(RateE6 rate) { return static_cast<double>(static_cast<long double>(rate) / kE6); }
+// The yearly percentage of a RateE6: the same double a plan file's text of it gives
+// (one correctly rounded division).
+double percent_of(RateE6 rate) { return static_cast<double>(rate) / 1e6; }
 
 double interest_on(double balance, double rate, Rounding rounding) {
   return to_yen(static_cast<long double>(balance) * rate, rounding);
@@ -252,7 +253,9 @@ VariableSchedule repay_variable(const VariableLoan& loan) {
   std::vector<RateE6> bonus_rates(static_cast<size_t>(std::max(loan.term, 0)) * 2);
   for (size_t k = 0; k < bonus_rates.size(); ++k) bonus_rates[k] = s.rates[k * 6 + 5];
 
-  const LoanTerms shape{.method = loan.method, .term = loan.term, .monthly = loan.monthly, .bonus = loan.bonus};
+  LoanTerms shape;
+  shape.monthly = loan.monthly;
+  shape.bonus = loan.bonus;
   const bool on_bonus = prepays_bonus(shape);
   std::vector<PartPrepayment> monthly_pre, bonus_pre;
   for (const Prepayment& x : loan.prepayments) {
