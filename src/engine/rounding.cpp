@@ -9,8 +9,13 @@ namespace engine {
 
 double to_yen(long double x, Rounding rounding) {
   const double d = static_cast<double>(x);
-  if (rounding == Rounding::truncate) return static_cast<double>(int45(d));
-  return static_cast<double>(int45(static_cast<double>(std::floor(static_cast<long double>(d) + 0.5L))));
+  const double whole = static_cast<double>(int45(d));
+  // Below 2^52 the fraction d - whole is exact, so half up is decided without a
+  // second rounding; beyond it a double holds no fraction.
+  if (rounding == Rounding::truncate || !(std::fabs(d) < 4.5e15)) return whole;
+  const double fraction = d - whole;
+  if (d >= 0) return fraction >= 0.5 ? whole + 1 : whole;
+  return fraction >= -0.5 ? whole : whole - 1;
 }
 
 }  // namespace engine
