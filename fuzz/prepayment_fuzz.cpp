@@ -6,24 +6,15 @@
 
 #include "engine/prepayment.h"
 #include "bytes.h"
+#include "periods.h"
 #include "property.h"
 
 namespace {
 
-// Below 2^52 every yen figure is exact, so the schedule must add up exactly.
-bool exact(const std::vector<engine::Period>& part) {
-  for (const engine::Period& p : part) {
-    for (const double v : {p.payment, p.principal, p.interest, p.balance, p.cumulative, p.prepaid}) {
-      if (!(std::fabs(v) < 4.5e15)) return false;
-    }
-  }
-  return true;
-}
-
 void check_part(const std::vector<engine::Period>& part, double principal, std::size_t periods) {
   CHECK(part.size() == periods);
   CHECK(part.empty() || part.back().balance == 0);  // the last instalment settles the balance
-  if (!exact(part)) return;
+  if (!fuzz::exact(part)) return;
   double balance = principal;
   double cumulative = 0;
   for (const engine::Period& p : part) {

@@ -6,19 +6,10 @@
 
 #include "bytes.h"
 #include "engine/variable.h"
+#include "periods.h"
 #include "property.h"
 
 namespace {
-
-// Below 2^52 every yen figure is exact, so the schedule must add up exactly.
-bool exact(const std::vector<engine::Period>& part) {
-  for (const engine::Period& p : part) {
-    for (const double v : {p.payment, p.principal, p.interest, p.balance, p.cumulative, p.prepaid}) {
-      if (!(std::fabs(v) < 4.5e15)) return false;
-    }
-  }
-  return true;
-}
 
 void check_part(const engine::VariableLoan& loan, const std::vector<engine::Period>& part,
                 const std::vector<engine::VariableExtra>& extra, double principal, int per_year) {
@@ -27,7 +18,7 @@ void check_part(const engine::VariableLoan& loan, const std::vector<engine::Peri
   // The last instalment settles the balance and every yen carried.
   CHECK(part.back().balance == 0);
   CHECK(extra.back().unpaid == 0);
-  if (!exact(part)) return;
+  if (!fuzz::exact(part)) return;
   double balance = principal;
   double cumulative = 0;
   double previous = 0;
