@@ -26,7 +26,8 @@ std::vector<std::vector<engine::VariableLoan>> make_plans() {
       v.review = static_cast<engine::Review>(n % 3);
       v.unpaid = n % 4 == 1 ? engine::Unpaid::first : engine::Unpaid::at_end;
       v.rounding = n % 2 == 0 ? engine::Rounding::truncate : engine::Rounding::nearest;
-      if (n % 5 == 2) v.prepayments = {{5, 6, 2'000'000, (n % 10 == 2 ? engine::PrepayMode::reduce : engine::PrepayMode::shorten)}};
+      if (n % 5 == 2)
+        v.prepayments = {{5, 6, 2'000'000, (n % 10 == 2 ? engine::PrepayMode::reduce : engine::PrepayMode::shorten)}};
       plans[static_cast<size_t>(n)].push_back(v);
     }
   }

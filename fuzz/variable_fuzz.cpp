@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Rates from 0 to 99.999999 %, in millionths.
   const auto rate = [&] { return static_cast<engine::RateE6>(in.next(4) % 100'000'000); };
   loan.start_rate = rate();
-  for (int n = in.between(0, 8); n > 0; --n) loan.changes.push_back({in.between(1, loan.term), in.between(1, 12), rate()});
+  for (int n = in.between(0, 8); n > 0; --n)
+    loan.changes.push_back({in.between(1, loan.term), in.between(1, 12), rate()});
   if (in.next(1) % 2 == 0) {
     engine::RateRise rise{static_cast<engine::RateE6>(in.next(3) % 10'000'001), in.between(1, 35), std::nullopt};
     if (in.next(1) % 2 == 0) rise.max = rate();

@@ -35,9 +35,9 @@ double level_over(double balance, double rate, int periods, Rounding rounding) {
 
 // What one instalment of a level part pays, before the last-instalment rule.
 struct Split {
-  double interest = 0;   // interest paid
+  double interest = 0;  // interest paid
   double principal = 0;
-  double unpaid = 0;     // carried after it
+  double unpaid = 0;  // carried after it
 };
 
 // The instalment pays the interest due (under Unpaid::first the carried

@@ -65,7 +65,7 @@ std::vector<RateE6> rate_path(const VariableLoan& loan);
 
 // What a variable period adds to its figures.
 struct VariableExtra {
-  RateE6 rate = 0;   // the rate in force at the instalment
+  RateE6 rate = 0;     // the rate in force at the instalment
   double unpaid = 0;   // interest carried after it
   double settled = 0;  // carried interest the instalment paid (counted in its interest)
 };

@@ -192,10 +192,8 @@ TEST(Variable, RatePath) {
   }
 
   // A plan's later stages are rate changes with month 1 of their first year.
-  const engine::LoanTerms terms{.method = Method::level,
-                                .term = 35,
-                                .monthly = 20'000'000,
-                                .stages = {{1, 10, 35, 1.2}, {11, 35, 25, 2.375}}};
+  const engine::LoanTerms terms{
+      .method = Method::level, .term = 35, .monthly = 20'000'000, .stages = {{1, 10, 35, 1.2}, {11, 35, 25, 2.375}}};
   const VariableLoan from_plan = engine::variable_loan(terms);
   EXPECT_EQ(from_plan.start_rate, 1'200'000);
   ASSERT_EQ(from_plan.changes.size(), 1u);
@@ -265,8 +263,8 @@ TEST(Variable, PrepaymentsCombine) {
   // Month 26 pays the level instalment of the balance after the prepayment over
   // the 395 months left at 4 %, above the interest: nothing more is carried.
   const double after = r.figures.monthly[24].balance;
-  const double expected = std::floor(after * (0.04 / 12) * std::pow(1 + 0.04 / 12, 395) /
-                                     (std::pow(1 + 0.04 / 12, 395) - 1));
+  const double expected =
+      std::floor(after * (0.04 / 12) * std::pow(1 + 0.04 / 12, 395) / (std::pow(1 + 0.04 / 12, 395) - 1));
   EXPECT_NEAR(r.figures.monthly[25].payment, expected, 1);
   EXPECT_EQ(r.monthly[25].unpaid, r.monthly[24].unpaid);
   // Month 61: the rate has not changed since the reduction, so it stays.
@@ -525,11 +523,10 @@ std::string describe(const VariableLoan& v) {
   std::string s = "term " + std::to_string(v.term) + " monthly " + std::to_string(static_cast<int64_t>(v.monthly)) +
                   " bonus " + std::to_string(static_cast<int64_t>(v.bonus)) + " start " + std::to_string(v.start_rate) +
                   (v.method == Method::level ? " level" : " equal") + " review " +
-                  std::to_string(static_cast<int>(v.review)) + " unpaid " +
-                  std::to_string(static_cast<int>(v.unpaid)) + " rounding " +
-                  std::to_string(static_cast<int>(v.rounding));
-  for (const RateChange& c : v.changes) s += " " + std::to_string(c.year) + "." + std::to_string(c.month) + "=" +
-                                             std::to_string(c.rate);
+                  std::to_string(static_cast<int>(v.review)) + " unpaid " + std::to_string(static_cast<int>(v.unpaid)) +
+                  " rounding " + std::to_string(static_cast<int>(v.rounding));
+  for (const RateChange& c : v.changes)
+    s += " " + std::to_string(c.year) + "." + std::to_string(c.month) + "=" + std::to_string(c.rate);
   if (v.rise) s += " rise " + std::to_string(v.rise->step) + ":" + std::to_string(v.rise->from_year);
   for (const Prepayment& x : v.prepayments) {
     s += " prepay " + std::to_string(x.year) + "." + std::to_string(x.month) + "=" +
@@ -541,7 +538,7 @@ std::string describe(const VariableLoan& v) {
 TEST(Variable, AgreesWithASeparateCalculatorOnRandomLoans) {
   std::mt19937 g(20261220);
   int compared = 0;
-  for (int n = 0; n < 3000; ++n) {
+  for (int n = 0; n < 10000; ++n) {
     const VariableLoan v = random_loan(g, n);
     const VariableSchedule s = engine::repay_variable(v);
     const RefBook ref = reference(v);
@@ -549,50 +546,59 @@ TEST(Variable, AgreesWithASeparateCalculatorOnRandomLoans) {
                              const std::vector<RefRow>& want, const char* name) {
       ASSERT_EQ(part.size(), want.size()) << describe(v);
       for (size_t k = 0; k < part.size(); ++k) {
-        ASSERT_EQ(text(part[k], extra[k]), text(want[k])) << name << " period " << k + 1 << ": " << describe(v);
+        const Period& p = part[k];
+        const RefRow& w = want[k];
+        const bool same =
+            p.payment == static_cast<double>(w.payment) && p.principal == static_cast<double>(w.principal) &&
+            p.interest == static_cast<double>(w.interest) && p.balance == static_cast<double>(w.balance) &&
+            p.cumulative == static_cast<double>(w.cumulative) && p.prepaid == static_cast<double>(w.prepaid) &&
+            extra[k].unpaid == static_cast<double>(w.unpaid) && extra[k].rate == w.rate;
+        // The texts side by side when they differ.
+        if (!same) {
+          ASSERT_EQ(text(p, extra[k]), text(w)) << name << " period " << k + 1 << ": " << describe(v);
+        }
         ++compared;
       }
     };
     compare(s.figures.monthly, s.monthly, ref.monthly, "monthly");
     compare(s.figures.bonus, s.bonus, ref.bonus, "bonus");
   }
-  EXPECT_GT(compared, 500'000);
+  EXPECT_GT(compared, 2'000'000);
 }
 
 // The invariants of one part; adds the carried interest it settled to settled_all.
-void check_part(const VariableLoan& v, const std::vector<Period>& part,
-                const std::vector<engine::VariableExtra>& extra, double principal, int per_year, int divisor,
-                double& settled_all) {
+void check_part(const VariableLoan& v, const std::vector<Period>& part, const std::vector<engine::VariableExtra>& extra,
+                double principal, int per_year, int divisor, double& settled_all) {
   double balance = principal, repaid = 0, charged = 0, paid = 0, regular = 0, settled = 0, carried = 0;
   double previous = 0;
   bool reduced = false;
   for (size_t k = 0; k < part.size(); ++k) {
     const Period& p = part[k];
     const int period = static_cast<int>(k) + 1;
-    const std::string at = describe(v) + " period " + std::to_string(period);
-    ASSERT_EQ(p.payment, p.principal + p.interest) << at;
+    // Built only when an assertion fails.
+    const auto at = [&] { return describe(v) + " period " + std::to_string(period); };
+    ASSERT_EQ(p.payment, p.principal + p.interest) << at();
     if (balance > 0) {
       const double r =
           static_cast<double>(static_cast<long double>(static_cast<double>(extra[k].rate) / 1e6) / divisor);
       charged += engine::to_yen(static_cast<long double>(balance) * r, v.rounding);
     }
     balance -= p.principal + p.prepaid;
-    ASSERT_EQ(p.balance, balance) << at;
+    ASSERT_EQ(p.balance, balance) << at();
     repaid += p.principal + p.prepaid;
     paid += p.payment + p.prepaid;
     regular += p.interest - extra[k].settled;
     settled += extra[k].settled;
     // Interest charged so far = interest paid + what is still carried.
-    ASSERT_EQ(charged, p.cumulative + extra[k].unpaid) << at;
+    ASSERT_EQ(charged, p.cumulative + extra[k].unpaid) << at();
     carried = extra[k].unpaid;
     const bool last = balance == 0 && p.payment != 0 && (k + 1 == part.size() || part[k + 1].payment == 0);
-    if (v.method == Method::level && k > 0 && !last && previous != 0 && p.payment != 0 &&
-        v.review != Review::every) {
+    if (v.method == Method::level && k > 0 && !last && previous != 0 && p.payment != 0 && v.review != Review::every) {
       if ((period - 1) % (5 * per_year) != 0 && !reduced) {
-        ASSERT_EQ(p.payment, previous) << at << ": a change between reviews";
+        ASSERT_EQ(p.payment, previous) << at() << ": a change between reviews";
       }
       if (v.review == Review::five_year_cap && !reduced) {
-        ASSERT_LE(p.payment, std::floor(previous * 1.25)) << at << ": a rise above 125 %";
+        ASSERT_LE(p.payment, std::floor(previous * 1.25)) << at() << ": a rise above 125 %";
       }
     }
     reduced = p.prepaid != 0;
