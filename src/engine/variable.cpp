@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/arith.h"
 #include "engine/schedule.h"
 #include "plan/plan.h"
 
@@ -17,21 +18,6 @@ constexpr long double kE6 = 1'000'000.0L;
 // The yearly percentage of a RateE6: the same double a plan file's text of it gives
 // (one correctly rounded division).
 double percent_of(RateE6 rate) { return static_cast<double>(rate) / 1e6; }
-
-double interest_on(double balance, double rate, Rounding rounding) {
-  return to_yen(static_cast<long double>(balance) * rate, rounding);
-}
-
-// The level instalment of balance over `periods` at `rate` a period, as the
-// fixed schedules compute it, made whole by the rounding.
-double level_over(double balance, double rate, int periods, Rounding rounding) {
-  const double mt = static_cast<double>(periods);
-  if (rounding == Rounding::truncate) return level_instalment(balance, rate, std::pow(1 + rate, mt), mt);
-  const long double rn = std::pow(1 + rate, mt);
-  const long double denominator = rn - 1;
-  if (denominator == 0) return to_yen(mt != 0 ? balance / static_cast<long double>(mt) : balance, rounding);
-  return to_yen(static_cast<long double>(balance) * rate * rn / denominator, rounding);
-}
 
 // What one instalment of a level part pays, before the last-instalment rule.
 struct Split {
@@ -103,9 +89,9 @@ class VariablePart {
   void set_instalment(int p, RateE6 rate) {
     if (p == 1) {
       if (level()) {
-        instalment_ = level_over(balance_, rate_, end_, loan_.rounding);
+        instalment_ = level_instalment_over(balance_, rate_, end_, loan_.rounding);
       } else {
-        repaid_ = to_yen(principal_ / static_cast<long double>(end_), loan_.rounding);
+        repaid_ = equal_share(principal_, end_, loan_.rounding);
       }
       set_rate_ = rate;
       return;
@@ -114,7 +100,7 @@ class VariablePart {
     const bool review = loan_.review == Review::every ? rate != set_rate_
                                                       : (p - 1) % review_every_ == 0 && (rate != set_rate_ || capped_);
     if (!review) return;
-    double next = level_over(balance_, rate_, end_ - p + 1, loan_.rounding);
+    double next = level_instalment_over(balance_, rate_, end_ - p + 1, loan_.rounding);
     capped_ = false;
     if (loan_.review == Review::five_year_cap) {
       const double cap = std::floor(instalment_ * 1.25);
@@ -128,7 +114,7 @@ class VariablePart {
   }
 
   void instalment(int p, Period& row, VariableExtra& extra) {
-    const double interest = interest_on(balance_, rate_, loan_.rounding);
+    const double interest = period_interest(balance_, rate_, loan_.rounding);
     Split s = level() ? split(instalment_, interest, unpaid_, loan_.unpaid) : Split{interest, repaid_, 0};
     // The last instalment pays the balance, its interest and everything carried.
     if (p == end_ || (balance_ > 0 && s.principal >= balance_)) {
@@ -177,11 +163,11 @@ class VariablePart {
     }
     const int left = std::max(end_ - p, 1);
     if (level()) {
-      instalment_ = level_over(balance_, rate_, left, loan_.rounding);
+      instalment_ = level_instalment_over(balance_, rate_, left, loan_.rounding);
       set_rate_ = rates_[static_cast<size_t>(p - 1)];
       capped_ = false;
     } else {
-      repaid_ = to_yen(balance_ / static_cast<long double>(left), loan_.rounding);
+      repaid_ = equal_share(balance_, left, loan_.rounding);
     }
   }
 
@@ -192,7 +178,7 @@ class VariablePart {
     double balance = balance_;
     double carried = unpaid_;
     for (int n = 1; n <= limit; ++n) {
-      const Split s = split(instalment_, interest_on(balance, rate_, loan_.rounding), carried, loan_.unpaid);
+      const Split s = split(instalment_, period_interest(balance, rate_, loan_.rounding), carried, loan_.unpaid);
       if (s.principal >= balance) return n;
       balance -= s.principal;
       carried = s.unpaid;
