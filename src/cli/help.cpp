@@ -71,6 +71,7 @@ const HelpSection kSections[] = {
        "loan's first instalment)"}}},
     {Section::summary, "Summary", {}, {}},
     {Section::prepayment, "Prepayment (一部繰上返済)", {}, {}},
+    {Section::variable, "Variable rates (変動金利)", {}, {}},
     {Section::borrowable, "Borrowable amount (借入可能額)", {}, {}},
     {Section::general, "", {}, {}},
 };

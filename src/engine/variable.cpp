@@ -307,8 +307,12 @@ VariableTotals variable_totals(const VariableSchedule& s) {
 
 RateE6 rate_e6(double percent) { return static_cast<RateE6>(std::llround(static_cast<long double>(percent) * kE6)); }
 
-VariableLoan variable_loan(const LoanTerms& terms) {
+VariableLoan variable_loan(const LoanTerms& terms, const VariableRules& rules) {
   VariableLoan v;
+  v.rise = rules.rise;
+  v.review = rules.review;
+  v.unpaid = rules.unpaid;
+  v.rounding = rules.rounding;
   v.method = terms.method == Method::equal_principal ? Method::equal_principal : Method::level;
   v.term = terms.term;
   v.monthly = terms.monthly;
@@ -317,6 +321,7 @@ VariableLoan variable_loan(const LoanTerms& terms) {
   for (size_t k = 1; k < terms.stages.size(); ++k) {
     v.changes.push_back({terms.stages[k].first_year, 1, rate_e6(terms.stages[k].percent)});
   }
+  v.changes.insert(v.changes.end(), rules.changes.begin(), rules.changes.end());
   return v;
 }
 

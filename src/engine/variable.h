@@ -125,9 +125,22 @@ struct VariableTotals {
 };
 VariableTotals variable_totals(const VariableSchedule& s);
 
+// What the variable-rate loans of a plan share: rate changes on top of each
+// loan's own stages, a rise, the review mode, the rule for unpaid interest and
+// the rounding.
+struct VariableRules {
+  std::vector<RateChange> changes;
+  std::optional<RateRise> rise;
+  Review review = Review::five_year_cap;
+  Unpaid unpaid = Unpaid::at_end;
+  Rounding rounding = Rounding::truncate;
+};
+
 // A plan's loan as a variable-rate loan: the first stage's rate is the start,
-// each later stage a rate change with month 1 of its first year.
-VariableLoan variable_loan(const LoanTerms& terms);
+// each later stage a rate change with month 1 of its first year, then the
+// rules' changes (which hold over a stage's in the same month). A graduated
+// loan or a step option has no variable-rate form: the caller refuses it.
+VariableLoan variable_loan(const LoanTerms& terms, const VariableRules& rules = {});
 
 // The rate of percent as a RateE6, to the nearest millionth.
 RateE6 rate_e6(double percent);
