@@ -142,15 +142,9 @@ class Part {
   }
 
   void prepay(int p, const PartPrepayment& x, Period& row) {
-    const double paid = std::min(x.amount, std::max(balance_, 0.0));
-    if (!(paid > 0)) return;
     const double before = balance_;
-    balance_ -= paid;
-    row.prepaid += paid;
-    row.balance = balance_;
+    if (!(pay_prepayment(x.amount, balance_, row) > 0)) return;
     if (balance_ <= 0) {
-      balance_ = 0;
-      row.balance = 0;
       ended_ = true;
       return;
     }
@@ -249,6 +243,16 @@ class Part {
 };
 
 }  // namespace
+
+double pay_prepayment(double amount, double& balance, Period& row) {
+  const double paid = std::min(amount, std::max(balance, 0.0));
+  if (!(paid > 0)) return 0;
+  balance -= paid;
+  if (balance <= 0) balance = 0;
+  row.prepaid += paid;
+  row.balance = balance;
+  return paid;
+}
 
 // The monthly part unless it has no principal to take a prepayment.
 bool prepays_bonus(const LoanTerms& loan) { return !(loan.monthly > 0) && loan.bonus > 0; }

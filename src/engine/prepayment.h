@@ -97,6 +97,11 @@ struct LoanSchedule {
 // the balance before the prepayment.
 LoanSchedule repay(const LoanTerms& loan, const std::vector<Prepayment>& prepayments);
 
+// A prepayment paid on top of a period's instalment: held to the balance left, so
+// that it repays the rest and no more; balance and the row's prepaid and balance
+// follow. What it paid (0 when nothing was left to repay).
+double pay_prepayment(double amount, double& balance, Period& row);
+
 // Whether repay puts the loan's prepayments on its bonus part (the monthly
 // part's principal is not above 0 and the bonus part's is).
 bool prepays_bonus(const LoanTerms& loan);

@@ -134,15 +134,9 @@ class VariablePart {
   }
 
   void prepay(int p, const PartPrepayment& x, Period& row, VariableExtra& extra) {
-    const double paid = std::min(x.amount, std::max(balance_, 0.0));
-    if (!(paid > 0)) return;
-    balance_ -= paid;
-    row.prepaid += paid;
-    row.balance = balance_;
+    if (!(pay_prepayment(x.amount, balance_, row) > 0)) return;
     if (balance_ <= 0) {
       // Repaid: the carried interest is settled with this instalment.
-      balance_ = 0;
-      row.balance = 0;
       row.interest += unpaid_;
       row.payment += unpaid_;
       cumulative_ += unpaid_;
