@@ -171,6 +171,14 @@ constexpr std::pair<std::string_view, engine::Unpaid> kUnpaid[] = {{"end", engin
 constexpr std::pair<std::string_view, engine::Rounding> kRoundings[] = {{"truncate", engine::Rounding::truncate},
                                                                         {"nearest", engine::Rounding::nearest}};
 
+// The rounding of every computation: the plans' schedules and the borrowable amount's instalments.
+std::optional<Failure> take_rounding(std::string_view name, const std::string& value, Request& o) {
+  static const Take rounding = rule(kRoundings, "truncate or nearest", &engine::VariableRules::rounding);
+  if (auto f = rounding(name, value, o)) return f;
+  o.query.rounding = o.rules.rounding;
+  return std::nullopt;
+}
+
 std::optional<Failure> take_start(std::string_view name, const std::string& value, Request& o) {
   const CalendarMonth m = calendar_month(value);
   if (!m.error.empty()) return Failure{std::string(name) + " " + value + ": " + m.error};
@@ -200,13 +208,13 @@ const Option kOptions[] = {
      .man = ".BR \\-\\-first\\-year \" interest|level|\\fIYEN\\fP\"\n"
             "The first-year payment of a graduated loan: interest only, the level payment,\n"
             "or an amount in yen between the two.\n"},
-    {.name = "--rounding", .value = "truncate|nearest", .use = Use::plans, .section = Section::plans,
-     .take = rule(kRoundings, "truncate or nearest", &engine::VariableRules::rounding),
+    {.name = "--rounding", .value = "truncate|nearest", .use = Use::any, .section = Section::plans,
+     .take = take_rounding,
      .help = "How interest and instalments become whole yen, in every\n"
-             "schedule and summary: truncate (the default, the planner's\n"
-             "own arithmetic) or nearest (half up, as many published\n"
-             "simulators: a level 3,000万 at 1 % over 35 years is 84,685\n"
-             "truncated, 84,686 rounded).",
+             "schedule, summary and borrowable amount: truncate (the\n"
+             "default, the planner's own arithmetic) or nearest (half up,\n"
+             "as many published simulators: a level 3,000万 at 1 % over 35\n"
+             "years is 84,685 truncated, 84,686 rounded).",
      .man = ".BR \\-\\-rounding \" truncate|nearest\"\n"
             "How interest and instalments become whole yen:\n.B truncate\n(the default, the planner's own) or\n"
             ".B nearest\n(half up).\n"},

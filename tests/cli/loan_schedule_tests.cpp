@@ -753,10 +753,15 @@ TEST_F(ScheduleCsv, VariableRefusals) {
       {{a, "--start", "2025.13"}, "--start 2025.13: month '13' is not 1 to 12"},
       {{a, "--start", "2025"}, "--start 2025: not YYYY.MM"},
       {{a, "--variable=yes"}, "--variable takes no value"},
-      {{"--borrowable", "600", "--ratio", "25", "--rate", "3", "--years", "35", "--rounding", "nearest"},
-       "--rounding cannot be used with --borrowable"},
   };
   expect_refused(refusals);
+  // The borrowable amount's instalments are rounded too: 3,199万 at 3 % over 35 years
+  // pays 123,113.58 a month, 123,113 truncated and 123,114 rounded.
+  const std::vector<std::string> borrow = {"--borrowable", "591", "--ratio", "25", "--rate", "3", "--years", "35"};
+  std::vector<std::string> rounded = borrow;
+  rounded.insert(rounded.end(), {"--rounding", "nearest"});
+  EXPECT_EQ(lines_of(run(borrow).out)[1], "591,25,3,35,1477500,123113,0,31990000");
+  EXPECT_EQ(lines_of(run(rounded).out)[1], "591,25,3,35,1477500,123114,0,31990000");
   // Options in any order, and the rise with its first year and ceiling.
   EXPECT_EQ(run({a, "--variable", "--rate-rise", "0.25:3:2"}).status, 0);
 }
