@@ -5,41 +5,16 @@
 #include <vector>
 
 #include "engine/prepayment.h"
+#include "bytes.h"
+#include "periods.h"
 #include "property.h"
 
 namespace {
 
-// The input's bytes as numbers, zeros once it runs out.
-class Bytes {
- public:
-  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  std::uint32_t next(int bytes) {
-    std::uint32_t v = 0;
-    for (int n = 0; n < bytes; ++n) v = v << 8 | (pos_ < size_ ? data_[pos_++] : 0);
-    return v;
-  }
-  int between(int lo, int hi) { return lo + static_cast<int>(next(2) % static_cast<std::uint32_t>(hi - lo + 1)); }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
-
-// Below 2^52 every yen figure is exact, so the schedule must add up exactly.
-bool exact(const std::vector<engine::Period>& part) {
-  for (const engine::Period& p : part) {
-    for (const double v : {p.payment, p.principal, p.interest, p.balance, p.cumulative, p.prepaid}) {
-      if (!(std::fabs(v) < 4.5e15)) return false;
-    }
-  }
-  return true;
-}
-
 void check_part(const std::vector<engine::Period>& part, double principal, std::size_t periods) {
   CHECK(part.size() == periods);
   CHECK(part.empty() || part.back().balance == 0);  // the last instalment settles the balance
-  if (!exact(part)) return;
+  if (!fuzz::exact(part)) return;
   double balance = principal;
   double cumulative = 0;
   for (const engine::Period& p : part) {
@@ -55,7 +30,7 @@ void check_part(const std::vector<engine::Period>& part, double principal, std::
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Bytes in(data, size);
+  fuzz::Bytes in(data, size);
   engine::LoanTerms loan;
   loan.method = static_cast<engine::Method>(in.between(0, 2));
   loan.term = in.between(1, 35);

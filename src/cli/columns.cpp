@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "engine/amount.h"
 #include "engine/plan_summary.h"
+#include "cli/input.h"
 
 namespace cli {
 
@@ -15,8 +17,17 @@ std::string yen(double v) { return std::to_string(engine::int45(v)); }
 std::string whole(int v) { return std::to_string(v); }
 std::string blank_or(int v) { return v == 0 ? std::string() : whole(v); }
 
+// YYYY-MM of a calendar month counted as year x 12 + month - 1.
+std::string date(int calendar) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d", calendar / 12, calendar % 12 + 1);
+  return text;
+}
+
 // When a column is shown.
 bool several_plans(const Request& o) { return o.files.size() > 1; }
+bool variable(const Request& o) { return o.variable; }
+bool dated(const Request& o) { return o.start_year != 0; }
 bool prepaid(const Request& o) { return !o.prepay.empty(); }
 bool with_income(const Request& o) { return o.income_yen != 0; }
 
@@ -26,13 +37,16 @@ constexpr Schedule kPlan{"plan", [](const ScheduleRow& r) { return std::string(r
 constexpr Schedule kSlot{"slot", [](const ScheduleRow& r) { return whole(r.slot); }};
 constexpr Schedule kYear{"year", [](const ScheduleRow& r) { return whole(r.year); }};
 // The figures of every schedule row, after its place.
-constexpr std::array<Schedule, 6> kFigures = {{
+constexpr std::array<Schedule, 9> kFigures = {{
     {"payment", [](const ScheduleRow& r) { return yen(r.figures.payment); }},
     {"principal", [](const ScheduleRow& r) { return yen(r.figures.principal); }},
     {"interest", [](const ScheduleRow& r) { return yen(r.figures.interest); }},
     {"balance", [](const ScheduleRow& r) { return yen(r.figures.balance); }},
     {"cumulative_interest", [](const ScheduleRow& r) { return yen(r.figures.cumulative); }},
     {"prepaid", [](const ScheduleRow& r) { return yen(r.figures.prepaid); }, prepaid},
+    {"rate", [](const ScheduleRow& r) { return decimal_text(r.rate, 6); }, variable},
+    {"unpaid_interest", [](const ScheduleRow& r) { return yen(r.unpaid); }, variable},
+    {"date", [](const ScheduleRow& r) { return date(r.calendar); }, dated},
 }};
 
 template <size_t N, size_t M>
@@ -69,6 +83,10 @@ const Column<SummaryRow> kSummary[] = {
     {"interest_saved", [](const SummaryRow& r) { return yen(r.before.total_interest - r.now.total_interest); },
      prepaid},
     {"months_saved", [](const SummaryRow& r) { return whole(r.before.months - r.now.months); }, prepaid},
+    {"last_instalment", [](const SummaryRow& r) { return yen(r.last_instalment); }, variable},
+    {"unpaid_settled", [](const SummaryRow& r) { return yen(r.unpaid_settled); }, variable},
+    {"highest_monthly", [](const SummaryRow& r) { return yen(r.highest_monthly); }, variable},
+    {"end", [](const SummaryRow& r) { return date(r.calendar_end); }, dated},
 };
 
 const Column<BorrowableRow> kBorrowable[] = {

@@ -10,6 +10,7 @@
 #include "cli/request.h"
 #include "engine/borrowable.h"
 #include "engine/prepayment.h"
+#include "engine/variable.h"
 
 namespace cli {
 
@@ -29,6 +30,9 @@ struct ScheduleRow {
   int index = 0;          // within the year; 0 in the year row, whose field is empty
   int number = 0;         // counted from the loan's first instalment; 0 in the year row
   engine::Period figures = {};
+  engine::RateE6 rate = 0;  // --variable: the rate in force at the row's last instalment
+  double unpaid = 0;        // --variable: interest carried at the row's end
+  int calendar = 0;         // --start: year x 12 + month - 1 of the row's last instalment
 };
 
 // A row of the summary: a slot, or the "all" row of a plan.
@@ -39,6 +43,8 @@ struct SummaryRow {
   double amount = 0;
   engine::LoanTotals now = {}, before = {};  // with the prepayments and without them
   int64_t income_yen = 0;
+  double last_instalment = 0, unpaid_settled = 0, highest_monthly = 0;  // --variable
+  int calendar_end = 0;  // --start: year x 12 + month - 1 of the last instalment
 };
 
 struct BorrowableRow {

@@ -18,9 +18,10 @@ constexpr std::string_view kHead = R"(Usage: loan-schedule [OPTION]... PLAN.LON.
 
 Prints the repayment schedules of loan plan files (.LON) as CSV (UTF-8, one
 header row), compares plans side by side, tries out prepayments, and works out
-the largest loan an income allows. Amounts are in yen; instalments and interest
-are truncated to the yen as the planner computes them, and the last instalment
-of a loan settles its balance.
+the largest loan an income allows, and repays loans at variable rates. Amounts
+are in yen; instalments and interest are truncated to the yen as the planner
+computes them (--rounding nearest: half up), and the last instalment of a loan
+settles its balance.
 
 Amounts of money are read as people write them: 1000000, 1,000,000, 1,000,000円,
 100万, 100万円 or 100man, in full-width digits too (１００万); an income without
@@ -71,6 +72,7 @@ const HelpSection kSections[] = {
        "loan's first instalment)"}}},
     {Section::summary, "Summary", {}, {}},
     {Section::prepayment, "Prepayment (一部繰上返済)", {}, {}},
+    {Section::variable, "Variable rates (変動金利)", {}, {}},
     {Section::borrowable, "Borrowable amount (借入可能額)", {}, {}},
     {Section::general, "", {}, {}},
 };

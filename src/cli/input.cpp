@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <utility>
+#include <vector>
 
 namespace cli {
 
@@ -220,6 +221,73 @@ PrepayOption parse_prepay(std::string_view text) {
   }
   out.prepayment = engine::Prepayment{when.year, when.month, static_cast<double>(paid.yen), how};
   return out;
+}
+
+RateValue rate_percent(std::string_view text) {
+  const Parsed v = decimal(text, 6);
+  if (!v) return {0, "rate '" + std::string(text) + "' is not a percentage (" + v.why + ")"};
+  if (v.value < 0 || v.value >= 100'000'000) return {0, "rate " + std::string(text) + " is not from 0 to below 100"};
+  return {v.value, {}};
+}
+
+RateChangeOption parse_rate_change(std::string_view text) {
+  RateChangeOption out;
+  const size_t eq = text.find('=');
+  if (eq == std::string_view::npos) {
+    out.error = "not YEAR.MONTH=PCT";
+    return out;
+  }
+  const YearMonth when = year_month(text.substr(0, eq));
+  if (!when.error.empty()) {
+    out.error = when.error;
+    return out;
+  }
+  const RateValue rate = rate_percent(text.substr(eq + 1));
+  out.error = rate.error;
+  out.change = {when.year, when.month, rate.rate};
+  return out;
+}
+
+RateRiseOption parse_rate_rise(std::string_view text) {
+  RateRiseOption out;
+  const auto fail = [&](std::string why) {
+    out.error = std::move(why);
+    return out;
+  };
+  std::vector<std::string_view> fields;
+  for (size_t start = 0;;) {
+    const size_t colon = text.find(':', start);
+    fields.push_back(text.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
+    if (colon == std::string_view::npos) break;
+    start = colon + 1;
+  }
+  if (fields.size() > 3) return fail("not PCT[:FROM_YEAR[:MAX_PCT]]");
+  const RateValue step = rate_percent(fields[0]);
+  if (!step.error.empty()) return fail(step.error);
+  if (step.rate == 0) return fail("a rise of 0 is no rise");
+  out.rise.step = step.rate;
+  if (fields.size() >= 2) {
+    const std::optional<int> from = small_number(ascii_digits(fields[1]));
+    if (!from || *from < 1 || *from > 35) return fail("first year '" + std::string(fields[1]) + "' is not 1 to 35");
+    out.rise.from_year = *from;
+  }
+  if (fields.size() == 3) {
+    const RateValue max = rate_percent(fields[2]);
+    if (!max.error.empty()) return fail(max.error);
+    out.rise.max = max.rate;
+  }
+  return out;
+}
+
+CalendarMonth calendar_month(std::string_view text) {
+  const std::string ascii = ascii_digits(text);
+  const size_t dot = ascii.find('.');
+  if (dot == std::string::npos) return {0, 0, "not YYYY.MM"};
+  const std::optional<int> y = small_number(ascii.substr(0, dot));
+  const std::optional<int> m = small_number(ascii.substr(dot + 1));
+  if (!y || *y < 1 || *y > 9999) return {0, 0, "year '" + ascii.substr(0, dot) + "' is not 1 to 9999"};
+  if (!m || *m < 1 || *m > 12) return {0, 0, "month '" + ascii.substr(dot + 1) + "' is not 1 to 12"};
+  return {*y, *m, {}};
 }
 
 }  // namespace cli

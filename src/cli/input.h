@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/prepayment.h"
+#include "engine/variable.h"
 
 namespace cli {
 
@@ -75,5 +76,35 @@ struct PrepayOption {
   std::string error;
 };
 PrepayOption parse_prepay(std::string_view text);
+
+// A yearly rate in percent from 0 to below 100 with at most 6 decimals, in
+// millionths ("2.375" is 2375000); error says what is wrong.
+struct RateValue {
+  engine::RateE6 rate = 0;
+  std::string error;
+};
+RateValue rate_percent(std::string_view text);
+
+// YEAR.MONTH=PCT: the rate from the instalment of that month on.
+struct RateChangeOption {
+  engine::RateChange change;
+  std::string error;
+};
+RateChangeOption parse_rate_change(std::string_view text);
+
+// PCT[:FROM_YEAR[:MAX_PCT]]: a rise above 0 each year from month 1 of
+// FROM_YEAR (1-35, default 2), up to MAX_PCT (none by default).
+struct RateRiseOption {
+  engine::RateRise rise;
+  std::string error;
+};
+RateRiseOption parse_rate_rise(std::string_view text);
+
+// YYYY.MM: a calendar month, year 1 to 9999; error says what is wrong.
+struct CalendarMonth {
+  int year = 0, month = 0;
+  std::string error;
+};
+CalendarMonth calendar_month(std::string_view text);
 
 }  // namespace cli

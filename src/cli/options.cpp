@@ -128,6 +128,65 @@ std::optional<Failure> take_debts(std::string_view name, const std::string& valu
   return std::nullopt;
 }
 
+std::optional<Failure> take_rate_change(std::string_view, const std::string& value, Request& o) {
+  const RateChangeOption parsed = parse_rate_change(value);
+  if (!parsed.error.empty()) return Failure{"--rate-change " + value + ": " + parsed.error};
+  for (size_t n = 0; n < o.rules.changes.size(); ++n) {
+    if (o.rules.changes[n].year == parsed.change.year && o.rules.changes[n].month == parsed.change.month) {
+      return Failure{"--rate-change " + o.rate_change_texts[n] + " and --rate-change " + value +
+                     ": two rates from month " + std::to_string(parsed.change.month) + " of year " +
+                     std::to_string(parsed.change.year)};
+    }
+  }
+  o.rules.changes.push_back(parsed.change);
+  o.rate_change_texts.push_back(value);
+  return std::nullopt;
+}
+
+std::optional<Failure> take_rate_rise(std::string_view, const std::string& value, Request& o) {
+  const RateRiseOption parsed = parse_rate_rise(value);
+  if (!parsed.error.empty()) return Failure{"--rate-rise " + value + ": " + parsed.error};
+  o.rules.rise = parsed.rise;
+  return std::nullopt;
+}
+
+// A rule that is one of a few words.
+template <class T, size_t N>
+Take rule(const std::pair<std::string_view, T> (&words)[N], std::string_view takes, T engine::VariableRules::*field) {
+  return [&words, takes, field](std::string_view name, const std::string& value, Request& o) -> std::optional<Failure> {
+    for (const auto& [text, v] : words) {
+      if (value == text) {
+        o.rules.*field = v;
+        return std::nullopt;
+      }
+    }
+    return refused(name, takes, value);
+  };
+}
+
+constexpr std::pair<std::string_view, engine::Review> kReviews[] = {
+    {"5y125", engine::Review::five_year_cap}, {"5y", engine::Review::five_year}, {"every", engine::Review::every}};
+constexpr std::pair<std::string_view, engine::Unpaid> kUnpaid[] = {{"end", engine::Unpaid::at_end},
+                                                                   {"first", engine::Unpaid::first}};
+constexpr std::pair<std::string_view, engine::Rounding> kRoundings[] = {{"truncate", engine::Rounding::truncate},
+                                                                        {"nearest", engine::Rounding::nearest}};
+
+// The rounding of every computation: the plans' schedules and the borrowable amount's instalments.
+std::optional<Failure> take_rounding(std::string_view name, const std::string& value, Request& o) {
+  static const Take rounding = rule(kRoundings, "truncate or nearest", &engine::VariableRules::rounding);
+  if (auto f = rounding(name, value, o)) return f;
+  o.query.rounding = o.rules.rounding;
+  return std::nullopt;
+}
+
+std::optional<Failure> take_start(std::string_view name, const std::string& value, Request& o) {
+  const CalendarMonth m = calendar_month(value);
+  if (!m.error.empty()) return Failure{std::string(name) + " " + value + ": " + m.error};
+  o.start_year = m.year;
+  o.start_month = m.month;
+  return std::nullopt;
+}
+
 const Option kOptions[] = {
     {.name = "--slot", .value = "N", .use = Use::plans, .section = Section::plans,
      .take = count(1, 5, "a slot number 1 to 5", [](Request& o, int v) { o.slot = v; }),
@@ -149,6 +208,25 @@ const Option kOptions[] = {
      .man = ".BR \\-\\-first\\-year \" interest|level|\\fIYEN\\fP\"\n"
             "The first-year payment of a graduated loan: interest only, the level payment,\n"
             "or an amount in yen between the two.\n"},
+    {.name = "--rounding", .value = "truncate|nearest", .use = Use::any, .section = Section::plans,
+     .take = take_rounding,
+     .help = "How interest and instalments become whole yen, in every\n"
+             "schedule, summary and borrowable amount: truncate (the\n"
+             "default, the planner's own arithmetic) or nearest (half up,\n"
+             "as many published simulators: a level 3,000万 at 1 % over 35\n"
+             "years is 84,685 truncated, 84,686 rounded).",
+     .man = ".BR \\-\\-rounding \" truncate|nearest\"\n"
+            "How interest and instalments become whole yen:\n.B truncate\n(the default, the planner's own) or\n"
+            ".B nearest\n(half up).\n"},
+    {.name = "--start", .value = "YYYY.MM", .use = Use::plans, .section = Section::plans, .take = take_start,
+     .help = "The month of the first instalment (2025.4). Rows end with a\n"
+             "date column, YYYY-MM of the row's last instalment (a bonus\n"
+             "instalment 1 falls in month 6 of its loan year, 2 in month\n"
+             "12), and summary rows with end, that of the last instalment.\n"
+             "Loan years stay the unit of every other option.",
+     .man = ".BI \\-\\-start \" YYYY.MM\"\n"
+            "The month of the first instalment: rows end with a\n.B date\ncolumn\n(\\fIYYYY\\-MM\\fP of the row's last "
+            "instalment), summaries with\n.BR end .\n"},
     {.name = "--summary", .use = Use::plans, .section = Section::summary, .take = flag(&Request::summary),
      .help = "One row per slot and one \"all\" row per plan, always with\n"
              "the plan column:\n"
@@ -222,6 +300,90 @@ const Option kOptions[] = {
             "keeps the end and lowers the instalments.\nMay be given more than once.\nRows then end with a\n"
             ".B prepaid\ncolumn, and summary rows with\n.BR interest_saved , months_saved .\n.B \\-\\-help\n"
             "gives the exact rules.\n"},
+    {.name = "--variable", .use = Use::plans, .section = Section::variable, .take = flag(&Request::variable),
+     .help = "Every slot shown as a variable-rate loan (変動金利), as\n"
+             "lenders service one. The first stage's rate is the start;\n"
+             "the plan's later stages are rate changes with their first\n"
+             "instalment, never re-amortisations. Graduated loans and step\n"
+             "options are refused. Interest is balance x rate / 12 (bonus:\n"
+             "/ 2) to the yen by --rounding. Level instalments (元利均等):\n"
+             "the instalment stays for 60 instalments whatever the rate\n"
+             "does, only its split changes; at instalments 61, 121, ... it\n"
+             "is reviewed: when the rate in force is not the rate it was\n"
+             "set at, or the last review was capped, it becomes the level\n"
+             "instalment of the balance over the months left at the rate\n"
+             "in force, at most the largest whole yen not above 1.25 times\n"
+             "the one before (no floor when rates fall). When a month's\n"
+             "interest exceeds the instalment, it pays interest only and\n"
+             "the rest is carried (未払利息) without interest. The last\n"
+             "instalment (of the term, or the one whose principal reaches\n"
+             "the balance) pays the balance, its interest and all carried\n"
+             "interest. The bonus part follows the same rules on its own,\n"
+             "reviewed every 10 bonus instalments, at the rate of month 6\n"
+             "(bonus 1) or 12 (bonus 2). Equal principal (元本均等): no\n"
+             "review, the interest follows the rate at once.\n"
+             "With --prepay: a prepayment goes wholly to the principal;\n"
+             "shorten keeps the instalment and ends the loan where it\n"
+             "repays the balance at the rate in force (reviews count the\n"
+             "months left to that end); reduce sets it at once as the\n"
+             "level instalment of the new balance over the months left,\n"
+             "and the next cap counts from it; one that repays the balance\n"
+             "settles the carried interest.\n"
+             "Rows end with rate (in force at the row's last instalment,\n"
+             "as 2.375) and unpaid_interest (carried at the row's end);\n"
+             "interest is the interest paid in the row, so payment =\n"
+             "principal + interest. Yearly rows end with the last year in\n"
+             "which anything is paid. Summary rows end with\n"
+             "last_instalment,unpaid_settled,highest_monthly: the last\n"
+             "monthly instalment, the carried interest paid with the last\n"
+             "instalments, the highest monthly instalment (the all row:\n"
+             "of the slots' monthly instalments of a month added up).",
+     .man = ".B \\-\\-variable\n"
+            "Repay the loans as variable-rate loans (変動金利): the instalment is kept five years\n"
+            "(60 instalments, 10 bonus instalments) and then raised by at most 25 % (the 125 % rule);\n"
+            "interest the instalment cannot pay is carried (未払利息) and settled with the last instalment.\n"
+            "The plan's later rate stages are rate changes. Rows end with\n.BR rate , unpaid_interest ,\n"
+            "summary rows with\n.BR last_instalment , unpaid_settled , highest_monthly .\n"
+            "Graduated loans and step options are refused.\n"},
+    {.name = "--rate-change", .value = "YEAR.MONTH=PCT", .use = Use::plans, .section = Section::variable,
+     .take = take_rate_change,
+     .help = "Repeatable. The rate in percent (0 to below 100, up to 6\n"
+             "decimals) from the instalment of month MONTH of loan year\n"
+             "YEAR (within the term) on; it holds over a plan stage's rate\n"
+             "in the same month.",
+     .man = ".BI \\-\\-rate\\-change \" YEAR.MONTH=PCT\"\n"
+            "With\n.BR \\-\\-variable :\nthe rate from the instalment of month\n.I MONTH\nof loan year\n"
+            ".I YEAR\non. May be given more than once.\n",
+     .only_with = "--variable"},
+    {.name = "--rate-rise", .value = "PCT[:FROM_YEAR[:MAX_PCT]]", .use = Use::plans, .section = Section::variable,
+     .take = take_rate_rise,
+     .help = "A scenario: from month 1 of FROM_YEAR (1-35, default 2),\n"
+             "and again with month 1 of every later year, the rate rises\n"
+             "by PCT (above 0) on top of the rate path, never above\n"
+             "MAX_PCT (a rate already above it stays); no ceiling by\n"
+             "default.",
+     .man = ".BI \\-\\-rate\\-rise \" PCT\\fR[\\fP:FROM_YEAR\\fR[\\fP:MAX_PCT\\fR]]\\fP\"\n"
+            "With\n.BR \\-\\-variable :\nthe rate rises by\n.I PCT\nwith month 1 of\n.I FROM_YEAR\n"
+            "(default 2) and of every later year, up to\n.IR MAX_PCT .\n",
+     .only_with = "--variable"},
+    {.name = "--review", .value = "5y125|5y|every", .use = Use::plans, .section = Section::variable,
+     .take = rule(kReviews, "5y125, 5y or every", &engine::VariableRules::review),
+     .help = "5y125 (the default): the five-year rule and the 125 % cap;\n"
+             "5y: the five-year rule without the cap; every: the\n"
+             "instalment recomputed at once at every rate change, as\n"
+             "several online banks do.",
+     .man = ".BR \\-\\-review \" 5y125|5y|every\"\n"
+            "The five-year rule with the 125 % cap (the default), without it, or a new instalment at every rate "
+            "change.\n",
+     .only_with = "--variable"},
+    {.name = "--unpaid", .value = "end|first", .use = Use::plans, .section = Section::variable,
+     .take = rule(kUnpaid, "end or first", &engine::VariableRules::unpaid),
+     .help = "Carried interest: end (the default) settles it with the last\n"
+             "instalment; first has each later instalment pay it before\n"
+             "its principal.",
+     .man = ".BR \\-\\-unpaid \" end|first\"\n"
+            "Carried interest settled with the last instalment (the default), or paid first by the next ones.\n",
+     .only_with = "--variable"},
     {.name = "--borrowable", .value = "INCOME_MAN", .use = Use::borrowable, .section = Section::borrowable,
      .take = number(man_amount, kIncome, kIncomeTakes,
                     [](Request& o, int64_t v) {

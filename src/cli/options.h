@@ -21,7 +21,7 @@ enum class Use {
 };
 
 // Where --help lists an option (the sections of the help text, in order).
-enum class Section { plans, summary, prepayment, borrowable, general };
+enum class Section { plans, summary, prepayment, variable, borrowable, general };
 
 // Takes an option's value into the request; a Failure says what is wrong with it.
 using Take = std::function<std::optional<Failure>(std::string_view name, const std::string& value, Request&)>;

@@ -10,6 +10,7 @@
 #include "engine/plan_summary.h"
 #include "engine/prepayment.h"
 #include "engine/schedule.h"
+#include "engine/variable.h"
 #include "plan/plan.h"
 #include "plan/plan_check.h"
 #include "plan/plan_format.h"
@@ -64,10 +65,29 @@ struct Rows {
   std::string_view plan;
   std::string& csv;
 
-  void add(std::span<const Column<ScheduleRow>> columns, const ScheduleRow& r) const {
+  // Month `month` of the loan (1 = the first instalment's) as a calendar month.
+  int calendar(int month) const { return o.start_year * 12 + o.start_month - 1 + month - 1; }
+
+  void add(std::span<const Column<ScheduleRow>> columns, ScheduleRow r, int month) const {
+    r.calendar = calendar(month);
     csv += row_line(columns, o, r);
   }
 };
+
+// The month (counted from the first instalment's) of the last instalment of loan
+// year `year` that paid anything; month 12 of the year when none did. Bonus
+// instalment b falls in month 6b of its year.
+int last_month_of(const LoanSchedule& s, int year) {
+  const auto pays = [](const Period& p) { return p.payment != 0 || p.prepaid != 0; };
+  for (int m = 12; m >= 1; --m) {
+    const size_t n = static_cast<size_t>((year - 1) * 12 + m - 1);
+    const size_t b = static_cast<size_t>((year - 1) * 2 + m / 6 - 1);
+    if ((n < s.monthly.size() && pays(s.monthly[n])) || (m % 6 == 0 && b < s.bonus.size() && pays(s.bonus[b]))) {
+      return (year - 1) * 12 + m;
+    }
+  }
+  return year * 12;
+}
 
 // The figures the yearly and monthly tables have just computed.
 Period period(double payment, double principal, double interest, double balance, double cumulative) {
@@ -79,7 +99,8 @@ void yearly_rows(const Rows& rows, int16_t i) {
   for (int16_t y = 1; y <= plan::kterm[i]; ++y) {
     y1cal(y);
     final_year(y);
-    rows.add(yearly_columns(), {.plan = rows.plan, .slot = i + 1, .year = y, .figures = period(si, gi, ri, di, tri)});
+    rows.add(yearly_columns(), {.plan = rows.plan, .slot = i + 1, .year = y, .figures = period(si, gi, ri, di, tri)},
+             y * 12);
   }
 }
 
@@ -92,66 +113,113 @@ void monthly_rows(const Rows& rows, int16_t i, int16_t year) {
     ScheduleRow r = at;
     r.part = "month", r.index = m, r.number = (year - 1) * 12 + m;
     r.figures = period(asi[m], agi[m], ari[m], adi[m], atri[m]);
-    rows.add(monthly_columns(), r);
+    rows.add(monthly_columns(), r, r.number);
   }
   for (int b = 1; b <= 2; ++b) {
     ScheduleRow r = at;
     r.part = "bonus", r.index = b, r.number = (year - 1) * 2 + b;
     r.figures = period(bsi[b], bgi[b], bri[b], bdi[b], btri[b]);
-    rows.add(monthly_columns(), r);
+    rows.add(monthly_columns(), r, (year - 1) * 12 + 6 * b);
   }
   y1cal(year);
   final_year(year);
   ScheduleRow r = at;
   r.part = "year";
   r.figures = period(si, gi, ri, di, tri);
-  rows.add(monthly_columns(), r);
+  rows.add(monthly_columns(), r, year * 12);
 }
 
-// The yearly rows of a prepaid schedule, up to the last year with a payment.
-void prepaid_yearly_rows(const Rows& rows, int16_t i, const LoanSchedule& s) {
-  const int last = std::max(totals(s).last_year, 1);
+// The yearly rows of a value schedule: up to the last year with a payment
+// (every year of the term: `all_years`). With a variable schedule, its rates
+// and carried interest.
+void value_yearly_rows(const Rows& rows, int16_t i, const LoanSchedule& s, const VariableSchedule* v, int term,
+                       bool all_years) {
+  const int last = all_years ? term : std::max(totals(s).last_year, 1);
   for (int y = 1; y <= last; ++y) {
-    rows.add(yearly_columns(), {.plan = rows.plan, .slot = i + 1, .year = y, .figures = year_figures(s, y)});
+    ScheduleRow r{.plan = rows.plan, .slot = i + 1, .year = y, .figures = year_figures(s, y)};
+    if (v != nullptr) {
+      const VariableRow vr = year_row(*v, y);
+      r.rate = vr.rate;
+      r.unpaid = vr.unpaid;
+    }
+    rows.add(yearly_columns(), r, last_month_of(s, y));
   }
 }
 
-void prepaid_monthly_rows(const Rows& rows, int16_t i, int year, const LoanSchedule& s) {
+void value_monthly_rows(const Rows& rows, int16_t i, int year, const LoanSchedule& s, const VariableSchedule* v) {
   const ScheduleRow at{.plan = rows.plan, .slot = i + 1, .year = year};
   for (int m = 1; m <= 12; ++m) {
     ScheduleRow r = at;
     r.part = "month", r.index = m, r.number = (year - 1) * 12 + m;
     r.figures = s.monthly[static_cast<size_t>(r.number - 1)];
-    rows.add(monthly_columns(), r);
+    if (v != nullptr) r.rate = v->monthly[static_cast<size_t>(r.number - 1)].rate;
+    if (v != nullptr) r.unpaid = v->monthly[static_cast<size_t>(r.number - 1)].unpaid;
+    rows.add(monthly_columns(), r, r.number);
   }
   for (int b = 1; b <= 2; ++b) {
     ScheduleRow r = at;
     r.part = "bonus", r.index = b, r.number = (year - 1) * 2 + b;
     r.figures = s.bonus[static_cast<size_t>(r.number - 1)];
-    rows.add(monthly_columns(), r);
+    if (v != nullptr) r.rate = v->bonus[static_cast<size_t>(r.number - 1)].rate;
+    if (v != nullptr) r.unpaid = v->bonus[static_cast<size_t>(r.number - 1)].unpaid;
+    rows.add(monthly_columns(), r, (year - 1) * 12 + 6 * b);
   }
   ScheduleRow r = at;
   r.part = "year";
   r.figures = year_figures(s, year);
-  rows.add(monthly_columns(), r);
+  if (v != nullptr) {
+    const VariableRow vr = year_row(*v, year);
+    r.rate = vr.rate;
+    r.unpaid = vr.unpaid;
+  }
+  rows.add(monthly_columns(), r, last_month_of(s, year));
 }
 
 bool shown(const Request& o, int16_t i) { return plan::iexist[i] != 0 && (o.slot == 0 || i == o.slot - 1); }
+
+// Whole yen by rounding half up: the schedules are worked as values, not by the planner's arrays.
+bool nearest(const Request& o) { return o.rules.rounding == Rounding::nearest; }
 
 // One line per slot shown and the plan's "all" line: the figures with the
 // prepayments, and what they saved against the same plan without them.
 void summary_rows(const Rows& rows) {
   const Request& o = rows.o;
-  const PlanSummary plan = plan_summary(o.slot - 1, o.prepay);
+  const PlanSummary plan = o.variable ? variable_plan_summary(o.slot - 1, o.prepay, o.rules)
+                                      : plan_summary(o.slot - 1, o.prepay, o.rules.rounding);
   for (const SlotSummary& slot : plan.slots) {
     const SummaryRow r{.plan = rows.plan, .slot = std::to_string(slot.slot + 1),
                        .method = method_name(plan::mthod1[slot.slot], plan::mthod2[slot.slot]),
-                       .amount = slot.amount, .now = slot.now, .before = slot.before, .income_yen = o.income_yen};
+                       .amount = slot.amount, .now = slot.now, .before = slot.before, .income_yen = o.income_yen,
+                       .last_instalment = slot.last_instalment, .unpaid_settled = slot.unpaid_settled,
+                       .highest_monthly = slot.highest_monthly, .calendar_end = rows.calendar(slot.now.last_month)};
     rows.csv += row_line(summary_columns(), o, r);
   }
   const SummaryRow all{.plan = rows.plan, .slot = "all", .amount = plan.amount, .now = plan.now,
-                       .before = plan.before, .income_yen = o.income_yen};
+                       .before = plan.before, .income_yen = o.income_yen, .last_instalment = plan.last_instalment,
+                       .unpaid_settled = plan.unpaid_settled, .highest_monthly = plan.highest_monthly,
+                       .calendar_end = rows.calendar(plan.now.last_month)};
   rows.csv += row_line(summary_columns(), o, all);
+}
+
+// What --variable asks of the plan: no graduated loan or step option among the
+// slots shown, and rate changes within their terms.
+std::optional<Failure> variable_checks(const Request& o, const std::string& file) {
+  for (int16_t i = 0; i < plan::kSlots; ++i) {
+    if (!shown(o, i)) continue;
+    if (plan::mthod1[i] == 3) return Failure{file + ": " + slot_prefix(i) + "a graduated loan has no variable rate"};
+    if (plan::mthod1[i] == 1 && (plan::mthod2[i] == 2 || plan::mthod2[i] == 3)) {
+      return Failure{file + ": " + slot_prefix(i) + "a step option (" +
+                     std::string(plan::mthod2[i] == 2 ? "ステップ" : "ゆとり") + ") has no variable rate"};
+    }
+    for (size_t n = 0; n < o.rules.changes.size(); ++n) {
+      if (o.rules.changes[n].year > plan::kterm[i]) {
+        return Failure{file + ": --rate-change " + o.rate_change_texts[n] + ": year " +
+                       std::to_string(o.rules.changes[n].year) + " is outside " + term_of(plan::kterm[i]) +
+                       " of slot " + std::to_string(i + 1)};
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 // The slot that takes the prepayments, and the checks that need the plan.
@@ -231,8 +299,11 @@ std::optional<Failure> run_plan(const Request& o, const std::string& file, std::
     }
     // Summaries and prepayments repay the loans as values: of the plan's own
     // schedules they need only a graduated loan's growth rate.
-    if ((o.summary || !o.prepay.empty()) && plan::mthod1[i] != 3) continue;
+    if ((o.summary || !o.prepay.empty() || o.variable || nearest(o)) && plan::mthod1[i] != 3) continue;
     if (auto f = compute(i, o)) return Failure{file + ": " + f->message};
+  }
+  if (o.variable) {
+    if (auto f = variable_checks(o, file)) return f;
   }
   int16_t prepaid = 0;
   if (!o.prepay.empty()) {
@@ -246,12 +317,26 @@ std::optional<Failure> run_plan(const Request& o, const std::string& file, std::
     summary_rows(rows);
     return std::nullopt;
   }
-  if (!o.prepay.empty()) {
-    const LoanSchedule s = repay(slot_terms(prepaid), o.prepay);
-    if (o.monthly == 0) {
-      prepaid_yearly_rows(rows, prepaid, s);
-    } else {
-      prepaid_monthly_rows(rows, prepaid, o.monthly, s);
+  // Value schedules: variable-rate loans, prepayments (of the one slot that takes
+  // them) and rounding half up; the planner's own arrays otherwise.
+  if (o.variable || !o.prepay.empty() || nearest(o)) {
+    for (int16_t i = 0; i < plan::kSlots; ++i) {
+      if (!shown(o, i) || (!o.prepay.empty() && i != prepaid)) continue;
+      LoanTerms terms = slot_terms(i);
+      terms.rounding = o.rules.rounding;
+      std::optional<VariableSchedule> v;
+      if (o.variable) {
+        VariableLoan loan = variable_loan(terms, o.rules);
+        loan.prepayments = o.prepay;
+        v = repay_variable(loan);
+      }
+      const LoanSchedule s = v ? v->figures : repay(terms, o.prepay);
+      const VariableSchedule* extra = v ? &*v : nullptr;
+      if (o.monthly == 0) {
+        value_yearly_rows(rows, i, s, extra, terms.term, !o.variable && o.prepay.empty());
+      } else {
+        value_monthly_rows(rows, i, o.monthly, s, extra);
+      }
     }
     return std::nullopt;
   }

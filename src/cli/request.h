@@ -8,6 +8,7 @@
 
 #include "engine/borrowable.h"
 #include "engine/prepayment.h"
+#include "engine/variable.h"
 
 namespace cli {
 
@@ -28,6 +29,10 @@ struct Request {
   int64_t income_yen = 0;  // --income; 0 = no burden ratio
   std::vector<engine::Prepayment> prepay;
   std::vector<std::string> prepay_texts;  // as given, for messages
+  bool variable = false;                   // --variable
+  engine::VariableRules rules;             // its rate changes and rise, review, unpaid interest; the rounding
+  std::vector<std::string> rate_change_texts;  // as given, for messages
+  int start_year = 0, start_month = 0;     // --start: the month of the first instalment; 0 = none
   bool help = false;
   bool borrowable = false;
   engine::BorrowableQuery query;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/amount.h"
+#include "engine/rounding.h"
 #include "plan/plan.h"
 
 namespace engine {
@@ -31,35 +32,45 @@ inline double man_to_yen(double man_units) { return x87_product(man_units, plan:
 // (plan::mth for months, plan::bou for bonus periods).
 inline double rate_per_period(double percent, int divisor) { return x87_quotient(percent, divisor); }
 
+// A figure of the arithmetic made whole yen: truncated as the planner does (int45), or
+// half up on request (loan-schedule --rounding nearest).
+inline double whole_yen(double x, Rounding rounding = Rounding::truncate) {
+  return rounding == Rounding::truncate ? static_cast<double>(int45(x)) : to_yen(x, rounding);
+}
+
 // The interest of one period on a balance, truncated to the yen.
-inline double period_interest(double balance, double rate) {
-  return static_cast<double>(int45(x87_product(balance, rate)));
+inline double period_interest(double balance, double rate, Rounding rounding = Rounding::truncate) {
+  return whole_yen(x87_product(balance, rate), rounding);
 }
 
 // amount / periods truncated to the yen: the principal of each equal-principal period.
-inline double equal_share(double amount, double periods) {
-  return static_cast<double>(int45(x87_quotient(amount, periods)));
+inline double equal_share(double amount, double periods, Rounding rounding = Rounding::truncate) {
+  return whole_yen(x87_quotient(amount, periods), rounding);
 }
 
 // The level instalment int45(balance * r0 * rn / (rn - 1)) that repays balance over mt
 // periods at r0 a period, rn = (1 + r0)^mt; at rate 0 the limit balance / mt.
-inline double level_instalment(double balance, double r0, double rn, double mt) {
+inline double level_instalment(double balance, double r0, double rn, double mt,
+                               Rounding rounding = Rounding::truncate) {
   const x87_real denominator = static_cast<x87_real>(rn) - 1;
   // Rate 0 (or too small to register): the limit of the formula, balance / periods.
-  if (denominator == 0) return mt != 0 ? equal_share(balance, mt) : static_cast<double>(int45(balance));
-  return static_cast<double>(int45(static_cast<double>(static_cast<x87_real>(balance) * r0 * rn / denominator)));
+  if (denominator == 0) return mt != 0 ? equal_share(balance, mt, rounding) : whole_yen(balance, rounding);
+  return whole_yen(static_cast<double>(static_cast<x87_real>(balance) * r0 * rn / denominator), rounding);
 }
 
 // The same over `periods` periods at `rate` a period.
-inline double level_instalment_over(double balance, double rate, double periods) {
-  return level_instalment(balance, rate, std::pow(1 + rate, periods), periods);
+inline double level_instalment_over(double balance, double rate, double periods,
+                                    Rounding rounding = Rounding::truncate) {
+  return level_instalment(balance, rate, std::pow(1 + rate, periods), periods, rounding);
 }
 
 // A graduated loan's monthly instalment of loan year `year` (1-based): the first-year
 // payment grown by `growth` a year, times `factor` (the reductions of prepayments).
-inline double graduated_instalment(double first, double growth, int year, x87_real factor = 1) {
-  return static_cast<double>(int45(static_cast<double>(
-      static_cast<x87_real>(first) * std::pow(1 + growth, static_cast<double>(year - 1)) * factor)));
+inline double graduated_instalment(double first, double growth, int year, x87_real factor = 1,
+                                   Rounding rounding = Rounding::truncate) {
+  return whole_yen(
+      static_cast<double>(static_cast<x87_real>(first) * std::pow(1 + growth, static_cast<double>(year - 1)) * factor),
+      rounding);
 }
 
 }  // namespace engine

@@ -19,14 +19,16 @@ struct LevelPart {
   double rate;
   double growth;
   double periods;
+  Rounding rounding;
 
-  LevelPart(double percent, int divisor, int per_year, int years)
+  LevelPart(double percent, int divisor, int per_year, int years, Rounding whole)
       : rate(rate_per_period(percent, divisor)),
         growth(std::pow(1 + rate, static_cast<double>(years * per_year))),
-        periods(static_cast<double>(years * per_year)) {}
+        periods(static_cast<double>(years * per_year)),
+        rounding(whole) {}
 
   double instalment(int64_t principal) const {
-    return level_instalment(static_cast<double>(principal), rate, growth, periods);
+    return level_instalment(static_cast<double>(principal), rate, growth, periods, rounding);
   }
 };
 
@@ -41,8 +43,8 @@ struct Fit {
 int64_t standard_ratio_e4(int64_t income_yen) { return income_yen < 400 * kMan ? 300000 : 350000; }
 
 Borrowable borrowable(const BorrowableQuery& q) {
-  const LevelPart monthly(q.rate, plan::mth, 12, q.years);
-  const LevelPart bonus(q.rate, plan::bou, 2, q.years);
+  const LevelPart monthly(q.rate, plan::mth, 12, q.years, q.rounding);
+  const LevelPart bonus(q.rate, plan::bou, 2, q.years, q.rounding);
   const auto fit = [&](int64_t man) {
     const int64_t yen = man * kMan;
     const int64_t bonus_yen = man * q.bonus_share_e4 / 100;  // yen x share % / 100, truncated

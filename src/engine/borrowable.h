@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/rounding.h"
+
 namespace engine {
 
 struct BorrowableQuery {
@@ -12,6 +14,7 @@ struct BorrowableQuery {
   int years = 0;               // term
   int64_t bonus_share_e4 = 0;  // share of the loan on bonus instalments in percent, times 10,000
   int64_t debts_yen = 0;       // other loans' annual repayments, inside the same limit
+  Rounding rounding = Rounding::truncate;  // how the instalments become whole yen
 };
 
 // The burden limit of the public fixed-rate lenders' screening, times 10,000:
@@ -30,7 +33,7 @@ struct Borrowable {
 // truncated to the yen, the rest is the monthly part; each is repaid by level
 // instalments over the years at the rate (monthly: rate / 1200 a month over
 // 12 x years months; bonus: rate / 200 a half-year over 2 x years instalments),
-// truncated to the yen as the schedules' instalments are.
+// made whole yen as the schedules' instalments are (truncated unless the query rounds half up).
 // Expects debts of 0 or more, income above 0 and at most 10^12 yen, ratio in (0, 100] %, rate in
 // [0, 100) %, years 1-50 and a share of 0-100 %.
 Borrowable borrowable(const BorrowableQuery& q);

@@ -36,15 +36,19 @@ void add(LoanTotals& sum, const LoanTotals& t) {
   sum.total_interest += t.total_interest;
   sum.months = std::max(sum.months, t.months);
   sum.last_year = std::max(sum.last_year, t.last_year);
+  sum.last_month = std::max(sum.last_month, t.last_month);
 }
+
+bool summed(int only, int16_t i) { return plan::iexist[i] != 0 && !(only >= 0 && only < plan::kSlots && i != only); }
 
 }  // namespace
 
-PlanSummary plan_summary(int only, const std::vector<Prepayment>& prepayments) {
+PlanSummary plan_summary(int only, const std::vector<Prepayment>& prepayments, Rounding rounding) {
   PlanSummary plan;
   for (int16_t i = 0; i < plan::kSlots; ++i) {
-    if (plan::iexist[i] == 0 || (only >= 0 && only < plan::kSlots && i != only)) continue;
-    const LoanTerms terms = slot_terms(i);
+    if (!summed(only, i)) continue;
+    LoanTerms terms = slot_terms(i);
+    terms.rounding = rounding;
     SlotSummary slot;
     slot.slot = i;
     slot.amount = terms.monthly + terms.bonus;
@@ -54,6 +58,38 @@ PlanSummary plan_summary(int only, const std::vector<Prepayment>& prepayments) {
     add(plan.before, slot.before);
     plan.amount += slot.amount;
     plan.slots.push_back(slot);
+  }
+  return plan;
+}
+
+PlanSummary variable_plan_summary(int only, const std::vector<Prepayment>& prepayments, const VariableRules& rules) {
+  PlanSummary plan;
+  std::vector<double> plan_monthly;  // the plan's monthly instalments, month by month
+  for (int16_t i = 0; i < plan::kSlots; ++i) {
+    if (!summed(only, i)) continue;
+    VariableLoan loan = variable_loan(slot_terms(i), rules);
+    SlotSummary slot;
+    slot.slot = i;
+    slot.amount = loan.monthly + loan.bonus;
+    slot.before = variable_totals(repay_variable(loan)).loan;
+    loan.prepayments = prepayments;
+    const VariableSchedule s = repay_variable(loan);
+    const VariableTotals t = variable_totals(s);
+    slot.now = t.loan;
+    slot.last_instalment = t.last_instalment;
+    slot.unpaid_settled = t.unpaid_settled;
+    slot.highest_monthly = t.highest_monthly;
+    if (plan_monthly.size() < s.figures.monthly.size()) plan_monthly.resize(s.figures.monthly.size());
+    for (size_t m = 0; m < s.figures.monthly.size(); ++m) plan_monthly[m] += s.figures.monthly[m].payment;
+    add(plan.now, slot.now);
+    add(plan.before, slot.before);
+    plan.amount += slot.amount;
+    plan.unpaid_settled += slot.unpaid_settled;
+    plan.slots.push_back(slot);
+  }
+  for (const double paid : plan_monthly) plan.highest_monthly = std::max(plan.highest_monthly, paid);
+  for (auto m = plan_monthly.rbegin(); m != plan_monthly.rend() && plan.last_instalment == 0; ++m) {
+    plan.last_instalment = *m;
   }
   return plan;
 }

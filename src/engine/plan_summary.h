@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/prepayment.h"
+#include "engine/rounding.h"
+#include "engine/variable.h"
 
 namespace engine {
 
@@ -25,21 +27,36 @@ struct SlotSummary {
   double amount = 0;  // yen
   LoanTotals now;
   LoanTotals before;
+  // Variable-rate loans (with the prepayments): the last monthly instalment,
+  // the carried interest settled, the highest monthly instalment.
+  double last_instalment = 0;
+  double unpaid_settled = 0;
+  double highest_monthly = 0;
 };
 
 // The slots summed: amounts and totals added, except months, which are the
 // longest slot's (the plan pays monthly for as long as its longest slot).
+// For variable-rate loans the plan's last and highest monthly instalments are
+// those of the plan as one: the slots' monthly instalments of a month added up.
 struct PlanSummary {
   std::vector<SlotSummary> slots;
   double amount = 0;
   LoanTotals now;
   LoanTotals before;
+  double last_instalment = 0;
+  double unpaid_settled = 0;
+  double highest_monthly = 0;
 };
 
 // The summary of the plan in memory over the slots in use (only slot `only`
-// when it is 0-4), the prepayments applied to each slot summed. A graduated
-// slot must have been computed (slot_terms).
-PlanSummary plan_summary(int only, const std::vector<Prepayment>& prepayments);
+// when it is 0-4), the prepayments applied to each slot summed, the figures
+// made whole by `rounding`. A graduated slot must have been computed
+// (slot_terms).
+PlanSummary plan_summary(int only, const std::vector<Prepayment>& prepayments,
+                         Rounding rounding = Rounding::truncate);
+// The same with every slot repaid as a variable-rate loan under the rules
+// (whose rounding holds); no slot may be graduated or have a step option.
+PlanSummary variable_plan_summary(int only, const std::vector<Prepayment>& prepayments, const VariableRules& rules);
 
 // The year-end balances of a schedule, both parts together, from year 0 (the
 // principal) to year `years`.

@@ -14,8 +14,8 @@ namespace engine {
 
 namespace {
 
-double level_over(double balance, double rate, int periods) {
-  return level_instalment_over(balance, rate, static_cast<double>(periods));
+double level_over(double balance, double rate, int periods, Rounding rounding) {
+  return level_instalment_over(balance, rate, static_cast<double>(periods), rounding);
 }
 
 // A prepayment as it falls on one period of one part.
@@ -29,8 +29,9 @@ struct PartPrepayment {
 class Part {
  public:
   Part(Method method, double principal, int per_year, int divisor, int term, std::vector<RateStage> stages,
-       double first_payment, double growth)
+       double first_payment, double growth, Rounding rounding)
       : method_(method),
+        rounding_(rounding),
         per_year_(per_year),
         divisor_(divisor),
         last_(term * per_year),
@@ -74,14 +75,16 @@ class Part {
   int year_of(int p) const { return (p - 1) / per_year_ + 1; }
   bool first_of_year(int p) const { return (p - 1) % per_year_ == 0; }
 
-  double graduated(int year) const { return graduated_instalment(first_payment_, growth_, year, factor_); }
+  double graduated(int year) const {
+    return graduated_instalment(first_payment_, growth_, year, factor_, rounding_);
+  }
 
   // Sets the rate and the instalment in force from period p on.
   void begin_period(int p) {
     if (p == 1) {
       rate_ = rate_per_period(stages_.front().percent, divisor_);
       if (method_ == Method::equal_principal) {
-        repaid_ = equal_share(principal_, static_cast<double>(last_));
+        repaid_ = equal_share(principal_, static_cast<double>(last_), rounding_);
       }
     }
     if (!first_of_year(p)) return;
@@ -108,7 +111,7 @@ class Part {
       } else {
         const int periods = k.basis_years * per_year_ - (last_ - end_);
         basis_end_ = p + periods - 1;
-        instalment_ = level_over(balance_, rate_, periods);
+        instalment_ = level_over(balance_, rate_, periods, rounding_);
       }
       stage_instalments_.push_back(instalment_);
     }
@@ -120,7 +123,7 @@ class Part {
   }
 
   void instalment(int p, Period& row) {
-    const double interest = period_interest(balance_, rate_);
+    const double interest = period_interest(balance_, rate_, rounding_);
     double principal = due(interest);
     // The last period of the (possibly shortened) term settles the balance, and so does
     // the period whose principal reaches it: no instalment goes negative.
@@ -139,15 +142,9 @@ class Part {
   }
 
   void prepay(int p, const PartPrepayment& x, Period& row) {
-    const double paid = std::min(x.amount, std::max(balance_, 0.0));
-    if (!(paid > 0)) return;
     const double before = balance_;
-    balance_ -= paid;
-    row.prepaid += paid;
-    row.balance = balance_;
+    if (!(pay_prepayment(x.amount, balance_, row) > 0)) return;
     if (balance_ <= 0) {
-      balance_ = 0;
-      row.balance = 0;
       ended_ = true;
       return;
     }
@@ -167,7 +164,7 @@ class Part {
     for (int n = 1; n <= limit; ++n) {
       const int q = p + n;
       if (method_ == Method::graduated && first_of_year(q)) instalment = graduated(year_of(q));
-      const double interest = period_interest(balance, rate_);
+      const double interest = period_interest(balance, rate_, rounding_);
       const double principal = method_ == Method::equal_principal ? repaid_ : instalment - interest;
       if (principal >= balance) return n;
       // A level or equal-principal instalment that does not cover the interest
@@ -199,7 +196,7 @@ class Part {
     // prepayment moves it for the level instalment of the balance over the
     // periods left; never to before the stage's own instalment would repay the
     // balance within the stage.
-    const int n = periods_to_repay(p, left, level_over(before, rate_, left));
+    const int n = periods_to_repay(p, left, level_over(before, rate_, left, rounding_));
     if (n > left) return;
     const int within = periods_to_repay(p, stage_last_ + 1 - p, instalment_);
     end_ = std::min(end_, std::max(p + n, std::min(p + within, stage_last_ + 1)));
@@ -208,9 +205,9 @@ class Part {
   void reduce(int p, int basis_end, double before) {
     const int periods = std::max(basis_end - p, 1);
     switch (method_) {
-      case Method::level: instalment_ = level_over(balance_, rate_, periods); break;
+      case Method::level: instalment_ = level_over(balance_, rate_, periods, rounding_); break;
       case Method::equal_principal:
-        repaid_ = equal_share(balance_, periods);
+        repaid_ = equal_share(balance_, periods, rounding_);
         break;
       case Method::graduated:
         factor_ *= static_cast<x87_real>(balance_) / before;
@@ -220,6 +217,7 @@ class Part {
   }
 
   Method method_;
+  Rounding rounding_;
   int per_year_;
   int divisor_;
   int last_;             // the last period of the term
@@ -246,6 +244,16 @@ class Part {
 
 }  // namespace
 
+double pay_prepayment(double amount, double& balance, Period& row) {
+  const double paid = std::min(amount, std::max(balance, 0.0));
+  if (!(paid > 0)) return 0;
+  balance -= paid;
+  if (balance <= 0) balance = 0;
+  row.prepaid += paid;
+  row.balance = balance;
+  return paid;
+}
+
 // The monthly part unless it has no principal to take a prepayment.
 bool prepays_bonus(const LoanTerms& loan) { return !(loan.monthly > 0) && loan.bonus > 0; }
 
@@ -269,9 +277,10 @@ LoanSchedule repay(const LoanTerms& loan, const std::vector<Prepayment>& prepaym
       loan.method == Method::level && !loan.stages.empty() ? loan.stages : whole_term;
   const Method bonus_method = loan.method == Method::graduated ? Method::level : loan.method;
   LoanSchedule s;
-  s.monthly = Part(loan.method, loan.monthly, 12, plan::mth, loan.term, stages, loan.first_payment, loan.growth)
+  s.monthly = Part(loan.method, loan.monthly, 12, plan::mth, loan.term, stages, loan.first_payment, loan.growth,
+                   loan.rounding)
                   .run(monthly_pre);
-  s.bonus = Part(bonus_method, loan.bonus, 2, plan::bou, loan.term, stages, 0, 0).run(bonus_pre);
+  s.bonus = Part(bonus_method, loan.bonus, 2, plan::bou, loan.term, stages, 0, 0, loan.rounding).run(bonus_pre);
   return s;
 }
 
@@ -307,7 +316,10 @@ LoanTotals totals(const LoanSchedule& s) {
       t.total_paid += p.payment + p.prepaid;
       t.total_interest += p.interest;
       if (count_months && p.payment != 0) ++t.months;
-      if (p.payment != 0 || p.prepaid != 0) t.last_year = std::max(t.last_year, static_cast<int>(n) / per_year + 1);
+      if (p.payment != 0 || p.prepaid != 0) {
+        t.last_year = std::max(t.last_year, static_cast<int>(n) / per_year + 1);
+        t.last_month = std::max(t.last_month, (static_cast<int>(n) + 1) * (12 / per_year));
+      }
     }
   };
   add(s.monthly, 12, true);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/rounding.h"
+
 namespace engine {
 
 // How a prepayment is used: the instalment stays and the loan ends sooner, or
@@ -42,6 +44,7 @@ struct LoanTerms {
   std::vector<RateStage> stages;
   double first_payment = 0;  // graduated: monthly instalment of year 1
   double growth = 0;         // graduated: yearly growth of the monthly instalment
+  Rounding rounding = Rounding::truncate;  // how interest and instalments become whole yen
 };
 
 // One instalment: payment = principal + interest; prepaid is paid on top of it;
@@ -94,6 +97,11 @@ struct LoanSchedule {
 // the balance before the prepayment.
 LoanSchedule repay(const LoanTerms& loan, const std::vector<Prepayment>& prepayments);
 
+// A prepayment paid on top of a period's instalment: held to the balance left, so
+// that it repays the rest and no more; balance and the row's prepaid and balance
+// follow. What it paid (0 when nothing was left to repay).
+double pay_prepayment(double amount, double& balance, Period& row);
+
 // Whether repay puts the loan's prepayments on its bonus part (the monthly
 // part's principal is not above 0 and the bonus part's is).
 bool prepays_bonus(const LoanTerms& loan);
@@ -110,6 +118,8 @@ struct LoanTotals {
   double total_interest = 0;
   int months = 0;               // monthly instalments paid (other than 0 yen)
   int last_year = 0;            // the last year in which anything is paid
+  int last_month = 0;           // the last month in which anything is paid, counted from the first
+                                // instalment (bonus instalment b of a year falls in its month 6b)
 };
 LoanTotals totals(const LoanSchedule& s);
 

@@ -630,3 +630,138 @@ TEST(BorrowableOptions, AutoRatioAndDebts) {
 }
 
 }  // namespace
+
+namespace {
+
+// 3,000万 over 35 years at 1 % (84,685 a month), optionally in two stages.
+Loan level_3000(std::initializer_list<int16_t> years = {35}, std::initializer_list<double> rates = {1}) {
+  Loan l{.method = 1, .term = 35, .monthly = 3000};
+  std::copy(years.begin(), years.end(), l.len);
+  std::copy(rates.begin(), rates.end(), l.rate);
+  return l;
+}
+
+}  // namespace
+
+// Worked by hand: 4 % from year 2 makes the interest int(29,280,480 x 0.04 / 12) =
+// 97,601 exceed the instalment; 12,916 is carried each month until month 60, the
+// reviews of months 61 and 121 are capped at 125 %, and the last instalment settles
+// the 619,968 carried.
+TEST_F(ScheduleCsv, VariableRateRowsAndSummary) {
+  const std::string a = one_loan_plan("A.LON", 0, level_3000());
+  const Run r = run({a, "--variable", "--rate-change", "2.1=4"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> rows = lines_of(r.out);
+  ASSERT_EQ(rows.size(), 36u);
+  EXPECT_EQ(rows[0], "slot,year,payment,principal,interest,balance,cumulative_interest,rate,unpaid_interest");
+  EXPECT_EQ(rows[1], "1,1,1016220,719520,296700,29280480,296700,1,0");
+  EXPECT_EQ(rows[2], "1,2,1016220,0,1016220,29280480,1312920,4,154992");
+  EXPECT_EQ(rows[35].substr(rows[35].size() - 4), ",4,0") << rows[35];
+
+  const std::vector<std::string> m = lines_of(run({a, "--variable", "--rate-change=2.1=4", "--monthly", "6"}).out);
+  EXPECT_EQ(m[1], "1,6,month,1,61,105856,8255,97601,29272225,4459181,4,619968");
+
+  const std::vector<std::string> s = lines_of(run({"--summary", a, "--variable", "--rate-change", "2.1=4"}).out);
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[0], "plan,slot,method,amount,months,first_monthly,first_bonus,first_year_total,total_paid,"
+                  "total_interest,last_instalment,unpaid_settled,highest_monthly");
+  EXPECT_EQ(s[1], a + ",1,level,30000000,420,84685,0,1016220,58256193,28256193,779568,619968,779568");
+  EXPECT_EQ(s[2], a + ",all,,30000000,420,84685,0,1016220,58256193,28256193,779568,619968,779568");
+
+  // Without the cap month 61 pays the level instalment of the balance: 139,789.
+  const std::vector<std::string> uncapped =
+      lines_of(run({a, "--variable", "--rate-change", "2.1=4", "--review", "5y", "--monthly", "6"}).out);
+  EXPECT_EQ(uncapped[1].substr(0, 22), "1,6,month,1,61,139789,");
+}
+
+// The plan's later stages are rate changes: the instalment stays at the change in
+// year 8 (instalment 85), where the fixed schedule re-amortises.
+TEST_F(ScheduleCsv, VariableReadsTheStagesAsRateChanges) {
+  const std::string a = one_loan_plan("A.LON", 0, level_3000({7, 28}, {1, 2}));
+  const std::vector<std::string> v = lines_of(run({a, "--variable", "--monthly", "8"}).out);
+  EXPECT_EQ(v[1].substr(0, 21), "1,8,month,1,85,84685,") << v[1];
+  EXPECT_EQ(v[1].substr(v[1].size() - 4), ",2,0") << v[1];
+  const std::vector<std::string> fixed = lines_of(run({a, "--monthly", "8"}).out);
+  EXPECT_NE(fixed[1].substr(0, 21), "1,8,month,1,85,84685,") << fixed[1];
+  // A rate change in the same month holds over the stage's.
+  const std::vector<std::string> over = lines_of(run({a, "--variable", "--rate-change", "8.1=3", "--monthly", "8"}).out);
+  EXPECT_EQ(over[1].substr(over[1].size() - 4), ",3,0") << over[1];
+}
+
+TEST_F(ScheduleCsv, RoundingNearest) {
+  const std::string a = one_loan_plan("A.LON", 0, level_3000());
+  const std::vector<std::string> s = lines_of(run({"--summary", a, "--rounding", "nearest"}).out);
+  EXPECT_EQ(s[1].substr(0, a.size() + 28), a + ",1,level,30000000,420,84686,") << s[1];
+  EXPECT_EQ(lines_of(run({a, "--rounding", "nearest"}).out)[1].substr(0, 12), "1,1,1016232,");
+  EXPECT_EQ(run({a, "--rounding", "truncate"}).out, run({a}).out);
+  EXPECT_EQ(run({"--summary", a, "--rounding", "truncate"}).out, run({"--summary", a}).out);
+  const std::vector<std::string> v = lines_of(run({a, "--variable", "--rounding", "nearest", "--monthly", "1"}).out);
+  EXPECT_EQ(v[1], "1,1,month,1,1,84686,59686,25000,29940314,25000,1,0");
+}
+
+// --start dates every row by its last instalment and the summary by the loan's.
+TEST_F(ScheduleCsv, StartMonthDatesTheRows) {
+  const Loan bonus{.method = 1, .term = 2, .monthly = 100, .bonus = 20, .len = {2}, .rate = {2}};
+  const std::string a = one_loan_plan("A.LON", 0, bonus);
+  const std::vector<std::string> y = lines_of(run({a, "--start", "2025.4"}).out);
+  EXPECT_EQ(y[0], "slot,year,payment,principal,interest,balance,cumulative_interest,date");
+  EXPECT_EQ(y[1].substr(y[1].size() - 8), ",2026-03");
+  EXPECT_EQ(y[2].substr(y[2].size() - 8), ",2027-03");
+  const std::vector<std::string> m = lines_of(run({a, "--start", "2025.4", "--monthly", "2"}).out);
+  EXPECT_EQ(m[1].substr(m[1].size() - 8), ",2026-04");
+  EXPECT_EQ(m[12].substr(m[12].size() - 8), ",2027-03");
+  EXPECT_EQ(m[13].substr(m[13].size() - 8), ",2026-09") << "bonus 1 falls in month 6";
+  EXPECT_EQ(m[14].substr(m[14].size() - 8), ",2027-03");
+  const std::vector<std::string> s = lines_of(run({"--summary", a, "--start", "2025.4"}).out);
+  EXPECT_EQ(s[0].substr(s[0].size() - 4), ",end");
+  EXPECT_EQ(s[1].substr(s[1].size() - 8), ",2027-03");
+  // A prepayment that repays the monthly part in month 5 of year 1 ends it then; the
+  // bonus part still pays to its end.
+  const std::vector<std::string> p =
+      lines_of(run({"--summary", a, "--start", "2025.4", "--prepay", "1.5=200万", "--variable"}).out);
+  EXPECT_EQ(p[1].substr(p[1].size() - 8), ",2027-03");
+  const std::string monthly_only = one_loan_plan("M.LON", 0, level_3000());
+  const std::vector<std::string> q =
+      lines_of(run({"--summary", monthly_only, "--start", "2025.4", "--prepay", "1.5=3000万", "--variable"}).out);
+  EXPECT_EQ(q[1].substr(q[1].size() - 8), ",2025-08");
+}
+
+TEST_F(ScheduleCsv, VariableRefusals) {
+  const std::string a = one_loan_plan("A.LON", 0, level_3000());
+  const std::string graduated = one_loan_plan("G.LON", 0, Loan{.method = 3, .term = 35, .monthly = 2000, .len = {35}, .rate = {5.5}});
+  const std::string step = one_loan_plan("S.LON", 0, Loan{.method = 1, .step = 2, .term = 35, .monthly = 2000, .len = {5, 30}, .rate = {2, 2}});
+  const std::string short_loan = one_loan_plan("T.LON", 0, Loan{.method = 1, .term = 10, .monthly = 1000, .len = {10}, .rate = {1}});
+  const Refusal refusals[] = {
+      {{graduated, "--variable"}, "slot 1: a graduated loan has no variable rate"},
+      {{step, "--variable"}, "slot 1: a step option (ステップ) has no variable rate"},
+      {{a, "--rate-change", "2.1=3"}, "--rate-change is used only with --variable"},
+      {{a, "--rate-rise", "0.5"}, "--rate-rise is used only with --variable"},
+      {{a, "--review", "5y"}, "--review is used only with --variable"},
+      {{a, "--unpaid", "first"}, "--unpaid is used only with --variable"},
+      {{a, "--variable", "--rate-change", "2.13=3"}, "--rate-change 2.13=3: month 13 is not 1 to 12"},
+      {{a, "--variable", "--rate-change", "2.1=100"}, "rate 100 is not from 0 to below 100"},
+      {{a, "--variable", "--rate-change", "2.1=-1"}, "is not from 0 to below 100"},
+      {{a, "--variable", "--rate-change", "2.1"}, "not YEAR.MONTH=PCT"},
+      {{a, "--variable", "--rate-change", "2.1=3", "--rate-change", "2.1=4"}, "two rates from month 1 of year 2"},
+      {{short_loan, "--variable", "--rate-change", "11.1=3"}, "year 11 is outside the term of 10 years of slot 1"},
+      {{a, "--variable", "--rate-rise", "0"}, "a rise of 0 is no rise"},
+      {{a, "--variable", "--rate-rise", "0.5:36"}, "first year '36' is not 1 to 35"},
+      {{a, "--variable", "--rate-rise", "0.5:2:3:4"}, "not PCT[:FROM_YEAR[:MAX_PCT]]"},
+      {{a, "--variable", "--review", "yearly"}, "--review takes 5y125, 5y or every, not 'yearly'"},
+      {{a, "--variable", "--unpaid", "never"}, "--unpaid takes end or first, not 'never'"},
+      {{a, "--rounding", "up"}, "--rounding takes truncate or nearest, not 'up'"},
+      {{a, "--start", "2025.13"}, "--start 2025.13: month '13' is not 1 to 12"},
+      {{a, "--start", "2025"}, "--start 2025: not YYYY.MM"},
+      {{a, "--variable=yes"}, "--variable takes no value"},
+  };
+  expect_refused(refusals);
+  // The borrowable amount's instalments are rounded too: 3,199万 at 3 % over 35 years
+  // pays 123,113.58 a month, 123,113 truncated and 123,114 rounded.
+  const std::vector<std::string> borrow = {"--borrowable", "591", "--ratio", "25", "--rate", "3", "--years", "35"};
+  std::vector<std::string> rounded = borrow;
+  rounded.insert(rounded.end(), {"--rounding", "nearest"});
+  EXPECT_EQ(lines_of(run(borrow).out)[1], "591,25,3,35,1477500,123113,0,31990000");
+  EXPECT_EQ(lines_of(run(rounded).out)[1], "591,25,3,35,1477500,123114,0,31990000");
+  // Options in any order, and the rise with its first year and ceiling.
+  EXPECT_EQ(run({a, "--variable", "--rate-rise", "0.25:3:2"}).status, 0);
+}
