@@ -273,6 +273,15 @@ void load_menu() {
   menu_disp(hnum, hmenu);
 }
 
+GuideRecord guide_record() { return GuideRecord{guide_text_upper, guide_text_lower, guide_left_upper, guide_left_lower}; }
+
+void restore_guide_record(const GuideRecord& record) {
+  guide_text_upper = record.upper;
+  guide_text_lower = record.lower;
+  guide_left_upper = record.left_upper;
+  guide_left_lower = record.left_lower;
+}
+
 const std::string& guide_lower_text() { return guide_text_lower; }
 const std::string& guide_upper_text() { return guide_text_upper; }
 
