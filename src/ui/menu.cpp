@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "display/draw.h"
 #include "display/text.h"
@@ -63,6 +64,8 @@ std::string guide_text_lower;
 // choice, and the key of the menu shown last.
 std::map<std::string, std::int16_t> menu_cursors;
 std::string current_menu;
+
+std::string menu_note;  // note_for_menu's text, until a menu shows it
 
 // Guide-line text that would run past the right edge of the screen starts
 // further left, so that the whole message can be read (the column holds 13);
@@ -173,7 +176,13 @@ std::uint8_t menu_mv(std::int16_t y) {
 }
 
 std::uint8_t inmenu() {
+  const std::string note = std::exchange(menu_note, std::string());
   guidmsg("ﾒﾆｭ選択?");
+  if (!note.empty()) {
+    display::color(2);
+    write_guide(kGuideUpperY, note.c_str());
+    display::color(15);
+  }
   if (cy < 3) cy = 3;
   if (cy > hnum) cy = hnum;
   menu_mv(static_cast<std::int16_t>(kRowDots * cy));
@@ -261,6 +270,8 @@ void bell(std::int16_t n) {
   }
 }
 
+void note_for_menu(const std::string& text) { menu_note = text; }
+
 void save_menu() {
   svnum = hnum;
   for (int k = 0; k < hnum; ++k) svmenu[k] = hmenu[k];
@@ -290,6 +301,7 @@ void reset() {
   guide_text_lower.clear();
   menu_cursors.clear();
   current_menu.clear();
+  menu_note.clear();
   hnum = 0;
   for (auto& e : hmenu) e = nullptr;
   onoffsv = 0;

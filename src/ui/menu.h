@@ -51,6 +51,10 @@ struct GuideRecord {
 GuideRecord guide_record();
 void restore_guide_record(const GuideRecord& record);
 
+// A note the next menu shows on the upper guide row, under its own prompt,
+// until the guide line is next written (the file a print has just written).
+void note_for_menu(const std::string& text);
+
 void save_menu();
 void load_menu();
 
