@@ -124,14 +124,8 @@ void switch_cursor(std::uint8_t n, const char* const* entries) {
   cy = kept != menu_cursors.end() ? kept->second : first_choice_row(n, entries);
 }
 
-int ascii_upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-int ascii_lower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
-
-}  // namespace
-
-std::int16_t inkey() {
-  if (!platform::key_waiting()) return 0;
-  const platform::KeyPress k = platform::read_key();
+// inkey()'s code of a key press.
+std::int16_t key_code(const platform::KeyPress& k) {
   if (k.ch != 0) return k.ch;
   switch (k.scan) {
     case platform::kScanUp: return 11;
@@ -140,6 +134,33 @@ std::int16_t inkey() {
     case platform::kScanDown: return 10;
     default: return 0;
   }
+}
+
+// The cursor row (1-based) of the entry a click falls on: a choice of the
+// current menu, anywhere on its row of the menu column; 0 elsewhere.
+std::int16_t clicked_row(const platform::Click& click) {
+  if (click.x < kColumnX) return 0;
+  const int k = click.y / kRowDots;
+  if (k >= hnum || !selectable(hmenu[k])) return 0;
+  return static_cast<std::int16_t>(k + 1);
+}
+
+// Like inkey(), but a click on an entry of the menu gives the entry's row as -row.
+std::int16_t menu_input() {
+  if (!platform::input_waiting()) return 0;
+  const platform::InputEvent in = platform::read_input();
+  if (in.click) return static_cast<std::int16_t>(-clicked_row(*in.click));
+  return key_code(in.key);
+}
+
+int ascii_upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+int ascii_lower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+}  // namespace
+
+std::int16_t inkey() {
+  if (!platform::key_waiting()) return 0;
+  return key_code(platform::read_key());
 }
 
 void menu_disp(std::uint8_t n, const char* const* entries) {
@@ -187,8 +208,13 @@ std::uint8_t inmenu() {
   if (cy > hnum) cy = hnum;
   menu_mv(static_cast<std::int16_t>(kRowDots * cy));
   for (;;) {
-    const std::int16_t code = inkey();
+    const std::int16_t code = menu_input();
     if (code == 0) continue;
+    if (code < 0) {
+      // A click on an entry chooses it, as its key does.
+      cy = static_cast<std::int16_t>(-code);
+      return menu_mv(static_cast<std::int16_t>(kRowDots * cy));
+    }
     if (code == 5 || code == 11) {
       if (cy > 3) --cy;
       menu_mv(static_cast<std::int16_t>(kRowDots * cy));
