@@ -1,6 +1,7 @@
 // The loan plan record: storage, name tables and the plan reset.
 #include "plan/plan.h"
 
+#include "plan/plan_format.h"
 #include "platform/files.h"
 
 namespace plan {
@@ -76,6 +77,7 @@ void linit() {
       ritu[j][i] = 0;
     }
   }
+  keep_plan();  // a fresh plan has nothing to lose
 }
 
 void reset() {

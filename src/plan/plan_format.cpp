@@ -132,4 +132,17 @@ std::string write_plan() {
 
 void write_plan(std::ostream& out) { out << write_plan(); }
 
+namespace {
+
+// The plan file's text of the plan last kept: comparing texts, rather than
+// flagging each place that writes a field, cannot miss a place and does not
+// count a value typed again as it was.
+std::string kept_plan_text;
+
+}  // namespace
+
+void keep_plan() { kept_plan_text = write_plan(); }
+
+bool plan_changed() { return write_plan() != kept_plan_text; }
+
 }  // namespace plan

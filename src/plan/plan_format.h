@@ -22,4 +22,10 @@ double as_written(double value);
 std::string write_plan();
 void write_plan(std::ostream& out);
 
+// The plan in memory becomes the one last kept (a fresh plan, or one just
+// loaded or saved); plan_changed() is true once a field differs from it, as
+// the plan file would show.
+void keep_plan();
+bool plan_changed();
+
 }  // namespace plan

@@ -93,6 +93,14 @@ class HeadlessBackend final : public Backend {
     if (keys_queued() > 0) return;
     while (state.next < state.script.size()) {
       const ScriptItem& item = state.script[state.next++];
+      if (item.close) {
+        window_closed();
+        return;
+      }
+      if (item.click) {
+        push_click(*item.click);
+        return;
+      }
       if (item.shot.empty()) {
         push_key(item.key);
         return;

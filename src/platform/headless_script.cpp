@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/surface.h"
+
 namespace platform::headless {
 
 namespace {
@@ -42,6 +44,22 @@ bool name_to_key(std::string_view name, KeyPress& key) {
   return false;
 }
 
+// "X,Y" with X 0-639 and Y 0-479, digits only.
+bool parse_point(std::string_view text, Click& click) {
+  const auto comma = text.find(',');
+  if (comma == std::string_view::npos) return false;
+  const auto number = [](std::string_view digits, int limit, int& value) {
+    if (digits.empty() || digits.size() > 3) return false;
+    value = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    return value < limit;
+  };
+  return number(text.substr(0, comma), kScreenWidth, click.x) && number(text.substr(comma + 1), kScreenHeight, click.y);
+}
+
 std::string_view trim(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -60,7 +78,7 @@ Script parse_script(std::string_view text) {
       script.error = "key script: text is not valid UTF-8";
       return false;
     }
-    for (const auto& k : *keys) script.items.push_back(ScriptItem{k, {}});
+    for (const auto& k : *keys) script.items.push_back(ScriptItem{k, {}, std::nullopt, false});
     run.clear();
     return true;
   };
@@ -91,9 +109,17 @@ Script parse_script(std::string_view text) {
     const std::string_view name = text.substr(i + 1, close - i - 1);
     KeyPress key;
     if (name_to_key(name, key)) {
-      script.items.push_back(ScriptItem{key, {}});
+      script.items.push_back(ScriptItem{key, {}, std::nullopt, false});
     } else if (name.substr(0, 5) == "Shot " && !trim(name.substr(5)).empty()) {
-      script.items.push_back(ScriptItem{{}, std::string(trim(name.substr(5)))});
+      script.items.push_back(ScriptItem{{}, std::string(trim(name.substr(5))), std::nullopt, false});
+    } else if (name == "Close") {
+      ScriptItem close;
+      close.close = true;
+      script.items.push_back(close);
+    } else if (Click click; name.substr(0, 6) == "Click " && parse_point(trim(name.substr(6)), click)) {
+      ScriptItem item;
+      item.click = click;
+      script.items.push_back(item);
     } else {
       script.error = "key script: unknown key {" + std::string(name) + "}";
       return script;

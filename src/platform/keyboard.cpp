@@ -5,30 +5,83 @@
 
 #include "platform/backend.h"
 #include "platform/encoding.h"
+#include "platform/exit.h"
 
 namespace platform {
 
 namespace {
 
-std::deque<KeyPress> queue;
+std::deque<InputEvent> queue;
+
+void (*close_handler)() = nullptr;
+bool close_pending = false;
+bool in_close_handler = false;
+
+// A close reported since the last wait runs its handler now, once.
+void answer_close() {
+  if (!close_pending || close_handler == nullptr || in_close_handler) return;
+  close_pending = false;
+  in_close_handler = true;
+  struct Leave {
+    ~Leave() { in_close_handler = false; }
+  } leave;
+  close_handler();
+}
+
+void pump(int wait_ms) {
+  backend().pump(wait_ms);
+  answer_close();
+}
+
+void drop_clicks() {
+  while (!queue.empty() && queue.front().click) queue.pop_front();
+}
 
 }  // namespace
 
 bool key_waiting() {
-  backend().pump(queue.empty() ? kPollWaitMs : 0);
+  drop_clicks();
+  pump(queue.empty() ? kPollWaitMs : 0);
+  drop_clicks();
   return !queue.empty();
 }
 
 KeyPress read_key() {
-  while (queue.empty()) backend().pump(kWaitForKey);
-  const KeyPress key = queue.front();
+  for (drop_clicks(); queue.empty(); drop_clicks()) pump(kWaitForKey);
+  const KeyPress key = queue.front().key;
   queue.pop_front();
   return key;
 }
 
-void push_key(const KeyPress& key) { queue.push_back(key); }
+bool input_waiting() {
+  pump(queue.empty() ? kPollWaitMs : 0);
+  return !queue.empty();
+}
 
-void clear_keys() { queue.clear(); }
+InputEvent read_input() {
+  while (queue.empty()) pump(kWaitForKey);
+  const InputEvent input = queue.front();
+  queue.pop_front();
+  return input;
+}
+
+void push_key(const KeyPress& key) { queue.push_back(InputEvent{key, std::nullopt}); }
+
+void push_click(const Click& click) { queue.push_back(InputEvent{KeyPress{}, click}); }
+
+void clear_keys() {
+  queue.clear();
+  close_handler = nullptr;
+  close_pending = false;
+  in_close_handler = false;
+}
+
+void window_closed() {
+  if (close_handler == nullptr) throw ProgramExit{0};
+  if (!in_close_handler) close_pending = true;
+}
+
+void set_close_handler(void (*handler)()) { close_handler = handler; }
 
 std::size_t keys_queued() { return queue.size(); }
 

@@ -41,20 +41,50 @@ inline constexpr KeyPress kKeyRight{0, kScanRight, 0};
 // empty, so that a polling loop sleeps instead of spinning.
 inline constexpr int kPollWaitMs = 500;
 
+// A press of the mouse button at a pixel of the 640 x 480 screen.
+struct Click {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const Click&, const Click&) = default;
+};
+
+// What the queue holds, in the order it came: a key press, or a click.
+struct InputEvent {
+  KeyPress key;                // when click is empty
+  std::optional<Click> click;  // a mouse click
+  friend bool operator==(const InputEvent&, const InputEvent&) = default;
+};
+
 // True when a key is waiting. Lets the backend deliver pending events first
 // (and, when none is waiting, wait briefly for one, so that polling loops do
-// not spin the CPU). Does not take the key.
+// not spin the CPU). Does not take the key. Clicks ahead of the first key are
+// dropped: only a reader of input_waiting()/read_input() sees them.
 bool key_waiting();
 
-// Takes the next key, waiting for one if none is queued.
+// Takes the next key, waiting for one if none is queued (clicks are dropped).
 KeyPress read_key();
 
-// Backends and tests put keys into the queue.
+// The same for a reader that takes clicks too (a menu): true when a key or a
+// click is waiting; the next of them, waiting for one.
+bool input_waiting();
+InputEvent read_input();
+
+// Backends and tests put keys and clicks into the queue.
 void push_key(const KeyPress& key);
-// Empties the queue; the keyboard module's reset.
+void push_click(const Click& click);
+// Empties the queue and forgets a pending close and the close handler; the
+// keyboard module's reset.
 void clear_keys();
-// Number of keys in the queue, without asking the backend for more.
+// Number of keys and clicks in the queue, without asking the backend for more.
 std::size_t keys_queued();
+
+// A backend reports that the window was closed. Without a close handler the
+// program ends at once (ProgramExit{0}). With one, the handler runs the next
+// time the program asks for input (key_waiting, read_key, input_waiting,
+// read_input), unless it is running already: it may ask its own questions
+// and end the program, or return, and the program goes on waiting.
+void window_closed();
+void set_close_handler(void (*handler)());
 
 // The key press that typing the character c produces: ASCII (and control
 // codes) as its own code, half-width katakana with its CP932 byte, anything

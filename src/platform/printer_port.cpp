@@ -242,6 +242,12 @@ class FileSink final : public DescriptorSink {
     }
     return true;
   }
+  bool close() override {
+    const bool was_open = fd_ >= 0;
+    if (!DescriptorSink::close()) return false;
+    if (was_open) port().last_document = path_;
+    return true;
+  }
   std::uint8_t status() override { return fd_ >= 0 ? kPrinterReady : kPrinterFailed; }
   bool write(const std::uint8_t* data, std::size_t n) override {
     return fd_ >= 0 && write_all(fd_, data, n);
@@ -590,6 +596,7 @@ bool printer_begin() {
   PortState& s = port();
   if (s.job_open) return true;
   s.failed = false;
+  s.last_document.clear();
   s.job_open = current_sink()->open();
   if (s.job_open) s.refused = false;
   return s.job_open;

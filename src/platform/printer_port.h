@@ -93,7 +93,9 @@ bool printer_failed();
 // Ends the job; false when any byte of it was not taken or the sink could not
 // finish it. True when no job was open.
 bool printer_end();
-// The path of the last document a document sink wrote.
+// The file the last job wrote: the document of a document sink (its %n
+// resolved) or the file a file sink appended to; empty when it wrote none
+// (a device, a pipe, memory, a job that failed or printed nothing).
 const std::string& printer_last_document();
 
 // Drops the sink (LOAN_PRINTER is read again for the next job), the open job

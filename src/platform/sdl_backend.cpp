@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/exit.h"
 #include "platform/keyboard.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_icon.h"
@@ -168,9 +167,20 @@ class SdlBackend final : public Backend {
   bool handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
-        throw ProgramExit{0};
+        window_closed();
+        return false;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT) return false;
+        if (const auto at = screen_point(event.button.x, event.button.y, shown_)) {
+          push_click(Click{at->x, at->y});
+          return true;
+        }
+        return false;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramExit{0};
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+          window_closed();
+          return false;
+        }
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN)
           needs_present_ = true;
@@ -248,11 +258,15 @@ class SdlBackend final : public Backend {
     }
     int out_w = 0;
     int out_h = 0;
+    SDL_GetWindowSize(window_, &shown_.window_w, &shown_.window_h);
     if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) SDL_GetWindowSize(window_, &out_w, &out_h);
+    shown_.output_w = out_w;
+    shown_.output_h = out_h;
     // Mended: a full screen the window manager did not grant (or no window
     // manager at all) still shows the whole picture, fitted to the window.
     shown_size(window_, out_w, out_h);
     const PictureRect fit = picture_rect(out_w, out_h);
+    shown_.rect = fit;
     const SDL_Rect where{fit.x, fit.y, fit.w, fit.h};
     // A whole multiple is drawn pixel for pixel; any other size from a whole
     // multiple filtered to it, so that pixels stay even and only edges blend.
@@ -283,6 +297,7 @@ class SdlBackend final : public Backend {
   int sharp_factor_ = 0;
   bool covering_ = false;  // covering the screen by itself, for want of a window manager
   SDL_Rect before_cover_{};
+  ShownPicture shown_;  // where the picture went, to map mouse clicks back onto it
   std::uint64_t shown_generation_ = 0;
   bool needs_present_ = true;
 };

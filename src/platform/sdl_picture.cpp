@@ -31,6 +31,16 @@ int sharp_factor(const PictureRect& r) {
   return std::max(across, down);
 }
 
+std::optional<ScreenPixel> screen_point(int x, int y, const ShownPicture& shown) {
+  const PictureRect& r = shown.rect;
+  if (r.w <= 0 || r.h <= 0 || shown.window_w <= 0 || shown.window_h <= 0) return std::nullopt;
+  // Window points to output pixels, then into the picture's own 640 x 480.
+  const long ox = static_cast<long>(x) * shown.output_w / shown.window_w - r.x;
+  const long oy = static_cast<long>(y) * shown.output_h / shown.window_h - r.y;
+  if (ox < 0 || oy < 0 || ox >= r.w || oy >= r.h) return std::nullopt;
+  return ScreenPixel{static_cast<int>(ox * kScreenWidth / r.w), static_cast<int>(oy * kScreenHeight / r.h)};
+}
+
 int asked_scale(const char* value, std::string& complaint) {
   complaint.clear();
   if (value == nullptr || *value == '\0') return kDefaultScale;

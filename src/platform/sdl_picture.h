@@ -1,5 +1,6 @@
 // Where the 640 x 480 picture goes in a window of any size, and how large the window opens.
 #pragma once
+#include <optional>
 #include <string>
 
 namespace platform::sdl {
@@ -17,6 +18,23 @@ PictureRect picture_rect(int w, int h);
 // picture is first enlarged by, pixel for pixel, before it is filtered down
 // (or, below 1, up) to r, so that only the edges of the pixels blend.
 int sharp_factor(const PictureRect& r);
+
+// How the picture was last shown: the window's size as SDL reports mouse
+// positions in it, the renderer's output size in pixels (larger on a high-DPI
+// screen) and the rectangle of that output the picture was drawn into.
+struct ShownPicture {
+  int window_w = 0, window_h = 0;
+  int output_w = 0, output_h = 0;
+  PictureRect rect{0, 0, 0, 0};
+};
+
+// The screen pixel (0-639, 0-479) under the window point (x, y); nothing when
+// the point is on the black around the picture.
+struct ScreenPixel {
+  int x, y;
+  friend bool operator==(const ScreenPixel&, const ScreenPixel&) = default;
+};
+std::optional<ScreenPixel> screen_point(int x, int y, const ShownPicture& shown);
 
 inline constexpr int kDefaultScale = 2;
 inline constexpr int kMaxScale = 8;

@@ -8,6 +8,7 @@
 #include "platform/encoding.h"
 #include "platform/printer_port.h"
 #include "printer/render.h"
+#include "plan/plan.h"
 #include "ui/menu.h"
 
 namespace printer {
@@ -18,6 +19,24 @@ constexpr std::uint8_t ESC = 0x1B;
 constexpr int kKanjiPauseMs = 50;
 
 bool is_lead_byte(std::uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+}  // namespace
+
+std::string written_file_note(const std::string& path) {
+  constexpr int kScreenColumns = 80;
+  const std::string lead = "出力先: ";
+  const int room = kScreenColumns - platform::display_columns(lead);
+  if (platform::display_columns(path) <= room) return lead + path;
+  // A path too long for the screen keeps its end, the file's own name.
+  std::size_t from = 0;
+  while (from < path.size() && platform::display_columns(std::string_view(path).substr(from)) > room - 1) {
+    ++from;
+    while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
+  }
+  return lead + "~" + path.substr(from);
+}
+
+namespace {
 
 }  // namespace
 
@@ -110,7 +129,12 @@ bool pr_text_cp932(std::string_view s) {
 bool pr_text(std::string_view utf8) { return pr_text_cp932(platform::to_cp932(utf8)); }
 
 bool pr_end() {
-  if (platform::printer_end()) return true;
+  if (platform::printer_end()) {
+    // Extended mode: the menu the print came from names the file written.
+    if (plan::extended == 1 && !platform::printer_last_document().empty())
+      ui::note_for_menu(written_file_note(platform::printer_last_document()));
+    return true;
+  }
   // A print that lost bytes or could not be written is said so, never passed off as done.
   ui::errmsg("ﾌﾟﾘﾝﾀerror");
   return false;

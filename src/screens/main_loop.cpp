@@ -12,11 +12,15 @@
 #include "screens/files/plan_commands.h"
 #include "screens/graph/graph.h"
 #include "screens/listing/listing.h"
+#include "platform/exit.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
 #include "screens/hardcopy/hardcopy.h"
 #include "screens/ratetable/editor.h"
 #include "plan/rate_table.h"
 #include "plan/plan.h"
+#include "plan/plan_format.h"
+#include "ui/kept_screen.h"
 #include "ui/menu.h"
 
 namespace screens {
@@ -31,6 +35,14 @@ const char* const kMainMenuExtended[] = {
     "［メニュ］", " ", "1: デ－タ入力", "2: 一覧表出力", "3: グラフ", "4: 金利表更新", "5: 拡張機能", "R: 再開始",
     "H: ﾊｰﾄﾞｺﾋﾟｰ", "E: 終了",
 };
+
+// Extended mode: the window closed while the plan has changes asks first;
+// after "." the program goes on where it was, its screen as it was.
+void ask_before_closing() {
+  if (!plan::plan_changed()) throw platform::ProgramExit{0};
+  const ui::KeptScreen kept;
+  if (files::save_before_leaving()) throw platform::ProgramExit{0};
+}
 
 const char* const kTitle = "（ ホ　ミ　ナ　　ケ　ト　ラ 　Ver2.0 94/5/21）";
 
@@ -63,6 +75,7 @@ void mdashi() {
 }
 
 std::int16_t menusel() {
+  platform::set_close_handler(plan::extended == 1 ? &ask_before_closing : nullptr);
   for (;;) {
     if (plan::extended == 1) {
       ui::menu_disp(10, kMainMenuExtended);
@@ -78,8 +91,12 @@ std::int16_t menusel() {
         if (plan::extended == 1) extended::aextend();
         break;
       case 'H': hardcopy::hard_copy(); break;
-      case 'R': return -1;
-      case 'E': return 1;
+      case 'R':
+        if (files::save_before_leaving()) return -1;
+        break;
+      case 'E':
+        if (files::save_before_leaving()) return 1;
+        break;
       default: break;
     }
   }

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "display/draw.h"
 #include "display/text.h"
@@ -64,6 +65,8 @@ std::string guide_text_lower;
 std::map<std::string, std::int16_t> menu_cursors;
 std::string current_menu;
 
+std::string menu_note;  // note_for_menu's text, until a menu shows it
+
 // Guide-line text that would run past the right edge of the screen starts
 // further left, so that the whole message can be read (the column holds 13);
 // erasing the guide rows then takes that overhang away too.
@@ -121,14 +124,8 @@ void switch_cursor(std::uint8_t n, const char* const* entries) {
   cy = kept != menu_cursors.end() ? kept->second : first_choice_row(n, entries);
 }
 
-int ascii_upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-int ascii_lower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
-
-}  // namespace
-
-std::int16_t inkey() {
-  if (!platform::key_waiting()) return 0;
-  const platform::KeyPress k = platform::read_key();
+// inkey()'s code of a key press.
+std::int16_t key_code(const platform::KeyPress& k) {
   if (k.ch != 0) return k.ch;
   switch (k.scan) {
     case platform::kScanUp: return 11;
@@ -137,6 +134,33 @@ std::int16_t inkey() {
     case platform::kScanDown: return 10;
     default: return 0;
   }
+}
+
+// The cursor row (1-based) of the entry a click falls on: a choice of the
+// current menu, anywhere on its row of the menu column; 0 elsewhere.
+std::int16_t clicked_row(const platform::Click& click) {
+  if (click.x < kColumnX) return 0;
+  const int k = click.y / kRowDots;
+  if (k >= hnum || !selectable(hmenu[k])) return 0;
+  return static_cast<std::int16_t>(k + 1);
+}
+
+// Like inkey(), but a click on an entry of the menu gives the entry's row as -row.
+std::int16_t menu_input() {
+  if (!platform::input_waiting()) return 0;
+  const platform::InputEvent in = platform::read_input();
+  if (in.click) return static_cast<std::int16_t>(-clicked_row(*in.click));
+  return key_code(in.key);
+}
+
+int ascii_upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+int ascii_lower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+}  // namespace
+
+std::int16_t inkey() {
+  if (!platform::key_waiting()) return 0;
+  return key_code(platform::read_key());
 }
 
 void menu_disp(std::uint8_t n, const char* const* entries) {
@@ -173,13 +197,24 @@ std::uint8_t menu_mv(std::int16_t y) {
 }
 
 std::uint8_t inmenu() {
+  const std::string note = std::exchange(menu_note, std::string());
   guidmsg("ﾒﾆｭ選択?");
+  if (!note.empty()) {
+    display::color(2);
+    write_guide(kGuideUpperY, note.c_str());
+    display::color(15);
+  }
   if (cy < 3) cy = 3;
   if (cy > hnum) cy = hnum;
   menu_mv(static_cast<std::int16_t>(kRowDots * cy));
   for (;;) {
-    const std::int16_t code = inkey();
+    const std::int16_t code = menu_input();
     if (code == 0) continue;
+    if (code < 0) {
+      // A click on an entry chooses it, as its key does.
+      cy = static_cast<std::int16_t>(-code);
+      return menu_mv(static_cast<std::int16_t>(kRowDots * cy));
+    }
     if (code == 5 || code == 11) {
       if (cy > 3) --cy;
       menu_mv(static_cast<std::int16_t>(kRowDots * cy));
@@ -261,6 +296,8 @@ void bell(std::int16_t n) {
   }
 }
 
+void note_for_menu(const std::string& text) { menu_note = text; }
+
 void save_menu() {
   svnum = hnum;
   for (int k = 0; k < hnum; ++k) svmenu[k] = hmenu[k];
@@ -273,6 +310,15 @@ void load_menu() {
   menu_disp(hnum, hmenu);
 }
 
+GuideRecord guide_record() { return GuideRecord{guide_text_upper, guide_text_lower, guide_left_upper, guide_left_lower}; }
+
+void restore_guide_record(const GuideRecord& record) {
+  guide_text_upper = record.upper;
+  guide_text_lower = record.lower;
+  guide_left_upper = record.left_upper;
+  guide_left_lower = record.left_lower;
+}
+
 const std::string& guide_lower_text() { return guide_text_lower; }
 const std::string& guide_upper_text() { return guide_text_upper; }
 
@@ -281,6 +327,7 @@ void reset() {
   guide_text_lower.clear();
   menu_cursors.clear();
   current_menu.clear();
+  menu_note.clear();
   hnum = 0;
   for (auto& e : hmenu) e = nullptr;
   onoffsv = 0;

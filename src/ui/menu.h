@@ -42,6 +42,19 @@ void bell(std::int16_t n);
 const std::string& guide_lower_text();
 const std::string& guide_upper_text();
 
+// What the guide rows hold (their texts and how far left they were written),
+// for a question put over the screen and taken away again.
+struct GuideRecord {
+  std::string upper, lower;
+  int left_upper = 0, left_lower = 0;
+};
+GuideRecord guide_record();
+void restore_guide_record(const GuideRecord& record);
+
+// A note the next menu shows on the upper guide row, under its own prompt,
+// until the guide line is next written (the file a print has just written).
+void note_for_menu(const std::string& text);
+
 void save_menu();
 void load_menu();
 

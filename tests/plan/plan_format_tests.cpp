@@ -50,6 +50,23 @@ TEST_F(CalcTest, WritesFifteenLinesWithCrLf) {
 
 TEST_F(CalcTest, EmptyPlanIsWrittenAsZeros) { EXPECT_EQ(plan::write_plan(), empty_slots(5)); }
 
+TEST_F(CalcTest, APlanIsChangedWhileItDiffersFromTheOneLastKept) {
+  plan::linit();
+  EXPECT_FALSE(plan::plan_changed()) << "a fresh plan";
+  plan::rentl[2] = 1500;
+  EXPECT_TRUE(plan::plan_changed()) << "a field written";
+  plan::rentl[2] = 0;
+  EXPECT_FALSE(plan::plan_changed()) << "the same value again";
+  fill_two_slots();
+  EXPECT_TRUE(plan::plan_changed());
+  plan::keep_plan();
+  EXPECT_FALSE(plan::plan_changed()) << "kept (loaded or saved)";
+  plan::ritu[1][0] = 9.75;
+  EXPECT_TRUE(plan::plan_changed()) << "a rate";
+  plan::linit();
+  EXPECT_FALSE(plan::plan_changed()) << "a new working cycle";
+}
+
 TEST_F(CalcTest, RoundTripGivesBackThePlan) {
   fill_two_slots();
   plan::ritu[1][3] = 1.234567;

@@ -97,6 +97,87 @@ TEST_F(KeyQueue, WaitingForAKeyAfterTheScriptEndsTheRunWithAFinalShot) {
   }
 }
 
+TEST_F(KeyQueue, ClicksReachOnlyAReaderOfInputAndKeepTheirPlace) {
+  start_polling_session("");
+  const platform::Click at{540, 60};
+  platform::push_click(at);
+  platform::push_key(platform::key_for_char('a'));
+  platform::push_click(platform::Click{1, 2});
+  EXPECT_EQ(platform::read_input(), (platform::InputEvent{{}, at}));
+  EXPECT_EQ(platform::read_input().key.ch, 'a');
+  EXPECT_TRUE(platform::input_waiting()) << "the second click";
+
+  // A reader of keys passes over clicks as if they had never come.
+  platform::clear_keys();
+  platform::push_click(at);
+  EXPECT_FALSE(platform::key_waiting());
+  EXPECT_EQ(platform::keys_queued(), 0u);
+  platform::push_click(at);
+  platform::push_key(platform::kKeyEnter);
+  EXPECT_EQ(platform::read_key(), platform::kKeyEnter);
+}
+
+TEST_F(KeyQueue, TheScriptClicksAndClosesTheWindowInItsTurn) {
+  start_polling_session("{Click 600,100}x");
+  EXPECT_EQ(platform::read_input(), (platform::InputEvent{{}, platform::Click{600, 100}}));
+  EXPECT_EQ(platform::read_key().ch, 'x');
+
+  // Without a close handler a closed window ends the program at once, as it always did.
+  support::reset_platform();
+  ASSERT_EQ(headless::start({"a{Close}b", "", true}), "");
+  EXPECT_EQ(platform::read_key().ch, 'a');
+  int status = -1;
+  try {
+    platform::read_key();
+  } catch (const platform::ProgramExit& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(headless::script_left(), 1u) << "nothing after the close was typed";
+  EXPECT_TRUE(headless::shots().empty()) << "a closed window leaves no final shot";
+}
+
+// The close handler, called by the next wait for input; the keys it read.
+std::string handled;
+void read_two_keys() {
+  handled += "[";
+  handled += static_cast<char>(platform::read_key().ch);
+  handled += static_cast<char>(platform::read_key().ch);
+  handled += "]";
+}
+
+TEST_F(KeyQueue, AClosedWindowWithAHandlerAsksItAtTheNextWaitAndGoesOn) {
+  struct Case {
+    const char* script;
+    bool polling;
+    const char* want;  // the keys the program read, the handler's in brackets
+  };
+  const Case cases[] = {
+      {"a{Close}nyb", false, "a[ny]b"},
+      {"a{Close}nyb", true, "a[ny]b"},
+      // A close while the handler runs is not asked again.
+      {"{Close}n{Close}yb", false, "[ny]b"},
+      {"{Close}{Close}nyb", false, "[ny]b"},
+  };
+  for (const Case& c : cases) {
+    support::reset_platform();
+    ASSERT_EQ(headless::start({c.script, "", false}), "");
+    platform::set_close_handler(&read_two_keys);
+    handled.clear();
+    std::string read;
+    while (headless::script_left() > 0 || platform::keys_queued() > 0) {
+      if (c.polling) {
+        if (platform::key_waiting()) read += static_cast<char>(platform::read_key().ch);
+      } else {
+        read += static_cast<char>(platform::read_key().ch);
+      }
+    }
+    std::string got = read;
+    got.insert(got.find('b'), handled);
+    EXPECT_EQ(got, c.want) << "case=" << c.script << (c.polling ? " polling" : "");
+  }
+}
+
 TEST(KeyForChar, MapsCharactersToBiosPairs) {
   struct Case {
     char32_t c;

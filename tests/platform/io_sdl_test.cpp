@@ -121,6 +121,74 @@ TEST_F(SdlOffscreen, ClosingTheWindowEndsTheProgramWithStatusZero) {
   EXPECT_EQ(status, 0);
 }
 
+int closes_answered = 0;
+void count_close() { ++closes_answered; }
+
+TEST_F(SdlOffscreen, AClosedWindowIsAskedWhenTheProgramHasACloseHandler) {
+  closes_answered = 0;
+  platform::set_close_handler(&count_close);
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  key_down(SDLK_RETURN);
+  EXPECT_EQ(platform::read_key(), platform::kKeyEnter);
+  EXPECT_EQ(closes_answered, 1);
+}
+
+TEST_F(SdlOffscreen, AClickInTheWindowArrivesAsAPixelOfTheScreen) {
+  platform::key_waiting();  // the picture is shown once
+  SDL_Window* window = SDL_GetKeyboardFocus();
+  if (window == nullptr) window = SDL_GetWindowFromID(1);
+  ASSERT_NE(window, nullptr);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  const platform::sdl::PictureRect r = platform::sdl::picture_rect(w, h);
+  const auto press = [&](int x, int y, Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(window);
+    e.button.button = button;
+    e.button.state = SDL_PRESSED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  };
+  press(r.x + r.w * 600 / 640, r.y + r.h * 100 / 480, SDL_BUTTON_LEFT);
+  press(r.x + r.w / 2, r.y + r.h / 2, SDL_BUTTON_RIGHT);  // only the left button chooses
+  key_down(SDLK_RETURN);
+  ASSERT_TRUE(platform::input_waiting());
+  EXPECT_EQ(platform::read_input(), (platform::InputEvent{{}, platform::Click{600, 100}}));
+  EXPECT_EQ(platform::read_input().key, platform::kKeyEnter);
+}
+
+TEST(ScreenPoint, AWindowPointIsMappedThroughTheScaleAndTheBlackAround) {
+  struct Case {
+    const char* name;
+    platform::sdl::ShownPicture shown;
+    int x, y;
+    std::optional<platform::sdl::ScreenPixel> want;
+  };
+  using Click = platform::sdl::ScreenPixel;
+  const platform::sdl::ShownPicture x2{1280, 960, 1280, 960, {0, 0, 1280, 960}};
+  const platform::sdl::ShownPicture letterbox{1920, 1080, 1920, 1080, {320, 60, 1280, 960}};
+  const platform::sdl::ShownPicture small{320, 240, 320, 240, {0, 0, 320, 240}};
+  const platform::sdl::ShownPicture hidpi{1280, 960, 2560, 1920, {0, 0, 2560, 1920}};
+  const Case cases[] = {
+      {"x2, top left", x2, 0, 0, Click{0, 0}},
+      {"x2, a menu entry", x2, 1080, 120, Click{540, 60}},
+      {"x2, bottom right", x2, 1279, 959, Click{639, 479}},
+      {"letterboxed, picture's corner", letterbox, 320, 60, Click{0, 0}},
+      {"letterboxed, inside", letterbox, 1401, 181, Click{540, 60}},
+      {"letterboxed, on the black left", letterbox, 319, 500, std::nullopt},
+      {"letterboxed, on the black below", letterbox, 700, 1020, std::nullopt},
+      {"letterboxed, past the right edge", letterbox, 1600, 500, std::nullopt},
+      {"scaled down", small, 160, 120, Click{320, 240}},
+      {"high-DPI: points are half the pixels", hidpi, 640, 480, Click{320, 240}},
+      {"nothing shown yet", platform::sdl::ShownPicture{}, 10, 10, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::sdl::screen_point(c.x, c.y, c.shown), c.want) << c.name;
+}
+
 TEST_F(SdlOffscreen, TheAudioDeviceIsOpenOnlyWhileTheTonesOfAMessageSound) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   EXPECT_FALSE(platform::sdl::audio_open()) << "nothing is opened before the first tone";

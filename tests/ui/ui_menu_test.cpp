@@ -103,6 +103,47 @@ TEST_F(MenuTest, AKeyChoosesItsEntryAtOnceInEitherCase) {
   EXPECT_EQ(ui::cy, 5);
 }
 
+// Entry k stands at y 19k to 19k + 15 of the menu column (x 536-639).
+TEST_F(MenuTest, AClickOnAnEntryChoosesItAsItsKeyWould) {
+  struct Case {
+    const char* keys;
+    int chosen;
+    int cy;
+  };
+  const Case cases[] = {
+      {"{Click 536,57}", '2', 4},         // the first pixel of 2: 一覧表出力
+      {"{Click 639,75}", '2', 4},         // the last row of its line
+      {"{Click 600,152}", 'E', 9},        // E: 終了
+      {"{Click 600,38}", '1', 3},         // 1: デ－タ入力
+      {"{Click 535,57}3", '3', 5},        // left of the column: nothing; then a key
+      {"{Click 600,0}{Click 600,20}{Click 600,171}H", 'H', 8},  // the title, the blank line, below the menu
+  };
+  for (const Case& c : cases) {
+    ui::reset();
+    EXPECT_EQ(choose(kMain, c.keys), c.chosen) << "keys=" << c.keys;
+    EXPECT_EQ(ui::cy, c.cy) << "keys=" << c.keys;
+    EXPECT_EQ(rows_in_colour(3), std::vector<int>{c.cy - 1}) << "keys=" << c.keys << ": highlighted";
+  }
+  // A display line is not chosen by a click either.
+  const std::vector<const char*> menu = {"［メニュ］", " ", "S: 開始年度", "    1 年", "T: 出力単位", ".: END"};
+  ui::reset();
+  EXPECT_EQ(choose(menu, "{Click 600,60}{Click 600,80}"), 'T');
+}
+
+TEST_F(MenuTest, AClickIsNoKeyOutsideAMenu) {
+  platform::KeyPress got{};
+  std::int16_t code = -1;
+  support::run_headless(
+      [&] {
+        got = platform::read_key();
+        while ((code = ui::inkey()) == 0) {
+        }
+      },
+      "{Click 600,60}x{Click 600,60}y");
+  EXPECT_EQ(got.ch, 'x');
+  EXPECT_EQ(code, 'y') << "inkey() passes over a click";
+}
+
 TEST_F(MenuTest, DotChoosesEnd) {
   const std::vector<const char*> menu = {"［メニュ］", " ", "1: 利率変更", ".: END"};
   EXPECT_EQ(choose(menu, "."), '.');

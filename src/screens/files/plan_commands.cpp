@@ -60,7 +60,7 @@ void asave() {
     ui::guidmsg2(name.c_str(), "    書込み中");
   };
   switch (platform::replace_file(file, plan::write_plan(), writing)) {
-    case platform::WriteResult::ok: break;
+    case platform::WriteResult::ok: plan::keep_plan(); break;
     case platform::WriteResult::open_failed: ui::errmsg("File open err"); break;
     case platform::WriteResult::write_failed: ui::errmsg("File write err"); break;
   }
@@ -103,6 +103,25 @@ void load_plan(const std::string& file, const std::string& name) {
     entry::calc();
   }
   plan::ni = last;
+  plan::keep_plan();  // the plan as loaded, with what its computation completed
+}
+
+bool save_before_leaving() {
+  if (plan::extended != 1) return true;
+  // Until the plan is saved (a save that was left or failed asks again), or the answer is N or ".".
+  while (plan::plan_changed()) {
+    ui::guidmsg("ﾃﾞｰﾀを保存しますか? (Y/N)");
+    for (;;) {
+      const std::int16_t key = ui::inkey();
+      if (key == 'y' || key == 'Y') {
+        asave();
+        break;
+      }
+      if (key == 'n' || key == 'N') return true;
+      if (key == '.') return false;
+    }
+  }
+  return true;
 }
 
 void adelete() {

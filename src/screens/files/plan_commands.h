@@ -14,4 +14,10 @@ void file_delete();  // D: ﾌｧｲﾙ削除
 // lender table and computes every slot in use.
 void load_plan(const std::string& file, const std::string& name);
 
+// Extended mode, before the plan in memory is given up (E, R, the window
+// closed): when it changed since it was loaded or saved, asks whether to save
+// it; Y saves it with asave(). True to go on (saved, N, or nothing to save),
+// false after "." (stay). Without the extended mode, true at once.
+bool save_before_leaving();
+
 }  // namespace files

@@ -126,4 +126,23 @@ TEST_F(Extended, TheChooserLeavesOutTheDriveEntryWithoutDrives) {
   }
 }
 
+// In both modes a click on a menu entry or a chooser entry chooses it, as its key would.
+TEST_F(Extended, AClickChoosesMenuAndChooserEntriesInBothModes) {
+  for (const int extended : {0, 1}) {
+    SetUp();
+    loan(0, calc_test::Loan{.method = 1, .term = 30, .monthly = 2400, .len = {30}, .rate = {1.5}});
+    save("KEPT");
+    plan::linit();
+    plan::extended = static_cast<std::int16_t>(extended);
+    // 1: デ－タ入力 (row 2), L: デ－タ読込 (row 9), then the chooser's 2: KEPT (row 3; 1 is the parent).
+    support::run_headless(screens::run_cycles, "{Click 600,40}{Shot table}{Click 600,175}{Shot chooser}{Click 600,60}");
+    const std::string mode = "extended=" + std::to_string(extended);
+    EXPECT_EQ(cells(shot("table"), 67, 1, 13), "処理番号") << mode;
+    EXPECT_EQ(cells(shot("chooser"), 67, 0, 13), "［ファイル］") << mode;
+    EXPECT_EQ(cells(shot("chooser"), 67, 3, 13), "2: KEPT") << mode;
+    EXPECT_EQ(plan::iexist[0], 1) << mode << ": KEPT was loaded";
+    EXPECT_EQ(plan::rentl[0], 2400) << mode;
+  }
+}
+
 }  // namespace
