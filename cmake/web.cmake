@@ -11,7 +11,7 @@ endif()
 set(web_src ${PROJECT_SOURCE_DIR}/src)
 # Exceptions end the program (ProgramExit), so they are caught in wasm too.
 set(web_common_flags -fexceptions)
-add_compile_options(${web_common_flags})
+add_compile_options(${web_common_flags} -include ${web_src}/platform/web_compat.h)
 add_link_options(${web_common_flags})
 include_directories(${web_src} ${PROJECT_BINARY_DIR}/generated)
 
