@@ -43,7 +43,7 @@ test: build
 # loan-schedule.js for node, with Debian's emscripten; the native build makes the font table.
 web: build
 	@command -v emcmake >/dev/null || { echo "web: emscripten is not installed (scripts/setup installs it)"; exit 1; }
-	@[ -f $(WEB)/build.ninja ] || emcmake cmake -S . -B $(WEB) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	@[ -f $(WEB)/build.ninja ] || emcmake cmake -S . -B $(WEB) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOAN_HARDEN=OFF \
 	  -DLOAN_FONTGEN=$(abspath $(BUILD))/tools/loan_fontgen >/dev/null
 	cmake --build $(WEB) -j $(JOBS)
 
