@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 #include "cli/input.h"
+#include "platform/real_text.h"
 
 namespace cli {
 
@@ -417,7 +417,7 @@ const Option kOptions[] = {
                     [](Request& o, int64_t v) {
                       o.rate_text = decimal_text(v, 6);
                       // The same double a plan file's rate of this text gives.
-                      std::from_chars(o.rate_text.data(), o.rate_text.data() + o.rate_text.size(), o.query.rate);
+                      platform::read_real(o.rate_text.data(), o.rate_text.data() + o.rate_text.size(), o.query.rate);
                     }),
      .help = "Screening rate in percent a year, 0 to below 100:\n"
              "PCT / 1200 a month for monthly instalments, PCT / 200 a\n"

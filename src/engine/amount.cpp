@@ -19,7 +19,7 @@ namespace {
 constexpr x87_real kInt64Limit = 9223372036854775807.0L;
 
 int64_t truncate_clamped(x87_real x) {
-  if (std::isnan(x)) return 0;
+  if (is_nan(x)) return 0;
   if (x >= kInt64Limit) return INT64_MAX;
   if (x <= -kInt64Limit) return INT64_MIN;
   return static_cast<int64_t>(x);

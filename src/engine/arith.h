@@ -2,10 +2,12 @@
 // period, the interest of a period, the level instalment, the equal share and 万 to yen.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 
 #include "engine/amount.h"
 #include "engine/rounding.h"
+#include "engine/x87_emulated.h"
 #include "plan/plan.h"
 
 namespace engine {
@@ -17,7 +19,17 @@ namespace engine {
 // casts are what the figures depend on, not noise to simplify away. `long double` is the
 // x87 format with GCC and Clang on x86; a target without it needs a type here that rounds
 // the same, and nowhere else (every chain of the engine is written with x87_real).
+#if LDBL_MANT_DIG == 64
 using x87_real = long double;
+inline bool is_nan(x87_real x) { return std::isnan(x); }
+inline bool is_finite(x87_real x) { return std::isfinite(x); }
+#elif LDBL_MANT_DIG == 113
+// WebAssembly: long double is binary128; every operation is rounded as the x87 rounds it.
+inline long double quad_fma(long double a, long double b, long double c) { return std::fmal(a, b, c); }
+using x87_real = X87Emulated<long double, quad_fma>;
+#else
+#error "no x87 arithmetic for this long double"
+#endif
 
 // a × b worked in an 80-bit register and stored as a double: the product rule.
 inline double x87_product(double a, double b) { return static_cast<double>(static_cast<x87_real>(a) * b); }

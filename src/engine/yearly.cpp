@@ -72,7 +72,7 @@ x87_real growth_residual(x87_real k, x87_real g) {
 
 // Bracketing and bisection on the sum form; nothing when it has no root above -1.
 std::optional<double> growth_by_bisection(x87_real k) {
-  if (!(k > 0) || !std::isfinite(k)) return std::nullopt;
+  if (!(k > 0) || !is_finite(k)) return std::nullopt;
   x87_real lo = -1;
   if (growth_residual(k, lo) >= 0) return std::nullopt;
   x87_real hi = 1;

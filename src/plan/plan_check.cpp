@@ -1,11 +1,11 @@
 // Whether the calculation can take the values of a slot (as a plan file may hold anything).
 #include "plan/plan_check.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "plan/plan.h"
+#include "platform/real_text.h"
 
 namespace plan {
 
@@ -20,9 +20,7 @@ std::string text(const char* format, auto... values) {
 // The shortest text that reads back as the same double: a value just outside a
 // limit never reads as the limit ("100.000001", not %g's "100").
 std::string number(double v) {
-  char buf[32];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc{} ? std::string(buf, end) : std::string("?");
+  return platform::real_text(v);
 }
 
 bool within(int v, int lo, int hi) { return lo <= v && v <= hi; }

@@ -2,7 +2,6 @@
 #include "plan/plan_format.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "plan/plan.h"
+#include "platform/real_text.h"
 
 namespace plan {
 
@@ -51,7 +51,7 @@ class Numbers {
     }
     double v = 0;
     const char* begin = text_.data() + p;
-    const auto [end, ec] = std::from_chars(begin, text_.data() + text_.size(), v);
+    const auto [end, ec] = platform::read_real(begin, text_.data() + text_.size(), v);
     if (end == begin) return false;
     if (ec == std::errc::result_out_of_range) {
       // Too large or too small for a double: what strtod gives, the signed limit.

@@ -2,7 +2,6 @@
 #include "plan/plan_load.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,6 +9,7 @@
 #include "plan/plan_check.h"
 #include "plan/plan_format.h"
 #include "plan/plan.h"
+#include "platform/real_text.h"
 
 namespace plan {
 
@@ -86,7 +86,7 @@ std::string wide_integer(std::string_view text, int count) {
       if (p < text.size() && text[p] == '+') ++p;
       double v = 0;
       const char* begin = text.data() + p;
-      const auto result = std::from_chars(begin, text.data() + text.size(), v);
+      const auto result = platform::read_real(begin, text.data() + text.size(), v);
       if (result.ptr == begin) return slot + "number " + std::to_string(f + 1) + " of the file is not read as a number";
       p = static_cast<std::size_t>(result.ptr - text.data());
     }

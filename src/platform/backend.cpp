@@ -21,6 +21,8 @@ void set_backend(std::unique_ptr<Backend> b) { current = std::move(b); }
 
 void note_message(int colour, std::string_view text) { backend().message(colour, text); }
 
+void note_files_changed() { backend().files_changed(); }
+
 void reset_backend() {
   current.reset();
   current = headless::make_idle_backend();

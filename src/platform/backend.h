@@ -27,10 +27,15 @@ class Backend {
     (void)colour;
     (void)text;
   }
+  // A file of the program's folder was written, replaced or removed (the web
+  // backend copies the folder to the browser's storage).
+  virtual void files_changed() {}
 };
 
 // Reports a guide-line message drawn in colour to the current backend.
 void note_message(int colour, std::string_view text);
+// Tells the current backend that the program changed a file.
+void note_files_changed();
 
 // The current backend. Before any is set, an idle headless backend (no key
 // script, nothing written to disk) stands in.

@@ -1,2 +1,2 @@
-# Host files and directories.
-list(APPEND PLATFORM_IO_SOURCES files.cpp dir.cpp)
+# Host files and directories; decimal text of doubles.
+list(APPEND PLATFORM_IO_SOURCES files.cpp dir.cpp real_text.cpp)

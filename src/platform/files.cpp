@@ -18,6 +18,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/backend.h"
+
 namespace platform {
 
 namespace {
@@ -322,7 +324,11 @@ ReadResult read_file(const std::string& path, std::string& contents, std::size_t
 
 bool file_exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
-bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool remove_file(const std::string& path) {
+  const bool removed = ::unlink(path.c_str()) == 0;
+  if (removed) note_files_changed();
+  return removed;
+}
 
 FileReplacement::~FileReplacement() { abandon(); }
 
@@ -466,6 +472,7 @@ WriteResult FileReplacement::commit() {
     temp_.clear();
     if (ok) sync_directory(directory_part(target_));
   }
+  note_files_changed();
   return ok ? WriteResult::ok : WriteResult::write_failed;
 }
 

@@ -10,7 +10,12 @@
 #include <limits>
 #include <string_view>
 #include <fcntl.h>
+// The WebAssembly build has no printer ports: its prints are documents, and a
+// device path there answers as a file that takes every byte.
+#if __has_include(<linux/lp.h>)
 #include <linux/lp.h>
+#define LOAN_PRINTER_PORTS 1
+#endif
 #include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -197,11 +202,15 @@ class DeviceSink final : public DescriptorSink {
   bool open() override { return open_with(O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
   std::uint8_t status() override {
     if (fd_ < 0) return kPrinterFailed;
+#ifdef LOAN_PRINTER_PORTS
     int lp = 0;
     if (::ioctl(fd_, LPGETSTATUS, &lp) != 0) return kPrinterReady;  // not a printer port: it takes bytes
     struct stat st{};
     const bool usb = ::fstat(fd_, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) == 180;
     return bios_status(static_cast<std::uint8_t>(lp), usb);
+#else
+    return kPrinterReady;
+#endif
   }
   bool write(const std::uint8_t* data, std::size_t n) override {
     return fd_ >= 0 && write_with_timeout(fd_, data, n);
@@ -216,6 +225,7 @@ class DeviceSink final : public DescriptorSink {
   // The parallel port's status register has busy inverted (bit 7 set = not
   // busy), select and paper-out active high and error active low; the BIOS
   // byte has all of them active high.
+#ifdef LOAN_PRINTER_PORTS
   static std::uint8_t bios_status(std::uint8_t lp, bool usb) {
     std::uint8_t s = static_cast<std::uint8_t>(lp & (kPrinterNotBusy | kPrinterAck | kPrinterOutOfPaper | kPrinterSelected));
     if ((lp & LP_PERRORP) == 0) s |= kPrinterIoError;
@@ -224,6 +234,7 @@ class DeviceSink final : public DescriptorSink {
     if (usb) s |= kPrinterNotBusy;
     return s;
   }
+#endif
 };
 
 // Bytes appended to a file.

@@ -1,5 +1,5 @@
 # tests: platform keyboard, clock, speaker, headless backend, shots, files, the loan executable's start; the SDL backend.
-add_executable(io_tests io_script_test.cpp io_keyboard_test.cpp io_headless_test.cpp io_program_test.cpp io_files_test.cpp)
+add_executable(io_tests io_script_test.cpp io_keyboard_test.cpp io_headless_test.cpp io_program_test.cpp io_files_test.cpp io_real_text_test.cpp)
 target_link_libraries(io_tests PRIVATE test_support loan_version GTest::gtest_main)
 gtest_discover_tests(io_tests PROPERTIES TIMEOUT 60)
 

@@ -19,6 +19,7 @@
 #include "platform/surface.h"
 #include "printer/channel.h"
 #include "screens/hardcopy/hardcopy.h"
+#include "printer/plain_pdf.h"
 #include "printer/render.h"
 #include "support/harness.h"
 #include "printer/screen_frame_test.h"
@@ -171,6 +172,27 @@ TEST_F(Pdf, PartlyPrintedPagesHaveTheRenderedDotsToo) {
   ASSERT_EQ(pages.size(), 5u);
   EXPECT_TRUE(pages[1].blank());
   EXPECT_EQ(dots_differing(pdftoppm, printer::render_pdf(stream), pages), (std::vector<int>{0, 0, 0, 0, 0}));
+}
+
+// The writer without cairo (the browser's) gives the same dots: a hard copy,
+// a blank page, a bit image at the top margin, text running onto a next page.
+TEST_F(Pdf, ThePlainWriterHasTheRenderedDotsOfEveryPage) {
+  const fs::path pdftoppm = host_program("pdftoppm");
+  if (pdftoppm.empty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+  using namespace std::string_literals;
+  draw_screen();
+  platform::printer_use_memory();
+  hardcopy::hcopy(30, 0, 0, 639, 479);
+  platform::printer_end();
+  Bytes stream = platform::printer_recorded();
+  std::string s = "\x0c\x0c\x1b*\x01\x03\x00\xff\x81\x01\x0c"s;
+  for (int i = 0; i < 70; ++i) s += "Row " + std::to_string(i) + " 年間\r\n";
+  stream.insert(stream.end(), s.begin(), s.end());
+  const std::vector<printer::Page> pages = printer::render(stream);
+  ASSERT_EQ(pages.size(), 6u);  // the hard copy, a blank sheet, the bit image, three of text
+  EXPECT_TRUE(pages[1].blank());
+  EXPECT_EQ(dots_differing(pdftoppm, printer::render_plain_pdf(stream), pages), std::vector<int>(6, 0));
+  EXPECT_EQ(page_count(printer::write_plain_pdf(pages)), 6);
 }
 
 TEST_F(Pdf, LoanPrintRendersACapturedStreamAndRefusesBadInput) {

@@ -1,0 +1,87 @@
+# The WebAssembly build (emcmake cmake -DLOAN_FONTGEN=...): the planner for the
+# page (loan.js + loan.wasm beside web/index.html) and loan-schedule.js for node.
+# The layers are compiled from the same sources as natively, without what only a
+# Linux host has: SDL (the web backend stands in), libpng (no shots), cairo (the
+# plain PDF writer stands in) and the printer ports (prints become downloads).
+# No emscripten port is used.
+if(NOT LOAN_FONTGEN)
+  message(FATAL_ERROR "LOAN_FONTGEN: the native loan_fontgen that makes the font table")
+endif()
+
+set(web_src ${PROJECT_SOURCE_DIR}/src)
+# Exceptions end the program (ProgramExit), so they are caught in wasm too.
+set(web_common_flags -fexceptions)
+add_compile_options(${web_common_flags} -include ${web_src}/platform/web_compat.h)
+add_link_options(${web_common_flags})
+include_directories(${web_src} ${PROJECT_BINARY_DIR}/generated)
+
+# The sources of a layer folder, without the native-only ones.
+function(web_sources out folder)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${web_src}/${folder}/*.cpp)
+  set(kept "")
+  foreach(f ${found})
+    get_filename_component(name ${f} NAME)
+    if(name MATCHES "^(sdl_.*|shot|pdf_writer)\\.cpp$")
+      continue()
+    endif()
+    list(APPEND kept ${f})
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
+set(font_table ${PROJECT_BINARY_DIR}/generated/font_table_data.cpp)
+add_custom_command(
+  OUTPUT ${font_table}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/generated
+  COMMAND ${LOAN_FONTGEN} ${LOAN_UNIFONT_HEX} ${font_table}
+  DEPENDS ${LOAN_FONTGEN} ${LOAN_UNIFONT_HEX}
+  COMMENT "Generating the font table from ${LOAN_UNIFONT_HEX}"
+  VERBATIM)
+
+web_sources(platform_sources platform)
+# The web backend is the program's alone; loan-schedule.js needs none.
+list(FILTER platform_sources EXCLUDE REGEX "/web_backend\\.cpp$")
+add_library(web_platform STATIC ${platform_sources} ${font_table})
+foreach(layer plan engine cli display ui printer screens)
+  web_sources(${layer}_sources ${layer})
+  add_library(web_${layer} STATIC ${${layer}_sources})
+endforeach()
+target_link_libraries(web_plan PUBLIC web_platform)
+target_link_libraries(web_engine PUBLIC web_plan)
+target_link_libraries(web_cli PUBLIC web_engine)
+target_link_libraries(web_display PUBLIC web_plan)
+target_link_libraries(web_ui PUBLIC web_display)
+target_link_libraries(web_printer PUBLIC web_ui)
+target_link_libraries(web_screens PUBLIC web_printer web_engine)
+
+include(${PROJECT_SOURCE_DIR}/cmake/version.cmake)
+
+# The planner for the page: the key waits sleep in the browser (ASYNCIFY), the
+# folder is IndexedDB (IDBFS), the page calls the exported functions.
+add_executable(loan ${web_src}/app/web_main.cpp ${web_src}/platform/web_backend.cpp)
+target_link_libraries(loan PRIVATE web_screens loan_version)
+target_link_options(loan PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_loan_upload_refusal','_loan_idle','_loan_files_changed']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']")
+set_target_properties(loan PROPERTIES SUFFIX ".js")
+
+# loan-schedule for node: real files (NODERAWFS), the wasm inside the .js (this
+# emscripten's loader cannot fetch a .wasm by path under node 20).
+add_executable(loan-schedule ${web_src}/app/loan_schedule.cpp)
+target_link_libraries(loan-schedule PRIVATE web_cli loan_version)
+target_link_options(loan-schedule PRIVATE
+  -sNODERAWFS=1 -sSINGLE_FILE=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+set_target_properties(loan-schedule PROPERTIES SUFFIX ".js")
+
+# The page: index.html and its script and style, beside loan.js and loan.wasm.
+file(GLOB web_page CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
+set(page_outputs "")
+foreach(f ${web_page})
+  get_filename_component(name ${f} NAME)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${f} ${PROJECT_BINARY_DIR}/${name} DEPENDS ${f} VERBATIM)
+  list(APPEND page_outputs ${PROJECT_BINARY_DIR}/${name})
+endforeach()
+add_custom_target(web_page ALL DEPENDS ${page_outputs})

@@ -1,0 +1,157 @@
+// main() of the planner in the browser: the program's folder in IndexedDB, prints as PDF downloads, the web backend.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plan/plan_load.h"
+#include "plan/rate_table.h"
+#include "platform/display_open.h"
+#include "platform/encoding.h"
+#include "platform/exit.h"
+#include "platform/files.h"
+#include "platform/printer_port.h"
+#include "platform/web_backend.h"
+#include "printer/render.h"
+#include "screens/compare/plan_state.h"
+#include "screens/main_loop.h"
+
+namespace {
+
+// The program's folder: the browser's storage for this page, read in before the program starts.
+constexpr const char* kFolder = "/loan";
+
+// A PDF of a print handed to the page: a download, and kept for the page's tests.
+EM_JS(void, web_offer_pdf, (const char* name, const std::uint8_t* data, int size), {
+  const bytes = HEAPU8.slice(data, data + size);
+  const file = UTF8ToString(name);
+  (Module.loanPrints = Module.loanPrints || []).push({name: file, bytes: bytes});
+  if (Module.onLoanPrint) Module.onLoanPrint(file, bytes);
+});
+
+EM_JS(void, web_ended, (int status), {
+  if (Module.onLoanEnd) Module.onLoanEnd(status);
+});
+
+// The printer of the browser: each print job's stream, rendered as loan-print
+// renders it (the 24-pin page), becomes one PDF for the page to download.
+class DownloadSink final : public platform::PrinterSink {
+ public:
+  bool open() override {
+    stream_.clear();
+    return true;
+  }
+  std::uint8_t status() override { return platform::kPrinterReady; }
+  bool write(const std::uint8_t* data, std::size_t n) override {
+    stream_.insert(stream_.end(), data, data + n);
+    return true;
+  }
+  bool close() override {
+    const std::string pdf = printer::render_pdf(stream_);
+    stream_.clear();
+    if (pdf.empty()) return false;
+    const std::string name = "LOAN-" + std::to_string(++prints_) + ".pdf";
+    web_offer_pdf(name.c_str(), reinterpret_cast<const std::uint8_t*>(pdf.data()), static_cast<int>(pdf.size()));
+    return true;
+  }
+
+ private:
+  std::vector<std::uint8_t> stream_;
+  int prints_ = 0;
+};
+
+bool plan_file_name(const std::string& name) {
+  constexpr std::string_view kExtension = ".LON";
+  if (name.size() <= kExtension.size() || !name.ends_with(kExtension)) return false;
+  const std::string base = name.substr(0, name.size() - kExtension.size());
+  // A name the save command could have made: at most 19 columns, not starting
+  // with a blank, nothing that names another folder or hides the file.
+  if (base[0] == ' ' || base[0] == '.' || platform::display_columns(base) > 19) return false;
+  for (const unsigned char c : base) {
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
+  }
+  std::size_t at = 0;
+  while (at < base.size()) {
+    const platform::DecodedChar c = platform::decode_utf8(base, at);
+    if (c.malformed) return false;
+    at += c.length;
+  }
+  return true;
+}
+
+// The rate table of the upload, read as the program reads its file, with the
+// table in memory kept as it was.
+bool whole_rate_table(const std::string& text) {
+  auto rates = std::make_unique<double[]>(sizeof plan::ritut / sizeof(double));
+  auto years = std::make_unique<std::int16_t[]>(sizeof plan::ktrmt / sizeof(std::int16_t));
+  std::memcpy(rates.get(), plan::ritut, sizeof plan::ritut);
+  std::memcpy(years.get(), plan::ktrmt, sizeof plan::ktrmt);
+  const int read = plan::parse_table(text);
+  std::memcpy(plan::ritut, rates.get(), sizeof plan::ritut);
+  std::memcpy(plan::ktrmt, years.get(), sizeof plan::ktrmt);
+  return read == plan::kStages * plan::kOptions * plan::kCategories;
+}
+
+}  // namespace
+
+extern "C" {
+
+// A file the page is asked to put into the folder: "" when it is a plan file
+// (NAME.LON) or the rate table ｷﾝﾘﾋｮｳ that the program reads as it stands,
+// else the message the program gives for such a file: "File open err" for a
+// name it would not open or a file beyond its bound, "File format err" for
+// contents it refuses. The plan and the table in memory stay as they are.
+EMSCRIPTEN_KEEPALIVE const char* loan_upload_refusal(const char* name, const char* data, int size) {
+  static std::string refusal;
+  refusal.clear();
+  const std::string file(name);
+  const bool table = file == plan::kinnam;
+  if ((!table && !plan_file_name(file)) || size < 0 || static_cast<std::size_t>(size) > platform::kTextFileBound) {
+    return (refusal = "File open err").c_str();
+  }
+  const std::string text(data, static_cast<std::size_t>(size));
+  bool good = false;
+  if (table) {
+    good = whole_rate_table(text);
+  } else {
+    const compare::KeptPlan kept;
+    good = plan::read_plan_checked(text) == plan::PlanLoad::ok;
+  }
+  if (!good) refusal = "File format err";
+  return refusal.c_str();
+}
+
+// The page stored or removed a file of the folder.
+EMSCRIPTEN_KEEPALIVE void loan_files_changed() { platform::web::store_folder(); }
+
+EMSCRIPTEN_KEEPALIVE int loan_idle() { return platform::web::idle(); }
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  if (const std::string error = platform::web::mount_folder(kFolder); !error.empty()) {
+    std::fprintf(stderr, "ERROR : %s\n", error.c_str());
+    return 1;
+  }
+  // The first visit: the folder gets the table of standard rates the program starts with.
+  if (!platform::file_exists(plan::kinnam)) {
+    plan::reset_rate_table();
+    plan::write_table_file();
+  }
+  platform::set_printer_sink(std::make_unique<DownloadSink>());
+  // The page's canvas is the program's window.
+  platform::set_sdl_factory(platform::web::make);
+  int status = 0;
+  try {
+    status = screens::main(argc, argv);
+  } catch (const platform::ProgramExit& e) {
+    status = e.status;
+  }
+  platform::close_display();
+  web_ended(status);
+  return status;
+}

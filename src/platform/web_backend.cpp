@@ -1,0 +1,219 @@
+// The web backend: canvas frames through EM_JS, keys from emscripten's HTML5 callbacks, Web Audio tones.
+#include "platform/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/encoding.h"
+#include "platform/keyboard.h"
+#include "platform/surface.h"
+
+// The page side, written in JavaScript: the canvas context is looked up once.
+EM_JS(void, web_present, (const std::uint8_t* rgba, int width, int height), {
+  const canvas = Module.canvas || document.getElementById('screen');
+  if (!Module.loanContext) Module.loanContext = canvas.getContext('2d', {alpha: false});
+  const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4).slice(), width, height);
+  Module.loanContext.putImageData(image, 0, 0);
+  Module.loanFrames = (Module.loanFrames || 0) + 1;
+  if (Module.onLoanFrame) Module.onLoanFrame(Module.loanFrames);
+});
+
+// A square wave at hz through Web Audio; the context opens at the first tone
+// (browsers allow sound only after a key press, which every beep follows).
+EM_JS(void, web_tone, (int hz), {
+  try {
+    if (!Module.loanAudio) {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      Module.loanAudio = new Context();
+      Module.loanGain = Module.loanAudio.createGain();
+      Module.loanGain.gain.value = 0.08;
+      Module.loanGain.connect(Module.loanAudio.destination);
+    }
+    if (Module.loanOscillator) Module.loanOscillator.stop();
+    const osc = Module.loanAudio.createOscillator();
+    osc.type = 'square';
+    osc.frequency.value = hz;
+    osc.connect(Module.loanGain);
+    osc.start();
+    Module.loanOscillator = osc;
+  } catch (e) {
+    // A browser without sound: the beep is silent, its length still waited.
+  }
+});
+
+EM_JS(void, web_tone_off, (), {
+  if (Module.loanOscillator) {
+    try { Module.loanOscillator.stop(); } catch (e) {}
+    Module.loanOscillator = null;
+  }
+});
+
+EM_JS(void, web_set_idle, (int waiting), { Module.loanIdle = waiting; });
+
+EM_JS(void, web_mount, (const char* folder), {
+  const dir = UTF8ToString(folder);
+  FS.mkdir(dir);
+  FS.mount(IDBFS, {}, dir);
+  Module.loanFolder = dir;
+  Module.loanSynced = 0;
+  FS.syncfs(true, function(error) {
+    if (error) console.warn('loan: the stored files could not be read: ' + error);
+    Module.loanSynced = 1;
+  });
+});
+
+EM_JS(int, web_mount_done, (), { return Module.loanSynced; });
+
+EM_JS(void, web_store, (), {
+  if (Module.loanStoring) {
+    Module.loanStoreAgain = true;
+    return;
+  }
+  Module.loanStoring = true;
+  FS.syncfs(false, function done(error) {
+    if (error) console.warn('loan: the files could not be stored: ' + error);
+    if (Module.loanStoreAgain) {
+      Module.loanStoreAgain = false;
+      FS.syncfs(false, done);
+      return;
+    }
+    Module.loanStoring = false;
+    Module.loanStored = (Module.loanStored || 0) + 1;
+    if (Module.onLoanFiles) Module.onLoanFiles();
+  });
+});
+
+namespace platform::web {
+
+namespace {
+
+// How long one browser turn lasts while the program waits for a key: short
+// enough that a key shows on the canvas within a frame.
+constexpr int kSliceMs = 4;
+
+int idle_flag = 0;
+
+void set_idle(int waiting) {
+  if (idle_flag == waiting) return;
+  idle_flag = waiting;
+  web_set_idle(waiting);
+}
+
+// The key press a keydown event stands for, as the window delivers it; false
+// for keys the program does not take (the browser keeps those).
+bool key_for_event(const EmscriptenKeyboardEvent& e, KeyPress& key) {
+  const std::string_view name(e.key);
+  if (e.altKey || e.metaKey) return false;
+  if (name == "Enter") return key = kKeyEnter, true;
+  if (name == "Backspace") return key = kKeyBackspace, true;
+  if (name == "Escape") return key = kKeyEsc, true;
+  if (name == "Tab") return key = kKeyTab, true;
+  if (name == "ArrowUp") return key = kKeyUp, true;
+  if (name == "ArrowDown") return key = kKeyDown, true;
+  if (name == "ArrowLeft") return key = kKeyLeft, true;
+  if (name == "ArrowRight") return key = kKeyRight, true;
+  if (name.empty()) return false;
+  const DecodedChar c = decode_utf8(name, 0);
+  if (c.malformed || c.length != name.size()) return false;  // "Shift", "F1", ...
+  if (e.ctrlKey) {
+    // Ctrl with a letter: its control code (Ctrl+E 5 and Ctrl+X 24 move the menu cursor).
+    if (c.cp >= 'a' && c.cp <= 'z') return key = KeyPress{static_cast<std::uint8_t>(c.cp - 'a' + 1), 0, 0}, true;
+    if (c.cp >= 'A' && c.cp <= 'Z') return key = KeyPress{static_cast<std::uint8_t>(c.cp - 'A' + 1), 0, 0}, true;
+    return false;
+  }
+  key = key_for_char(c.cp);
+  return true;
+}
+
+EM_BOOL on_keydown(int, const EmscriptenKeyboardEvent* e, void*) {
+  KeyPress key;
+  if (!key_for_event(*e, key)) return EM_FALSE;
+  push_key(key);
+  set_idle(0);
+  return EM_TRUE;  // the page does not scroll or go back on the program's keys
+}
+
+class WebBackend final : public Backend {
+ public:
+  void pump(int wait_ms) override {
+    present();
+    if (keys_queued() > 0 || wait_ms == 0) return;
+    // Waiting for a key with none queued: the browser runs until one comes
+    // or the wait is over (read_key pumps again until a key arrives).
+    set_idle(1);
+    int waited = 0;
+    while (keys_queued() == 0 && (wait_ms == kWaitForKey || waited < wait_ms)) {
+      emscripten_sleep(kSliceMs);
+      waited += kSliceMs;
+    }
+    set_idle(keys_queued() == 0 ? 1 : 0);
+  }
+
+  void delay(int ms) override {
+    present();
+    set_idle(0);
+    // Keys typed meanwhile stay queued, as in the BIOS buffer.
+    emscripten_sleep(static_cast<unsigned>(ms));
+  }
+
+  void sound(int hz) override { web_tone(hz); }
+  void nosound() override { web_tone_off(); }
+  void files_changed() override { store_folder(); }
+
+ private:
+  // Draws the surface on the canvas when it changed since the last frame.
+  void present() {
+    const Surface& s = surface();
+    if (shown_ && s.generation == generation_ && s.palette == palette_) return;
+    for (std::size_t i = 0; i < s.pixels.size(); ++i) {
+      const Rgb c = s.colour(s.pixels[i]);
+      rgba_[i * 4] = c.r;
+      rgba_[i * 4 + 1] = c.g;
+      rgba_[i * 4 + 2] = c.b;
+      rgba_[i * 4 + 3] = 255;
+    }
+    web_present(rgba_.data(), kScreenWidth, kScreenHeight);
+    shown_ = true;
+    generation_ = s.generation;
+    palette_ = s.palette;
+  }
+
+  std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 4);
+  bool shown_ = false;
+  std::uint64_t generation_ = 0;
+  std::array<std::uint8_t, 16> palette_{};
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make(std::string& reason) {
+  const EMSCRIPTEN_RESULT r = emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, on_keydown);
+  if (r != EMSCRIPTEN_RESULT_SUCCESS) {
+    reason = "no canvas with the id \"screen\" on the page";
+    return nullptr;
+  }
+  return std::make_unique<WebBackend>();
+}
+
+std::string mount_folder(const char* folder) {
+  web_mount(folder);
+  while (web_mount_done() == 0) emscripten_sleep(5);
+  if (::chdir(folder) != 0) return std::string("cannot enter ") + folder;
+  return "";
+}
+
+void store_folder() { web_store(); }
+
+int idle() { return idle_flag; }
+
+}  // namespace platform::web

@@ -1,0 +1,31 @@
+// The web backend: the surface on an HTML canvas, keys from the page, the blocking waits as browser sleeps.
+//
+// Built only by the WebAssembly build (emscripten, -sASYNCIFY): every wait of
+// the program (a key, a delay, a tone) gives the browser its turn through
+// emscripten_sleep, so the page stays live while the program runs its own loops.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace platform::web {
+
+// The web backend: keys from the canvas with the id "screen" (which must
+// exist), frames drawn on it; nullptr and the reason when there is no such
+// canvas. It keeps the folder of mount_folder() stored after every change.
+std::unique_ptr<Backend> make(std::string& reason);
+
+// Mounts the browser's storage for this page (IndexedDB) at folder, reads
+// what it holds, and makes it the current directory; "" or why not.
+std::string mount_folder(const char* folder);
+
+// Copies the mounted folder to the browser's storage (a copy asked for while
+// one runs follows it); the page's file list is told when it is done.
+void store_folder();
+
+// The page tells whether the program waits for a key with nothing queued
+// (tests and the page's own timing read it): 1 waiting, 0 busy.
+int idle();
+
+}  // namespace platform::web

@@ -1,0 +1,158 @@
+#!/usr/bin/env node
+// loan-schedule.js (the WebAssembly build) against the native loan-schedule: random plans of
+// every kind with every option, identical output bytes and status.
+// Usage: schedule_test.js NATIVE_LOAN_SCHEDULE WEB_LOAN_SCHEDULE_JS [PLANS]
+'use strict';
+const {spawnSync} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const [native, web, count = '10000'] = process.argv.slice(2);
+if (!fs.existsSync(web)) {
+  console.log(`SKIP: ${web} is not built (make web; emscripten is installed by scripts/setup)`);
+  process.exit(77);
+}
+
+// A seeded generator, so that a failure can be run again.
+let seed = Number(process.env.LOAN_SEED || 20270) >>> 0 || 1;
+function random() {
+  // xorshift32
+  seed ^= seed << 13; seed >>>= 0;
+  seed ^= seed >>> 17;
+  seed ^= seed << 5; seed >>>= 0;
+  return seed / 4294967296;
+}
+const pick = (list) => list[Math.floor(random() * list.length)];
+const between = (lo, hi) => lo + Math.floor(random() * (hi - lo + 1));
+
+// A rate in percent with up to three decimals, now and then a round one or 0.
+function rate() {
+  const r = random();
+  if (r < 0.05) return 0;
+  if (r < 0.25) return between(1, 12) / 2;
+  return between(1, 12000) / 1000;
+}
+
+// One slot in use: category, amounts in 万, term, method, step option, up to three stages.
+function slot() {
+  const method = between(1, 3);
+  const option = method === 1 ? between(1, 3) : 1;
+  const term = option === 1 ? between(1, 35) : between(11, 35);
+  const amount = pick([between(1, 9999), between(100, 5000), between(1, 99999)]);
+  const bonus = random() < 0.4 ? Math.floor(amount * pick([0, 0.1, 0.2, 0.4, 1])) : 0;
+  const stages = [];
+  let left = term;
+  const n = option === 1 ? between(1, 3) : 2;
+  for (let s = 0; s < n && left > 0; ++s) {
+    const years = s === n - 1 ? left : (option !== 1 && s === 0 ? between(5, 10) : between(1, left));
+    stages.push([Math.min(years, left), rate()]);
+    left -= Math.min(years, left);
+  }
+  while (stages.length < 3) stages.push([0, 0]);
+  return {category: between(1, 8), amount, monthly: amount - bonus, bonus, term, method, option, stages};
+}
+
+function planText(slots) {
+  let out = '';
+  for (let i = 0; i < 5; ++i) {
+    const s = slots[i];
+    if (!s) {
+      out += '0 0 0.000000 0.000000 0.000000 0\r\n0 0 0 0 0\r\n0.000000 0.000000 0.000000\r\n';
+      continue;
+    }
+    out += `1 ${s.category} ${s.amount.toFixed(6)} ${s.monthly.toFixed(6)} ${s.bonus.toFixed(6)} ${s.term}\r\n`;
+    out += `${s.method} ${s.option} ${s.stages.map((x) => x[0]).join(' ')}\r\n`;
+    out += `${s.stages.map((x) => x[1].toFixed(6)).join(' ')}\r\n`;
+  }
+  return out;
+}
+
+// The options of one run: every use of the tool, each with its own options.
+function options(plans) {
+  const single = plans.every((p) => p.used.length === 1);
+  const year = between(1, 35);
+  const yen = between(1, 5000) * 1000;
+  return pick([
+    () => [],
+    () => ['--monthly', String(year)],
+    () => ['--first-year', pick(['interest', 'level', String(between(10000, 300000))])],
+    () => ['--monthly', String(between(1, 5)), '--first-year', 'interest'],
+    () => ['--slot', '1'],
+    () => ['--summary'],
+    () => ['--summary', '--income', String(between(200, 2000))],
+    () => ['--summary', '--first-year', pick(['interest', 'level'])],
+    () => (single ? ['--prepay', `${between(1, 20)}.${between(1, 12)}=${yen}`] : ['--slot', '1']),
+    () => (single ? ['--prepay', `${between(1, 20)}.${between(1, 12)}=${between(10, 900)}万:reduce`, '--summary'] : ['--summary']),
+    () => (single ? ['--prepay', `${between(1, 10)}.${between(1, 12)}=${yen}:shorten`, '--prepay',
+      `${between(11, 30)}.${between(1, 12)}=${yen}:reduce`, '--monthly', String(year)] : []),
+  ])();
+}
+
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'loan-schedule-web-'));
+let compared = 0;
+let differ = 0;
+function run(args) {
+  const a = spawnSync(path.resolve(native), args, {cwd: dir, maxBuffer: 1 << 28});
+  const b = spawnSync(process.execPath, [path.resolve(web), ...args], {cwd: dir, maxBuffer: 1 << 28});
+  const same = a.status === b.status && Buffer.compare(a.stdout, b.stdout) === 0 && Buffer.compare(a.stderr, b.stderr) === 0;
+  if (!same && differ++ < 5) {
+    const first = (x, y) => { let i = 0; while (i < x.length && x[i] === y[i]) ++i; return i; };
+    const at = first(a.stdout, b.stdout);
+    console.log(`DIFFER: loan-schedule ${args.join(' ')} (in ${dir}, LOAN_SEED=${process.env.LOAN_SEED || 20270})`);
+    console.log(`  status ${a.status} / ${b.status}; stdout from byte ${at}:`);
+    console.log('  native: ' + JSON.stringify(a.stdout.subarray(at, at + 120).toString()));
+    console.log('  wasm:   ' + JSON.stringify(b.stdout.subarray(at, at + 120).toString()));
+    // The plan files that differ on their own, kept for a look.
+    const plans = args.filter((x) => x.endsWith('.LON'));
+    const options = args.filter((x) => !x.endsWith('.LON'));
+    for (const plan of plans.length > 1 ? plans : []) {
+      const one = [...options, plan];
+      const x = spawnSync(path.resolve(native), one, {cwd: dir});
+      const y = spawnSync(process.execPath, [path.resolve(web), ...one], {cwd: dir});
+      if (Buffer.compare(x.stdout, y.stdout) !== 0) {
+        const kept = path.join(os.tmpdir(), `loan-differ-${plan}`);
+        fs.copyFileSync(path.join(dir, plan), kept);
+        console.log(`  ${plan} alone differs (kept as ${kept}): loan-schedule ${options.join(' ')}`);
+      }
+    }
+    if (Buffer.compare(a.stderr, b.stderr) !== 0) console.log(`  stderr: ${JSON.stringify(a.stderr.toString())} / ${JSON.stringify(b.stderr.toString())}`);
+  }
+  ++compared;
+}
+
+const perRun = 200;
+let written = 0;
+while (written < Number(count)) {
+  const batch = [];
+  for (let i = 0; i < perRun && written < Number(count); ++i, ++written) {
+    const slots = [];
+    const used = [];
+    const n = random() < 0.7 ? 1 : between(2, 5);
+    for (let k = 0; k < 5; ++k) {
+      if (used.length < n && (random() < 0.6 || 5 - k <= n - used.length)) {
+        slots[k] = slot();
+        used.push(k);
+      }
+    }
+    const name = `P${written}.LON`;
+    fs.writeFileSync(path.join(dir, name), planText(slots));
+    batch.push({name, used});
+  }
+  // Plans of one slot in one run (prepayments take one slot), the others in another.
+  for (const group of [batch.filter((p) => p.used.length === 1), batch.filter((p) => p.used.length > 1)]) {
+    if (group.length > 0) run([...options(group), ...group.map((p) => p.name)]);
+  }
+  for (const p of batch) fs.unlinkSync(path.join(dir, p.name));
+}
+// The borrowable amount: no plan file.
+for (let i = 0; i < 40; ++i) {
+  const args = ['--borrowable', String(between(100, 3000)), '--ratio', pick(['auto', String(between(10, 40))]),
+    '--rate', String(rate()), '--years', String(between(1, 50))];
+  if (random() < 0.5) args.push('--bonus-share', String(between(0, 100)));
+  if (random() < 0.3) args.push('--debts', `${between(1, 100)}万`);
+  run(args);
+}
+fs.rmSync(dir, {recursive: true, force: true});
+console.log(`${compared} runs over ${count} plans: ${differ === 0 ? 'identical' : differ + ' differ'}`);
+process.exit(differ === 0 ? 0 : 1);
