@@ -274,7 +274,6 @@ TEST(ReplaceFile, AnOrdinaryUserWritesInPlaceWhereNoTemporaryFileCanBeMade) {
   if (!user.dropped()) ::chmod((user / "locked").c_str(), 0555);  // as root it is root's, 755
   const ino_t ino = info(user / "locked/OPEN.LON").st_ino;
   user.run([&] {
-    ::setenv("XDG_CACHE_HOME", (user.dir() / "cache").c_str(), 1);  // where the copy of the old contents goes
     EXPECT_EQ(platform::replace_file("locked/OPEN.LON", "new plan"), WriteResult::ok);
     EXPECT_EQ(platform::replace_file("locked/RO.LON", "new plan"), WriteResult::open_failed);
     EXPECT_EQ(platform::replace_file("locked/NEW.LON", "new plan"), WriteResult::open_failed);
