@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <set>
@@ -223,26 +224,58 @@ bool copy_contents(int in, int out) {
   }
 }
 
-// A copy of the old contents beside a file about to be written in place:
-// "NAME~", or "NAME.~N~" when that name is taken (perhaps by the copy a
-// killed save left), readable by its maker only. Empty when none can be made
-// (the directory takes no new file, the old file cannot be read).
+// The saver's own folder for copies that cannot go beside their file:
+// $XDG_CACHE_HOME/loan, else ~/.cache/loan, made private on first use. Empty
+// when there is none, or when what is there is not a private folder of ours.
+std::string private_copy_folder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  std::string base;
+  if (cache != nullptr && cache[0] == kPathSeparator) {
+    base = cache;
+  } else if (home != nullptr && home[0] == kPathSeparator) {
+    base = std::string(home) + "/.cache";
+  } else {
+    return {};
+  }
+  ::mkdir(base.c_str(), 0700);  // may be there already
+  const std::string dir = base + "/loan";
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 0077) != 0)
+    return {};
+  return dir + kPathSeparator;
+}
+
+// Creates "BASE~", or "BASE.~N~" when that name is taken (perhaps by the
+// copy a killed save left), readable by its maker only; -1 when none can be.
+int create_copy(const std::string& base, std::string& name) {
+  for (int n = 0; n < 100; ++n) {
+    name = n == 0 ? base + "~" : base + ".~" + std::to_string(n) + "~";
+    const int out = create_exclusive(name, kPrivateMode);
+    if (out >= 0 || errno != EEXIST) return out;
+  }
+  return -1;
+}
+
+// A copy of the old contents of a file about to be written in place: beside
+// it, or where the directory takes no new file, in the saver's own folder.
+// Empty when none can be made (nowhere to put it, the old file cannot be read).
 std::string make_backup(const std::string& target) {
   const int in = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (in < 0) return {};
   std::string name;
-  int out = -1;
-  for (int n = 0; n < 100 && out < 0; ++n) {
-    name = n == 0 ? target + "~" : target + ".~" + std::to_string(n) + "~";
-    out = create_exclusive(name, kPrivateMode);
-    if (out < 0 && errno != EEXIST) break;
+  int out = create_copy(target, name);
+  if (out < 0) {
+    const std::string folder = private_copy_folder();
+    if (!folder.empty()) out = create_copy(folder + name_part(target), name);
   }
   bool ok = out >= 0 && copy_contents(in, out) && ::fsync(out) == 0;
   ::close(in);
   if (out >= 0 && ::close(out) != 0) ok = false;
   if (out >= 0 && !ok) ::unlink(name.c_str());
   if (!ok) return {};
-  sync_directory(directory_part(target));
+  sync_directory(directory_part(name));
   return name;
 }
 
@@ -431,6 +464,12 @@ WriteResult FileReplacement::open(const std::string& path, std::size_t size_hint
   // killed between its write and its truncation leaves them whole; the copy
   // goes once the new contents are complete.
   backup_ = make_backup(*target);
+  // Mended: with no copy anywhere, a kill between the write and the cut of the
+  // old tail would leave the file half new: the save is refused, the file kept.
+  if (backup_.empty()) {
+    ::close(fd);
+    return WriteResult::open_failed;
+  }
   // Room for the new contents first, so that a full disk is found before the
   // old contents are touched (a file system without the call is written as is).
   if (size_hint > static_cast<std::uintmax_t>(st.st_size)) {

@@ -285,6 +285,54 @@ TEST(ReplaceFile, AnOrdinaryUserWritesInPlaceWhereNoTemporaryFileCanBeMade) {
   EXPECT_EQ(support::names_in(user / "locked"), (std::vector<std::string>{"OPEN.LON", "RO.LON"}));
 }
 
+// In a folder that takes no new file the copy of the old contents goes to the
+// saver's own folder, so a save killed between its write and the cut of the old
+// tail leaves them whole there; with no such folder the save is refused and the
+// file stays as it was.
+TEST(ReplaceFile, AKilledSaveInAFolderThatTakesNoNewFileLeavesTheOldContentsWhole) {
+  support::Unprivileged user;
+  if (!user.available()) GTEST_SKIP() << user.why_not();
+  fs::create_directory(user / "locked");
+  const std::string old_plan = "old plan, longer than the new one";
+  support::write_bytes(user / "locked/A.LON", old_plan);
+  ::chmod((user / "locked/A.LON").c_str(), 0666);
+  if (!user.dropped()) ::chmod((user / "locked").c_str(), 0555);
+  user.run([&] {
+    ::setenv("XDG_CACHE_HOME", (user.dir() / "cache").c_str(), 1);
+    int written[2];
+    ASSERT_EQ(::pipe(written), 0);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(written[0]);
+      platform::FileReplacement f;
+      if (f.open("locked/A.LON") != WriteResult::ok || !f.write("new plan", 8)) ::_exit(4);
+      const char c = 'w';
+      if (::write(written[1], &c, 1) != 1) ::_exit(4);
+      for (;;) ::pause();  // killed here, before the commit cuts the old tail
+    }
+    ASSERT_GT(pid, 0);
+    ::close(written[1]);
+    char c = 0;
+    const bool wrote = ::read(written[0], &c, 1) == 1;
+    ::close(written[0]);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(wrote);
+    EXPECT_EQ(support::read_bytes("cache/loan/A.LON~"), old_plan);
+    EXPECT_EQ(info("cache/loan").st_mode & 0077, 0u) << "the saver's folder is private";
+    EXPECT_EQ(info("cache/loan/A.LON~").st_mode & 0077, 0u) << "the copy is its maker's only";
+
+    // Nowhere to put a copy: refused, nothing written.
+    support::write_bytes("locked/A.LON", old_plan);
+    ::unsetenv("XDG_CACHE_HOME");
+    ::unsetenv("HOME");
+    EXPECT_EQ(platform::replace_file("locked/A.LON", "new plan"), WriteResult::open_failed);
+    EXPECT_EQ(support::read_bytes("locked/A.LON"), old_plan);
+  });
+  EXPECT_EQ(support::names_in(user / "locked"), std::vector<std::string>{"A.LON"});
+}
+
 // Root saving a file of another user keeps its owner, group and mode, so that
 // the owner can still write it; that user's own saves keep them too.
 TEST(ReplaceFile, OwnerAndGroupOfTheOldFileAreKept) {

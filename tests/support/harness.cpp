@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include <algorithm>
 #include <cerrno>
@@ -249,6 +250,10 @@ void Unprivileged::run(const std::function<void()>& body) const {
   const pid_t pid = ::fork();
   if (pid == 0) {
     int code = 0;
+    // The user's home is its folder, so what a case keeps in a home (the copy of
+    // a file saved in place) stays there, never in the real home of the tester.
+    ::setenv("HOME", dir_.c_str(), 1);
+    for (const char* xdg : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) ::unsetenv(xdg);
     if ((dropped_ && !become(uid_, gid_)) || ::chdir(dir_.c_str()) != 0) {
       code = 3;
     } else {
