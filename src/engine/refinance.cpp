@@ -2,24 +2,20 @@
 #include "engine/refinance.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "engine/amount.h"
+#include "engine/arith.h"
 #include "engine/calendar.h"
-#include "engine/schedule.h"
-#include "plan/plan.h"
 
 namespace engine {
 
 std::vector<Period> level_months(double balance, double percent, int months) {
   const double rate = rate_per_period(percent, plan::mth);
-  const double mt = static_cast<double>(months);
-  const double instalment = level_instalment(balance, rate, std::pow(1 + rate, mt), mt);
+  const double instalment = level_instalment_over(balance, rate, static_cast<double>(months));
   std::vector<Period> out(static_cast<size_t>(months));
   double cumulative = 0;
   for (int n = 1; n <= months; ++n) {
     Period& p = out[static_cast<size_t>(n - 1)];
-    p.interest = static_cast<double>(int45(static_cast<double>(static_cast<long double>(balance) * rate)));
+    p.interest = period_interest(balance, rate);
     p.principal = n == months ? balance : std::min(instalment - p.interest, balance);
     p.payment = p.principal + p.interest;
     balance -= p.principal;
