@@ -81,8 +81,8 @@ PlanSummary variable_plan_summary(int only, const std::vector<Prepayment>& prepa
     slot.highest_monthly = t.highest_monthly;
     if (plan_monthly.size() < s.figures.monthly.size()) plan_monthly.resize(s.figures.monthly.size());
     for (size_t m = 0; m < s.figures.monthly.size(); ++m) plan_monthly[m] += s.figures.monthly[m].payment;
-    add(plan.now, slot.now);
-    add(plan.before, slot.before);
+    add_totals(plan.now, slot.now);
+    add_totals(plan.before, slot.before);
     plan.amount += slot.amount;
     plan.unpaid_settled += slot.unpaid_settled;
     plan.slots.push_back(slot);
