@@ -551,7 +551,8 @@ const Option kOptions[] = {
              "disagree, unconfirmed); read it before relying on a row.\n"
              "Rows for 2022-25 follow the published caps, rows for\n"
              "2026-30 the 2026 reform as reported. A year the table does\n"
-             "not cover is refused.",
+             "not cover is refused; a home it gives no credit (a cap of 0)\n"
+             "has no rows.",
      .man = ".B \\-\\-tax\\-credit\n"
             "The mortgage tax credit (住宅ローン控除) of each credit year:\n"
             ".BR plan,\\:year,\\:year_end_balance,\\:cap,\\:base,\\:credit,\\:income_tax_used,\\:resident_tax_used,"
