@@ -714,7 +714,7 @@ const Option kOptions[] = {
      .help = "Repeatable. Tags a slot as NAME's (ペアローン). Rows then\n"
              "have a borrower column; --summary adds a row per borrower\n"
              "(slot: their slots joined by +) whose burden_pct is on\n"
-             "their income, and the all row's is on --income or else on\n"
+             "their income; slot and all rows' is on --income or else on\n"
              "the borrowers' incomes together (収入合算). --tax-credit\n"
              "gives each borrower's credit from their own slots, against\n"
              "a cap of their own.",
