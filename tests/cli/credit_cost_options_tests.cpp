@@ -80,8 +80,9 @@ TEST_F(CreditCostOptions, TaxCreditRowsOfAZeroRateLoan) {
   const Run sum = run({plan, "--summary", "--tax-credit", "--start", "2025.04", "--existing", "--credit-table", kTable});
   ASSERT_EQ(sum.status, 0) << sum.err;
   const int64_t total = 77'700 + 69'300 + 60'900 + 52'500 + 44'100 + 35'700 + 27'300 + 18'900 + 10'500 + 2'100;
-  EXPECT_NE(sum.out.find(",tax_credit_total\n"), std::string::npos) << sum.out;
-  EXPECT_NE(sum.out.find(",all,,12000000,120,100000,0,1200000,12000000,0," + std::to_string(total) + "\n"),
+  // --start adds the end column before it: the last instalment is paid in March 2035.
+  EXPECT_NE(sum.out.find(",end,tax_credit_total\n"), std::string::npos) << sum.out;
+  EXPECT_NE(sum.out.find(",all,,12000000,120,100000,0,1200000,12000000,0,2035-03," + std::to_string(total) + "\n"),
             std::string::npos)
       << sum.out;
 }
@@ -176,7 +177,7 @@ TEST_F(CreditCostOptions, RefusalsNameWhatIsWrong) {
   const Case cases[] = {
       {{plan, "--tax-credit"}, "--tax-credit needs --start"},
       {{plan, "--entry", "2025"}, "--entry is used only with --tax-credit"},
-      {{plan, "--tax-credit", "--start", "2025.13"}, "--start takes YYYY.MM"},
+      {{plan, "--tax-credit", "--start", "2025.13"}, "--start 2025.13: month '13' is not 1 to 12"},
       {{plan, "--tax-credit", "--start", "2025.04", "--house", "villa"},
        "--house takes certified, zeh, energy or other, not 'villa'"},
       {{plan, "--tax-credit", "--start", "2031.04", "--credit-table", kTable},
@@ -198,6 +199,7 @@ TEST_F(CreditCostOptions, RefusalsNameWhatIsWrong) {
       {{plan, "--tax-credit", "--start", "2025.04", "--share", "a=70", "--share", "b=40"},
        "--share: the shares add up to 110 %, above 100"},
       {{plan, "--age", "40"}, "--age is used only with --borrowable"},
+      {{plan, "--summary", "--fee", "1%", "--variable"}, "--fee and --variable cannot be used together"},
       {{"--borrowable", "600", "--ratio", "35", "--rate", "1", "--years", "35", "--age", "80"},
        "--age 80 leaves no term before the end age 80"},
   };
