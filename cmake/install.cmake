@@ -8,9 +8,11 @@
 #   share/man/man1/                           loan.1.gz, loan-schedule.1.gz, loan-print.1.gz
 #   share/doc/loan/                           README.md, behaviour.md, copyright, changelog.Debian.gz
 #   share/lintian/overrides/loan              the one lintian warning that does not apply
+#   share/loan/                               tax_credit.csv (the tax credit's caps, found from bin/../share/loan)
 #
 # Nothing installed refers to the build or source tree: the font table and the window icon are
-# compiled in, the rate table and plan files are looked for in the current directory.
+# compiled in, the rate table and plan files are looked for in the current directory, the tax
+# credit table beside the program.
 set(CMAKE_INSTALL_DOCDIR "share/doc/loan" CACHE PATH "Documentation directory (README, behaviour notes)")
 include(GNUInstallDirs)
 # Directories made by the install are 0755 whatever the umask (the files' modes are set by
@@ -65,6 +67,7 @@ foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/data/icons/${size}x${size}/loan.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/data/tax_credit.csv DESTINATION ${CMAKE_INSTALL_DATADIR}/loan)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/behaviour.md
               ${PROJECT_SOURCE_DIR}/data/debian/copyright ${changelog_gz}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

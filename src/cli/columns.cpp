@@ -29,7 +29,14 @@ bool several_plans(const Request& o) { return o.files.size() > 1; }
 bool variable(const Request& o) { return o.variable; }
 bool dated(const Request& o) { return o.start_year != 0; }
 bool prepaid(const Request& o) { return !o.prepay.empty(); }
-bool with_income(const Request& o) { return o.income_yen != 0; }
+bool with_income(const Request& o) {
+  return o.income_yen != 0 ||
+         std::any_of(o.borrowers.begin(), o.borrowers.end(), [](const engine::Borrower& b) { return b.income_yen != 0; });
+}
+bool with_borrowers(const Request& o) { return !o.borrowers.empty(); }
+bool with_costs(const Request& o) { return o.costs(); }
+bool with_credit(const Request& o) { return o.tax_credit; }
+std::string yen_or_blank(const std::optional<int64_t>& v) { return v ? std::to_string(*v) : std::string(); }
 
 using Schedule = Column<ScheduleRow>;
 
@@ -69,6 +76,7 @@ constexpr auto kMonthly =
 const Column<SummaryRow> kSummary[] = {
     {"plan", [](const SummaryRow& r) { return std::string(r.plan); }},
     {"slot", [](const SummaryRow& r) { return r.slot; }},
+    {"borrower", [](const SummaryRow& r) { return csv_field(r.borrower); }, with_borrowers},
     {"method", [](const SummaryRow& r) { return r.method; }},
     {"amount", [](const SummaryRow& r) { return yen(r.amount); }},
     {"months", [](const SummaryRow& r) { return whole(r.now.months); }},
@@ -78,7 +86,9 @@ const Column<SummaryRow> kSummary[] = {
     {"total_paid", [](const SummaryRow& r) { return yen(r.now.total_paid); }},
     {"total_interest", [](const SummaryRow& r) { return yen(r.now.total_interest); }},
     {"burden_pct",
-     [](const SummaryRow& r) { return engine::burden_pct(engine::int45(r.now.first_year_total), r.income_yen); },
+     [](const SummaryRow& r) {
+       return r.income_yen == 0 ? std::string() : engine::burden_pct(engine::int45(r.now.first_year_total), r.income_yen);
+     },
      with_income},
     {"interest_saved", [](const SummaryRow& r) { return yen(r.before.total_interest - r.now.total_interest); },
      prepaid},
@@ -87,6 +97,39 @@ const Column<SummaryRow> kSummary[] = {
     {"unpaid_settled", [](const SummaryRow& r) { return yen(r.unpaid_settled); }, variable},
     {"highest_monthly", [](const SummaryRow& r) { return yen(r.highest_monthly); }, variable},
     {"end", [](const SummaryRow& r) { return date(r.calendar_end); }, dated},
+    {"fees", [](const SummaryRow& r) { return std::to_string(r.cost.fees); }, with_costs},
+    {"guarantee", [](const SummaryRow& r) { return std::to_string(r.cost.guarantee); }, with_costs},
+    {"insurance", [](const SummaryRow& r) { return std::to_string(r.cost.insurance); }, with_costs},
+    {"total_cost", [](const SummaryRow& r) { return std::to_string(r.cost.total_cost); }, with_costs},
+    {"effective_rate", [](const SummaryRow& r) { return r.cost.effective_rate; }, with_costs},
+    {"tax_credit_total", [](const SummaryRow& r) { return yen_or_blank(r.credit_total); }, with_credit},
+};
+
+const Column<CreditRow> kCredit[] = {
+    {"plan", [](const CreditRow& r) { return std::string(r.plan); }},
+    {"borrower", [](const CreditRow& r) { return csv_field(r.borrower); }, with_borrowers},
+    {"year", [](const CreditRow& r) { return whole(r.year.year); }},
+    {"year_end_balance", [](const CreditRow& r) { return std::to_string(r.year.year_end_balance); }},
+    {"cap", [](const CreditRow& r) { return std::to_string(r.year.cap); }},
+    {"base", [](const CreditRow& r) { return std::to_string(r.year.base); }},
+    {"credit", [](const CreditRow& r) { return std::to_string(r.year.credit); }},
+    {"income_tax_used", [](const CreditRow& r) { return yen_or_blank(r.year.income_tax_used); }},
+    {"resident_tax_used", [](const CreditRow& r) { return yen_or_blank(r.year.resident_tax_used); }},
+    {"unused", [](const CreditRow& r) { return yen_or_blank(r.year.unused); }},
+};
+
+const Column<RefinanceRow> kRefinance[] = {
+    {"plan", [](const RefinanceRow& r) { return std::string(r.plan); }},
+    {"slot", [](const RefinanceRow& r) { return whole(r.slot); }},
+    {"balance", [](const RefinanceRow& r) { return yen(r.found.balance); }},
+    {"old_instalment", [](const RefinanceRow& r) { return yen(r.found.old_instalment); }},
+    {"old_remaining", [](const RefinanceRow& r) { return yen(r.found.old_remaining); }},
+    {"new_instalment", [](const RefinanceRow& r) { return yen(r.found.new_instalment); }},
+    {"new_total", [](const RefinanceRow& r) { return yen(r.found.new_total); }},
+    {"costs", [](const RefinanceRow& r) { return std::to_string(r.found.costs); }},
+    {"saving", [](const RefinanceRow& r) { return yen(r.found.saving); }},
+    {"break_even_month",
+     [](const RefinanceRow& r) { return r.found.break_even_month ? whole(*r.found.break_even_month) : std::string(); }},
 };
 
 const Column<BorrowableRow> kBorrowable[] = {
@@ -106,6 +149,8 @@ std::span<const Column<ScheduleRow>> yearly_columns() { return kYearly; }
 std::span<const Column<ScheduleRow>> monthly_columns() { return kMonthly; }
 std::span<const Column<SummaryRow>> summary_columns() { return kSummary; }
 std::span<const Column<BorrowableRow>> borrowable_columns() { return kBorrowable; }
+std::span<const Column<CreditRow>> credit_columns() { return kCredit; }
+std::span<const Column<RefinanceRow>> refinance_columns() { return kRefinance; }
 
 std::string csv_field(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "engine/borrowable.h"
 #include "engine/prepayment.h"
 #include "engine/variable.h"
+#include "engine/refinance.h"
+#include "engine/tax_credit.h"
 
 namespace cli {
 
@@ -35,16 +38,39 @@ struct ScheduleRow {
   int calendar = 0;         // --start: year x 12 + month - 1 of the row's last instalment
 };
 
-// A row of the summary: a slot, or the "all" row of a plan.
+// What the cost options add to a summary row.
+struct CostFigures {
+  int64_t fees = 0, guarantee = 0, insurance = 0, total_cost = 0;
+  std::string effective_rate;  // three decimals; empty when there is none
+};
+
+// A row of the summary: a slot, a borrower's slots, or the "all" row of a plan.
 struct SummaryRow {
   std::string_view plan = {};
   std::string slot = {};
   std::string method = {};
   double amount = 0;
   engine::LoanTotals now = {}, before = {};  // with the prepayments and without them
-  int64_t income_yen = 0;
+  int64_t income_yen = 0;                    // 0: no burden_pct in this row
   double last_instalment = 0, unpaid_settled = 0, highest_monthly = 0;  // --variable
   int calendar_end = 0;  // --start: year x 12 + month - 1 of the last instalment
+  std::string borrower = {};
+  CostFigures cost = {};
+  std::optional<int64_t> credit_total = {};
+};
+
+// A credit year of the tax credit, of the plan or of one borrower.
+struct CreditRow {
+  std::string_view plan = {};
+  std::string borrower = {};
+  engine::CreditYear year = {};
+};
+
+// A slot refinanced.
+struct RefinanceRow {
+  std::string_view plan = {};
+  int slot = 0;
+  engine::Refinance found = {};
 };
 
 struct BorrowableRow {
@@ -56,6 +82,8 @@ std::span<const Column<ScheduleRow>> yearly_columns();
 std::span<const Column<ScheduleRow>> monthly_columns();
 std::span<const Column<SummaryRow>> summary_columns();
 std::span<const Column<BorrowableRow>> borrowable_columns();
+std::span<const Column<CreditRow>> credit_columns();
+std::span<const Column<RefinanceRow>> refinance_columns();
 
 // A CSV field: quoted (with its quotes doubled) when it holds a comma, a quote or a line end.
 std::string csv_field(const std::string& text);

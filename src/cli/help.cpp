@@ -12,13 +12,17 @@ namespace {
 
 constexpr std::string_view kHead = R"(Usage: loan-schedule [OPTION]... PLAN.LON...
        loan-schedule --summary [--income MAN] [OPTION]... PLAN.LON...
+       loan-schedule --tax-credit --start YYYY.MM [OPTION]... PLAN.LON...
+       loan-schedule --refinance YYYY.MM --new-rate PCT --start YYYY.MM
+                     [OPTION]... PLAN.LON...
        loan-schedule --borrowable INCOME_MAN --ratio PCT --rate PCT --years N
-                     [--bonus-share PCT]
+                     [--bonus-share PCT] [--debts AMOUNT] [--age N]
        loan-schedule -h | --help | --version
 
 Prints the repayment schedules of loan plan files (.LON) as CSV (UTF-8, one
-header row), compares plans side by side, tries out prepayments, and works out
-the largest loan an income allows, and repays loans at variable rates. Amounts
+header row), compares plans side by side, tries out prepayments, repays loans
+at variable rates, works out the mortgage tax credit, what fees and insurance
+cost, whether refinancing pays, and the largest loan an income allows. Amounts
 are in yen; instalments and interest are truncated to the yen as the planner
 computes them (--rounding nearest: half up), and the last instalment of a loan
 settles its balance.
@@ -73,6 +77,10 @@ const HelpSection kSections[] = {
     {Section::summary, "Summary", {}, {}},
     {Section::prepayment, "Prepayment (一部繰上返済)", {}, {}},
     {Section::variable, "Variable rates (変動金利)", {}, {}},
+    {Section::tax_credit, "Mortgage tax credit (住宅ローン控除)", {}, {}},
+    {Section::costs, "Fees and insurance (諸費用)", {}, {}},
+    {Section::refinance, "Refinancing (借り換え)", {}, {}},
+    {Section::borrowers, "Two borrowers (ペアローン・収入合算)", {}, {}},
     {Section::borrowable, "Borrowable amount (借入可能額)", {}, {}},
     {Section::general, "", {}, {}},
 };

@@ -19,6 +19,7 @@ std::string borrowable_csv(Request o) {
     o.query.ratio_e4 = engine::standard_ratio_e4(o.query.income_yen);
     o.ratio_text = decimal_text(o.query.ratio_e4, 4);
   }
+  if (o.has("--age")) o.query.years = engine::term_by_age(o.query.years, o.age, o.end_age);
   const BorrowableRow row{o, engine::borrowable(o.query)};
   return header_line(borrowable_columns(), o) + row_line(borrowable_columns(), o, row);
 }
@@ -38,6 +39,10 @@ int loan_schedule(const std::vector<std::string>& args, std::ostream& out, std::
       return 1;
     }
     return 0;
+  }
+  if (o.borrowable && o.has("--age") && engine::term_by_age(o.query.years, o.age, o.end_age) == 0) {
+    err << "loan-schedule: --age " << o.age << " leaves no term before the end age " << o.end_age << '\n';
+    return 2;
   }
   bool ok = true;
   if (o.borrowable) {

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "cli/input.h"
+#include "plan/tax_credit_table.h"
 #include "platform/real_text.h"
 
 namespace cli {
@@ -15,6 +16,18 @@ const char* const kUsage =
     "loan-schedule --borrowable INCOME_MAN --ratio PCT --rate PCT --years N [--bonus-share PCT] (see --help)";
 
 bool Request::has(std::string_view name) const { return std::find(given.begin(), given.end(), name) != given.end(); }
+
+bool Request::costs() const {
+  return cost.fee.share_e4 != 0 || has("--fee") || has("--guarantee") || has("--insurance") || has("--financed");
+}
+
+engine::Borrower& Request::borrower(const std::string& name) {
+  for (engine::Borrower& b : borrowers) {
+    if (b.name == name) return b;
+  }
+  borrowers.push_back(engine::Borrower{name, {}, 0, 0});
+  return borrowers.back();
+}
 
 namespace {
 
@@ -184,6 +197,132 @@ std::optional<Failure> take_start(std::string_view name, const std::string& valu
   if (!m.error.empty()) return Failure{std::string(name) + " " + value + ": " + m.error};
   o.start_year = m.year;
   o.start_month = m.month;
+  return std::nullopt;
+}
+
+// The takes of the tax credit, costs, refinancing and borrowers.
+
+std::optional<Failure> take_house(std::string_view name, const std::string& value, Request& o) {
+  const auto h = plan::house_named(value);
+  if (!h) return refused(name, "certified, zeh, energy or other", value);
+  o.credit.house = *h;
+  return std::nullopt;
+}
+
+std::optional<Failure> take_household(std::string_view name, const std::string& value, Request& o) {
+  const auto h = plan::household_named(value);
+  if (!h || *h == plan::Household::any) return refused(name, "family or other", value);
+  o.credit.household = *h;
+  return std::nullopt;
+}
+
+std::optional<Failure> take_confirmed(std::string_view name, const std::string& value, Request& o) {
+  const auto d = plan::date_number(value);
+  if (!d) return refused(name, "the date of the building confirmation as YYYY-MM-DD", value);
+  o.credit.confirmed = *d;
+  return std::nullopt;
+}
+
+// [NAME=]YEN: a tax of one borrower, or of the plan's one borrower.
+Take tax(std::optional<int64_t> Request::Taxes::*field) {
+  return [field](std::string_view name, const std::string& value, Request& o) -> std::optional<Failure> {
+    const size_t eq = value.find('=');
+    const std::string who = eq == std::string::npos ? std::string() : value.substr(0, eq);
+    const Parsed v = amount(eq == std::string::npos ? value : value.substr(eq + 1), Unit::yen);
+    if (!v || v.value < 0) return refused(name, "[NAME=]an amount in yen of 0 or more", value, v);
+    o.taxes[who].*field = v.value;
+    return std::nullopt;
+  };
+}
+
+// PCT% of the loan, or an amount.
+std::optional<Failure> take_fee(std::string_view name, const std::string& value, Request& o) {
+  constexpr std::string_view kTakes = "a share of the loan such as 2.2% or an amount of 0 or more";
+  if (!value.empty() && value.back() == '%') {
+    const Parsed v = decimal(std::string_view(value).substr(0, value.size() - 1), 4);
+    if (!v) return refused(name, kTakes, value, v);
+    if (v.value <= 0 || v.value > 1'000'000) return refused(name, kTakes, value);
+    o.cost.fee = {v.value, 0};
+    return std::nullopt;
+  }
+  const Parsed v = amount(value, Unit::yen);
+  if (!v || v.value < 0) return refused(name, kTakes, value, v);
+  o.cost.fee = {0, v.value};
+  return std::nullopt;
+}
+
+// +PCT on the rate, above 0 and at most 10 (millionths of a percent).
+std::optional<Parsed> add_on(const std::string& value) {
+  if (value.size() < 2 || value[0] != '+') return std::nullopt;
+  Parsed v = decimal(std::string_view(value).substr(1), 6);
+  if (v && (v.value <= 0 || v.value > 10'000'000)) v.why = "not above 0 and at most 10";
+  return v;
+}
+
+std::optional<Failure> take_guarantee(std::string_view name, const std::string& value, Request& o) {
+  constexpr std::string_view kTakes = "an amount of 0 or more, or +PCT on the rate (above 0, at most 10)";
+  if (const auto v = add_on(value)) {
+    if (!*v) return refused(name, kTakes, value, *v);
+    o.cost.guarantee_add_e6 = v->value, o.cost.guarantee_yen = 0;
+    return std::nullopt;
+  }
+  const Parsed v = amount(value, Unit::yen);
+  if (!v || v.value < 0) return refused(name, kTakes, value, v);
+  o.cost.guarantee_yen = v.value, o.cost.guarantee_add_e6 = 0;
+  return std::nullopt;
+}
+
+std::optional<Failure> take_insurance(std::string_view name, const std::string& value, Request& o) {
+  const auto v = add_on(value);
+  if (!v || !*v) return refused(name, "+PCT on the rate (above 0, at most 10)", value, v ? *v : Parsed{});
+  o.cost.insurance_add_e6 = v->value;
+  return std::nullopt;
+}
+
+std::optional<Failure> take_refinance(std::string_view name, const std::string& value, Request& o) {
+  const CalendarMonth m = calendar_month(value);
+  if (!m.error.empty()) return Failure{std::string(name) + " " + value + ": " + m.error};
+  o.refinance = engine::YearMonth{m.year, m.month};
+  o.refinance_text = value;
+  return std::nullopt;
+}
+
+// SLOT=NAME[:INCOME_MAN]
+std::optional<Failure> take_borrower(std::string_view name, const std::string& value, Request& o) {
+  constexpr std::string_view kTakes = "SLOT=NAME[:INCOME_MAN] (slot 1 to 5, a name, an income in 万 above 0)";
+  const size_t eq = value.find('=');
+  if (eq == std::string::npos) return refused(name, kTakes, value);
+  const Parsed slot = whole_number(std::string_view(value).substr(0, eq));
+  if (!slot || slot.value < 1 || slot.value > 5) return refused(name, kTakes, value);
+  std::string who = value.substr(eq + 1);
+  int64_t income = 0;
+  if (const size_t colon = who.find(':'); colon != std::string::npos) {
+    const Parsed v = amount(std::string_view(who).substr(colon + 1), Unit::man);
+    if (!v || v.value <= 0 || v.value > kLargestIncome) return refused(name, kTakes, value, v);
+    income = v.value;
+    who.resize(colon);
+  }
+  if (who.empty()) return refused(name, kTakes, value);
+  for (const engine::Borrower& b : o.borrowers) {
+    if (std::find(b.slots.begin(), b.slots.end(), slot.value - 1) != b.slots.end()) {
+      return Failure{std::string(name) + " " + value + ": slot " + std::to_string(slot.value) + " is " + b.name + "'s already"};
+    }
+  }
+  engine::Borrower& b = o.borrower(who);
+  b.slots.push_back(static_cast<int16_t>(slot.value - 1));
+  if (income != 0) b.income_yen = income;
+  return std::nullopt;
+}
+
+// NAME=PCT
+std::optional<Failure> take_share(std::string_view name, const std::string& value, Request& o) {
+  constexpr std::string_view kTakes = "NAME=PCT (a name, a share above 0 and at most 100)";
+  const size_t eq = value.find('=');
+  if (eq == std::string::npos || eq == 0) return refused(name, kTakes, value);
+  const Parsed v = decimal(std::string_view(value).substr(eq + 1), 4);
+  if (!v) return refused(name, kTakes, value, v);
+  if (v.value <= 0 || v.value > 1'000'000) return refused(name, kTakes, value);
+  o.borrower(value.substr(0, eq)).share_e4 = v.value;
   return std::nullopt;
 }
 
@@ -384,6 +523,211 @@ const Option kOptions[] = {
      .man = ".BR \\-\\-unpaid \" end|first\"\n"
             "Carried interest settled with the last instalment (the default), or paid first by the next ones.\n",
      .only_with = "--variable"},
+    // The calendar, the tax credit, costs, refinancing and borrowers.
+    {.name = "--tax-credit", .use = Use::plans, .section = Section::tax_credit, .take = flag(&Request::tax_credit),
+     .help = "The mortgage tax credit (住宅ローン控除), one row per credit\n"
+             "year: plan,year,year_end_balance,cap,base,credit,\n"
+             "income_tax_used,resident_tax_used,unused\n"
+             "year_end_balance: all slots after the December instalment\n"
+             "(the principal before the first). base: the balance\n"
+             "capped by --price and by the cap (借入限度額) of the table's\n"
+             "row for the entry year and the home. credit: 0.7 % of the\n"
+             "base, fractions under 100 yen cut off, over the row's years\n"
+             "(13 for new homes, 10 for existing ones and as the table\n"
+             "says). It reduces the income tax first; the rest reduces\n"
+             "the next year's resident tax by at most the smaller of 5 %\n"
+             "of the taxable income and 97,500 yen; what is left is\n"
+             "unused (the last three columns need both tax inputs).\n"
+             "With --summary, summary rows end with tax_credit_total\n"
+             "(all and borrower rows: the credits, or with the tax inputs\n"
+             "what the taxes took). Conditions the tool cannot see and\n"
+             "you must meet: the term is 10 years or more (a shorter one\n"
+             "is refused), total income 2,000万 or less, floor area 50 m²\n"
+             "or more (40 m² with income 1,000万 or less), moving in\n"
+             "within 6 months. The caps are the table tax_credit.csv:\n"
+             "one row per entry years, house, new/existing and household,\n"
+             "each with the addresses it was read from, the date it was\n"
+             "checked and its status (confirmed, disputed when sources\n"
+             "disagree, unconfirmed); read it before relying on a row.\n"
+             "Rows for 2022-25 follow the published caps, rows for\n"
+             "2026-30 the 2026 reform as reported. A year the table does\n"
+             "not cover is refused; a home it gives no credit (a cap of 0)\n"
+             "has no rows.",
+     .man = ".B \\-\\-tax\\-credit\n"
+            "The mortgage tax credit (住宅ローン控除) of each credit year:\n"
+            ".BR plan,\\:year,\\:year_end_balance,\\:cap,\\:base,\\:credit,\\:income_tax_used,\\:resident_tax_used,"
+            "\\:unused .\n"
+            "The year-end balance of all loans, capped by the price and the cap of the table's row, times 0.7 %,\n"
+            "fractions under 100 yen cut off; income tax first, then the next year's resident tax up to the smaller\n"
+            "of 5 % of the taxable income and 97,500 yen. Needs\n.BR \\-\\-start ;\n"
+            "a term under 10 years is refused. The caps are read from\n.IR tax_credit.csv ,\n"
+            "whose rows name their sources (see FILES).\n",
+     .not_with = "--monthly --refinance --variable", .needs = "--start"},
+    {.name = "--entry", .value = "YEAR", .use = Use::plans, .section = Section::tax_credit,
+     .take = count(1900, 2199, "a year of moving in", [](Request& o, int v) { o.credit.entry_year = v; }),
+     .help = "The year of moving in (入居年); default the start's year.",
+     .man = ".BI \\-\\-entry \" YEAR\"\nThe year of moving in; default the year of\n.BR \\-\\-start .\n",
+     .only_with = "--tax-credit"},
+    {.name = "--house", .value = "certified|zeh|energy|other", .use = Use::plans, .section = Section::tax_credit,
+     .take = take_house,
+     .help = "認定住宅 (長期優良・低炭素), ZEH水準省エネ住宅,\n"
+             "省エネ基準適合住宅 or その他 (the default).",
+     .man = ".BR \\-\\-house \" certified|zeh|energy|other\"\n"
+            "認定住宅 (長期優良・低炭素), ZEH水準, 省エネ基準適合 or その他 (the default).\n",
+     .only_with = "--tax-credit"},
+    {.name = "--existing", .use = Use::plans, .section = Section::tax_credit,
+     .take = [](std::string_view, const std::string&, Request& o) -> std::optional<Failure> {
+       o.credit.existing = true;
+       return std::nullopt;
+     },
+     .help = "An existing home (中古); default new.",
+     .man = ".B \\-\\-existing\nAn existing home (中古住宅).\n", .only_with = "--tax-credit"},
+    {.name = "--household", .value = "family|other", .use = Use::plans, .section = Section::tax_credit,
+     .take = take_household,
+     .help = "family: 子育て世帯・若者夫婦世帯 (a dependant under 19, or\n"
+             "the borrower or spouse under 40, on 31 December of the\n"
+             "entry year); default other.",
+     .man = ".BR \\-\\-household \" family|other\"\n"
+            "子育て世帯・若者夫婦世帯 (a dependant under 19, or the borrower or spouse under 40 on 31 December\n"
+            "of the entry year), or not (the default).\n",
+     .only_with = "--tax-credit"},
+    {.name = "--confirmed", .value = "YYYY-MM-DD", .use = Use::plans, .section = Section::tax_credit,
+     .take = take_confirmed,
+     .help = "The day the building was confirmed (建築確認): rows that\n"
+             "hold only for a building confirmed by a date (その他 homes\n"
+             "of 2024-25 confirmed by 2023-12-31) then apply.",
+     .man = ".BI \\-\\-confirmed \" YYYY-MM-DD\"\n"
+            "The day of the building confirmation (建築確認), for the rows that depend on it.\n",
+     .only_with = "--tax-credit"},
+    {.name = "--price", .value = "MAN", .use = Use::plans, .section = Section::tax_credit,
+     .take = number(man_amount, kIncome, "a price in 万 above 0", [](Request& o, int64_t v) { o.credit.price_yen = v; }),
+     .help = "The price (取得対価) in 万, or with its unit; the base is\n"
+             "never above it.",
+     .man = ".BI \\-\\-price \" MAN\"\nThe price of the home (取得対価); the base is never above it.\n",
+     .only_with = "--tax-credit"},
+    {.name = "--income-tax", .value = "[NAME=]YEN", .use = Use::plans, .section = Section::tax_credit,
+     .take = tax(&Request::Taxes::income_tax),
+     .help = "所得税 of each credit year, of borrower NAME when given.",
+     .man = ".BI \\-\\-income\\-tax \" \\fR[\\fPNAME=\\fR]\\fPYEN\"\n"
+            "The income tax of each credit year (of borrower\n.IR NAME );\n"
+            "with\n.B \\-\\-taxable\\-income\nit fills the last three columns.\n",
+     .only_with = "--tax-credit", .needs = "--taxable-income"},
+    {.name = "--taxable-income", .value = "[NAME=]YEN", .use = Use::plans, .section = Section::tax_credit,
+     .take = tax(&Request::Taxes::taxable_income),
+     .help = "課税総所得金額等, for the resident tax's 5 % limit.",
+     .man = ".BI \\-\\-taxable\\-income \" \\fR[\\fPNAME=\\fR]\\fPYEN\"\n"
+            "The taxable income (課税総所得金額等), for the resident tax's limit.\n",
+     .only_with = "--tax-credit", .needs = "--income-tax"},
+    {.name = "--credit-table", .value = "FILE", .use = Use::plans, .section = Section::tax_credit,
+     .take = [](std::string_view, const std::string& value, Request& o) -> std::optional<Failure> {
+       o.credit_table = value;
+       return std::nullopt;
+     },
+     .help = "The cap table to read; default the installed tax_credit.csv.\n"
+             "A row it cannot read is an error naming its line.",
+     .man = ".BI \\-\\-credit\\-table \" FILE\"\n"
+            "The cap table to read in place of the installed one; a malformed row is an error naming its line.\n",
+     .only_with = "--tax-credit"},
+    {.name = "--fee", .value = "PCT%|YEN", .use = Use::plans, .section = Section::costs, .take = take_fee,
+     .help = "The fee (事務手数料) of each loan: a share of its amount,\n"
+             "truncated to the yen (2.2%), or an amount (33000).\n"
+             "Cost options add to summary rows: fees,guarantee,\n"
+             "insurance,total_cost,effective_rate. total_cost: every\n"
+             "instalment and prepayment plus the fee and guarantee paid up\n"
+             "front. effective_rate (実質年率): the yearly rate, 3\n"
+             "decimals, at which the instalments (discounted a month at\n"
+             "rate / 1200, a half-year at rate / 200) are worth the loan\n"
+             "less what was paid up front. total_paid and first-year\n"
+             "figures include the add-ons; total_interest is that of the\n"
+             "loan without them.",
+     .man = ".BI \\-\\-fee \" PCT%|YEN\"\n"
+            "The fee of each loan (事務手数料), a share of it or an amount. Summary rows then end with\n"
+            ".BR fees,\\:guarantee,\\:insurance,\\:total_cost,\\:effective_rate\n"
+            "(実質年率, three decimals).\n",
+     .only_with = "--summary", .not_with = "--variable"},
+    {.name = "--guarantee", .value = "YEN|+PCT", .use = Use::plans, .section = Section::costs, .take = take_guarantee,
+     .help = "The guarantee (保証料) of each loan: a lump sum, or +PCT on\n"
+             "the rate of every stage (+0.2); then guarantee is what\n"
+             "the add-on adds to the instalments.",
+     .man = ".BI \\-\\-guarantee \" YEN|+PCT\"\n"
+            "The guarantee fee (保証料): a lump sum, or an add-on to the rate.\n",
+     .only_with = "--summary", .not_with = "--variable"},
+    {.name = "--insurance", .value = "+PCT", .use = Use::plans, .section = Section::costs, .take = take_insurance,
+     .help = "Life-insurance add-ons (団信: がん, 3大疾病) on the rate of\n"
+             "every stage; insurance is what they add on top of the\n"
+             "guarantee's add-on. Add-ons take level and equal-principal\n"
+             "loans.",
+     .man = ".BI \\-\\-insurance \" +PCT\"\n"
+            "Life-insurance add-ons (団信) on the rate, shown apart from the interest.\n",
+     .only_with = "--summary", .not_with = "--variable"},
+    {.name = "--financed", .use = Use::plans, .section = Section::costs,
+     .take = [](std::string_view, const std::string&, Request& o) -> std::optional<Failure> {
+       o.cost.financed = true;
+       return std::nullopt;
+     },
+     .help = "The fee and a lump-sum guarantee are borrowed: added to the\n"
+             "loan's monthly part (its bonus part when it has none); the\n"
+             "money received is then the loan as planned.",
+     .man = ".B \\-\\-financed\nThe fee and a lump-sum guarantee are added to the loan.\n",
+     .only_with = "--summary", .not_with = "--variable"},
+    {.name = "--refinance", .value = "YYYY.MM", .use = Use::plans, .section = Section::refinance,
+     .take = take_refinance,
+     .help = "Refinancing (借り換え), one row per slot: plan,slot,balance,\n"
+             "old_instalment,old_remaining,new_instalment,new_total,\n"
+             "costs,saving,break_even_month\n"
+             "The new loan takes over the balance of both parts left\n"
+             "before the instalments of that month and pays its first\n"
+             "level monthly instalment then, over the months the old\n"
+             "loan has left unless --new-years says otherwise.\n"
+             "old_remaining: all the old loan pays from that month.\n"
+             "saving = old_remaining - (new_total + costs).\n"
+             "break_even_month: the first month, counted from 1 = the\n"
+             "refinance month, by whose end the payments saved cover the\n"
+             "costs; empty when they never do.",
+     .man = ".BI \\-\\-refinance \" YYYY.MM\"\n"
+            "Refinance (借り換え) each loan in that month at\n.BI \\-\\-new\\-rate \" PCT\"\n"
+            "(over\n.BI \\-\\-new\\-years \" N\"\nor the months left) with\n.BI \\-\\-costs \" YEN\"\n"
+            "; one row per loan:\n"
+            ".BR plan,\\:slot,\\:balance,\\:old_instalment,\\:old_remaining,\\:new_instalment,\\:new_total,"
+            "\\:costs,\\:saving,\\:break_even_month .\n",
+     .not_with = "--summary --monthly --variable", .needs = "--start --new-rate"},
+    {.name = "--new-rate", .value = "PCT", .use = Use::plans, .section = Section::refinance,
+     .take = number(places(6), {0, 100'000'000, false, true}, "a yearly rate in percent from 0 to below 100",
+                    [](Request& o, int64_t v) {
+                      const std::string text = decimal_text(v, 6);
+                      platform::read_real(text.data(), text.data() + text.size(), o.new_rate);
+                    }),
+     .help = "The new loan's yearly rate.", .only_with = "--refinance"},
+    {.name = "--new-years", .value = "N", .use = Use::plans, .section = Section::refinance,
+     .take = count(1, 50, "a term of 1 to 50 years", [](Request& o, int v) { o.new_years = v; }),
+     .help = "The new loan's term; default the months the old one has\n"
+             "left.",
+     .only_with = "--refinance"},
+    {.name = "--costs", .value = "YEN", .use = Use::plans, .section = Section::refinance,
+     .take = number([](std::string_view s) { return amount(s, Unit::yen); }, {0, kLargestIncome, false, false},
+                    "an amount of 0 or more", [](Request& o, int64_t v) { o.refinance_costs = v; }),
+     .help = "What refinancing costs (fees, guarantee, registration),\n"
+             "of each loan; default 0.",
+     .only_with = "--refinance"},
+    {.name = "--borrower", .value = "SLOT=NAME[:INCOME_MAN]", .use = Use::plans, .section = Section::borrowers,
+     .take = take_borrower,
+     .help = "Repeatable. Tags a slot as NAME's (ペアローン). Rows then\n"
+             "have a borrower column; --summary adds a row per borrower\n"
+             "(slot: their slots joined by +) whose burden_pct is on\n"
+             "their income; slot and all rows' is on --income or else on\n"
+             "the borrowers' incomes together (収入合算). --tax-credit\n"
+             "gives each borrower's credit from their own slots, against\n"
+             "a cap of their own.",
+     .man = ".BI \\-\\-borrower \" SLOT=NAME\\fR[\\fP:INCOME_MAN\\fR]\\fP\"\n"
+            "Tags a loan as a borrower's (ペアローン, 収入合算): summary rows per borrower, a credit per borrower.\n",
+     .only_with = "--summary --tax-credit", .not_with = "--variable"},
+    {.name = "--share", .value = "NAME=PCT", .use = Use::plans, .section = Section::borrowers, .take = take_share,
+     .help = "Repeatable. NAME's share of a joint loan (連帯債務): their\n"
+             "credit is on that share of all slots' balances and of the\n"
+             "price. The shares add up to 100 or less.",
+     .man = ".BI \\-\\-share \" NAME=PCT\"\n"
+            "A borrower's share of a joint loan (連帯債務) for the tax credit.\n",
+     .only_with = "--tax-credit"},
     {.name = "--borrowable", .value = "INCOME_MAN", .use = Use::borrowable, .section = Section::borrowable,
      .take = number(man_amount, kIncome, kIncomeTakes,
                     [](Request& o, int64_t v) {
@@ -436,6 +780,17 @@ const Option kOptions[] = {
      .take = take_debts,
      .help = "Other loans' annual repayments, inside the same limit:\n"
              "yen, or 万 with the suffix 万 or man; default 0."},
+    {.name = "--age", .value = "N", .use = Use::borrowable, .section = Section::borrowable,
+     .take = count(0, 120, "an age of 0 to 120", [](Request& o, int v) { o.age = v; }),
+     .help = "The borrower's age: the term is cut to end by --end-age\n"
+             "(years = the smaller of --years and end age - age); the\n"
+             "years column shows the term used.",
+     .man = ".BI \\-\\-age \" N\"\n"
+            "The borrower's age; the term is cut so that the loan ends by\n.BI \\-\\-end\\-age \" N\"\n"
+            "(default 80).\n"},
+    {.name = "--end-age", .value = "N", .use = Use::borrowable, .section = Section::borrowable,
+     .take = count(1, 120, "an age of 1 to 120", [](Request& o, int v) { o.end_age = v; }),
+     .help = "The age by which the loan ends (完済時年齢); default 80.", .only_with = "--age"},
     {.name = "--help", .short_name = "-h", .use = Use::any, .section = Section::general, .help = "This text.",
      .man = ".BR \\-h \", \" \\-\\-help\nShow the options and exit.\n"},
     {.name = "--version", .use = Use::any, .section = Section::general, .help = "The version.",
@@ -458,6 +813,25 @@ std::string_view selector(Use use) {
   return {};
 }
 
+// The names of a list of options separated by spaces.
+std::vector<std::string_view> names(std::string_view list) {
+  std::vector<std::string_view> out;
+  while (!list.empty()) {
+    const size_t space = std::min(list.find(' '), list.size());
+    if (space != 0) out.push_back(list.substr(0, space));
+    list.remove_prefix(std::min(space + 1, list.size()));
+  }
+  return out;
+}
+
+// The shares of a joint loan add up to at most 100 %.
+std::optional<Failure> shares(const Request& o) {
+  int64_t total = 0;
+  for (const engine::Borrower& b : o.borrowers) total += b.share_e4;
+  if (total > 1'000'000) return Failure{"--share: the shares add up to " + decimal_text(total, 4) + " %, above 100"};
+  return std::nullopt;
+}
+
 // Options that belong to another use, or that need or exclude another option.
 std::optional<Failure> combinations(const Request& o) {
   const Use use = o.borrowable ? Use::borrowable : Use::plans;
@@ -476,16 +850,24 @@ std::optional<Failure> combinations(const Request& o) {
   }
   if (use == Use::plans && o.files.empty()) return Failure{kUsage};
   for (const Option& opt : kOptions) {
-    if (!opt.only_with.empty() && o.has(opt.name) && !o.has(opt.only_with)) {
-      return Failure{std::string(opt.name) + " is used only with " + std::string(opt.only_with)};
+    if (opt.only_with.empty() || !o.has(opt.name)) continue;
+    const std::vector<std::string_view> any = names(opt.only_with);
+    if (std::none_of(any.begin(), any.end(), [&](std::string_view n) { return o.has(n); })) {
+      std::string list;
+      for (size_t n = 0; n < any.size(); ++n) list += (n == 0 ? "" : " or ") + std::string(any[n]);
+      return Failure{std::string(opt.name) + " is used only with " + list};
     }
   }
   for (const Option& opt : kOptions) {
-    if (!opt.not_with.empty() && o.has(opt.name) && o.has(opt.not_with)) {
-      return Failure{std::string(opt.name) + " and " + std::string(opt.not_with) + " cannot be used together"};
+    if (!o.has(opt.name)) continue;
+    for (const std::string_view other : names(opt.not_with)) {
+      if (o.has(other)) return Failure{std::string(opt.name) + " and " + std::string(other) + " cannot be used together"};
+    }
+    for (const std::string_view needed : names(opt.needs)) {
+      if (!o.has(needed)) return Failure{std::string(opt.name) + " needs " + std::string(needed)};
     }
   }
-  return std::nullopt;
+  return shares(o);
 }
 
 }  // namespace

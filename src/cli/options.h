@@ -21,7 +21,8 @@ enum class Use {
 };
 
 // Where --help lists an option (the sections of the help text, in order).
-enum class Section { plans, summary, prepayment, variable, borrowable, general };
+enum class Section { plans, summary, prepayment, variable, tax_credit, costs, refinance, borrowers, borrowable,
+                     general };
 
 // Takes an option's value into the request; a Failure says what is wrong with it.
 using Take = std::function<std::optional<Failure>(std::string_view name, const std::string& value, Request&)>;
@@ -38,8 +39,10 @@ struct Option {
   // How it goes with the others (checked in table order):
   bool selects = false;              // giving it selects its use (--borrowable)
   bool required = false;             // its use needs it ("--borrowable needs --ratio")
-  std::string_view only_with = {};   // "--income is used only with --summary"
-  std::string_view not_with = {};    // "--summary and --monthly cannot be used together"
+  // Each a list of option names separated by spaces:
+  std::string_view only_with = {};   // one of them: "--income is used only with --summary"
+  std::string_view not_with = {};    // none of them: "--summary and --monthly cannot be used together"
+  std::string_view needs = {};       // all of them: "--tax-credit needs --start"
 };
 
 // Every option, in the order --help, the manual and the checks take them.

@@ -15,6 +15,10 @@
 #include "plan/plan_check.h"
 #include "plan/plan_format.h"
 #include "plan/plan_load.h"
+#include "plan/tax_credit_table.h"
+#include "engine/costs.h"
+#include "engine/refinance.h"
+#include "engine/tax_credit.h"
 #include "platform/files.h"
 
 namespace cli {
@@ -201,6 +205,199 @@ void summary_rows(const Rows& rows) {
   rows.csv += row_line(summary_columns(), o, all);
 }
 
+// The loan of slot i with the request's rounding.
+LoanTerms rounded_terms(const Request& o, int16_t i) {
+  LoanTerms terms = slot_terms(i);
+  terms.rounding = o.rules.rounding;
+  return terms;
+}
+
+// The schedule of slot i as the request repays it: with the prepayments when it takes them.
+LoanSchedule slot_schedule(const Request& o, int16_t i, int16_t prepaid) {
+  return repay(rounded_terms(o, i), !o.prepay.empty() && i == prepaid ? o.prepay : std::vector<Prepayment>{});
+}
+
+std::vector<int16_t> shown_slots(const Request& o) {
+  std::vector<int16_t> slots;
+  for (int16_t i = 0; i < plan::kSlots; ++i) {
+    if (shown(o, i)) slots.push_back(i);
+  }
+  return slots;
+}
+
+// The credits of the plan, or of each borrower: a pair loan's from their own
+// slots, a joint loan's from their share of all of them.
+struct Credit {
+  std::string borrower;
+  engine::CreditResult result;
+};
+
+std::optional<Failure> credits(const Request& o, const plan::CreditTable& table, const std::string& file,
+                               int16_t prepaid, std::vector<Credit>& out) {
+  const auto loans_of = [&](const std::vector<int16_t>& slots) {
+    std::vector<engine::CreditLoan> loans;
+    for (const int16_t i : slots) {
+      if (shown(o, i)) loans.push_back({slot_schedule(o, i, prepaid), plan::kterm[i]});
+    }
+    return loans;
+  };
+  engine::CreditQuery q = o.credit;
+  if (q.entry_year == 0) q.entry_year = o.start_year;
+  const auto credit = [&](const std::string& who, engine::CreditQuery query,
+                          const std::vector<engine::CreditLoan>& loans) -> std::optional<Failure> {
+    if (loans.empty()) return Failure{file + ": --tax-credit: " + (who.empty() ? "no slot" : who + " has no slot") + " in use"};
+    if (const auto t = o.taxes.find(who); t != o.taxes.end()) {
+      query.income_tax = t->second.income_tax;
+      query.taxable_income = t->second.taxable_income;
+    }
+    Credit c{who, engine::tax_credit(query, table, o.start(), loans)};
+    if (!c.result.error.empty()) {
+      return Failure{file + ": --tax-credit" + (who.empty() ? "" : " of " + who) + ": " + c.result.error};
+    }
+    out.push_back(std::move(c));
+    return std::nullopt;
+  };
+  if (o.borrowers.empty()) return credit("", q, loans_of(shown_slots(o)));
+  for (const engine::Borrower& b : o.borrowers) {
+    engine::CreditQuery mine = q;
+    if (b.share_e4 != 0) mine.share_e4 = b.share_e4;
+    if (auto f = credit(b.name, mine, loans_of(b.share_e4 != 0 ? shown_slots(o) : b.slots))) return f;
+  }
+  return std::nullopt;
+}
+
+void credit_rows(const Rows& rows, const std::vector<Credit>& all) {
+  for (const Credit& c : all) {
+    for (const engine::CreditYear& y : c.result.years) {
+      rows.csv += row_line(credit_columns(), rows.o, CreditRow{rows.plan, c.borrower, y});
+    }
+  }
+}
+
+std::optional<Failure> refinance_rows(const Rows& rows, const std::string& file, int16_t prepaid) {
+  const Request& o = rows.o;
+  engine::RefinanceQuery q;
+  q.month = engine::loan_month(o.start(), *o.refinance);
+  q.new_percent = o.new_rate;
+  q.new_months = o.new_years * 12;
+  q.costs_yen = o.refinance_costs;
+  for (const int16_t i : shown_slots(o)) {
+    const engine::Refinance r = engine::refinance(slot_schedule(o, i, prepaid), q);
+    if (!r.error.empty()) return Failure{file + ": " + slot_prefix(i) + "--refinance " + o.refinance_text + ": " + r.error};
+    rows.csv += row_line(refinance_columns(), o, RefinanceRow{rows.plan, i + 1, r});
+  }
+  return std::nullopt;
+}
+
+// A slot's costs as the summary shows them: totals of the loan as paid, the interest without the add-ons.
+struct SlotCost {
+  engine::LoanCost now, before;
+};
+
+engine::LoanTotals shown_totals(const engine::LoanCost& c, const engine::CostOptions& o) {
+  engine::LoanTotals t = totals(c.schedule);
+  t.total_interest -= static_cast<double>(c.guarantee - o.guarantee_yen + c.insurance);
+  return t;
+}
+
+CostFigures cost_figures(int64_t fees, int64_t guarantee, int64_t insurance, int64_t total, const engine::Flows& f) {
+  const auto rate = engine::effective_rate(f);
+  return {fees, guarantee, insurance, total, rate ? engine::rate_text3(*rate) : std::string()};
+}
+
+// The summary with the costs, the credit and the borrowers the request asks for.
+std::optional<Failure> summary(const Rows& rows, const std::string& file, const std::vector<Credit>& credit) {
+  const Request& o = rows.o;
+  const PlanSummary plan = plan_summary(o.slot - 1, o.prepay, o.rules.rounding);
+  const bool costs = o.costs();
+  const bool on_rate = o.cost.guarantee_add_e6 != 0 || o.cost.insurance_add_e6 != 0 || o.cost.financed;
+  int64_t incomes = 0;
+  for (const engine::Borrower& b : o.borrowers) incomes += b.income_yen;
+  const int64_t plan_income = o.income_yen != 0 ? o.income_yen : incomes;
+
+  std::vector<SummaryRow> slot_rows;
+  engine::Flows plan_flows;
+  CostFigures plan_cost;
+  for (const SlotSummary& slot : plan.slots) {
+    SummaryRow r{.plan = rows.plan, .slot = std::to_string(slot.slot + 1),
+                 .method = method_name(plan::mthod1[slot.slot], plan::mthod2[slot.slot]), .amount = slot.amount,
+                 .now = slot.now, .before = slot.before, .income_yen = plan_income,
+                 .calendar_end = rows.calendar(slot.now.last_month)};
+    for (const engine::Borrower& b : o.borrowers) {
+      if (std::find(b.slots.begin(), b.slots.end(), slot.slot) != b.slots.end()) r.borrower = b.name;
+    }
+    if (costs) {
+      if (on_rate && plan::mthod1[slot.slot] == 3) {
+        return Failure{file + ": " + slot_prefix(slot.slot) +
+                       "add-ons on the rate and --financed take level and equal-principal loans, not a graduated one"};
+      }
+      const LoanTerms terms = rounded_terms(o, slot.slot);
+      const engine::LoanCost now = engine::loan_cost(terms, o.prepay, o.cost);
+      const engine::LoanCost before = o.prepay.empty() ? now : engine::loan_cost(terms, {}, o.cost);
+      r.now = shown_totals(now, o.cost);
+      r.before = shown_totals(before, o.cost);
+      r.cost = cost_figures(now.fees, now.guarantee, now.insurance, now.total_cost, now.flows);
+      engine::add(plan_flows, now.flows);
+      plan_cost.fees += now.fees, plan_cost.guarantee += now.guarantee, plan_cost.insurance += now.insurance,
+          plan_cost.total_cost += now.total_cost;
+    }
+    slot_rows.push_back(std::move(r));
+  }
+  // The all row, and each borrower's, sum their slots as the plan's row does.
+  const auto summed = [&](const std::vector<int16_t>& slots, SummaryRow r) {
+    bool first = true;
+    engine::Flows flows;
+    for (size_t n = 0; n < plan.slots.size(); ++n) {
+      if (std::find(slots.begin(), slots.end(), plan.slots[n].slot) == slots.end()) continue;
+      const SummaryRow& s = slot_rows[n];
+      if (first) r.now = {}, r.before = {}, first = false;
+      r.amount += s.amount;
+      add_totals(r.now, s.now);
+      add_totals(r.before, s.before);
+      if (costs) {
+        r.cost.fees += s.cost.fees, r.cost.guarantee += s.cost.guarantee, r.cost.insurance += s.cost.insurance,
+            r.cost.total_cost += s.cost.total_cost;
+        const LoanTerms terms = rounded_terms(o, plan.slots[n].slot);
+        engine::add(flows, engine::loan_cost(terms, o.prepay, o.cost).flows);
+      }
+    }
+    if (costs) r.cost = cost_figures(r.cost.fees, r.cost.guarantee, r.cost.insurance, r.cost.total_cost, flows);
+    r.calendar_end = rows.calendar(r.now.last_month);
+    return r;
+  };
+  const auto credit_of = [&](const std::string& who) -> std::optional<int64_t> {
+    for (const Credit& c : credit) {
+      if (c.borrower == who) return c.result.total;
+    }
+    return std::nullopt;
+  };
+  for (SummaryRow& r : slot_rows) rows.csv += row_line(summary_columns(), o, r);
+  for (const engine::Borrower& b : o.borrowers) {
+    if (b.slots.empty()) continue;
+    std::vector<int16_t> slots = b.slots;
+    std::sort(slots.begin(), slots.end());
+    std::string names;
+    for (const int16_t i : slots) names += (names.empty() ? "" : "+") + std::to_string(i + 1);
+    SummaryRow r = summed(slots, SummaryRow{.plan = rows.plan, .slot = names, .income_yen = b.income_yen,
+                                            .borrower = b.name, .credit_total = credit_of(b.name)});
+    rows.csv += row_line(summary_columns(), o, r);
+  }
+  SummaryRow all{.plan = rows.plan, .slot = "all", .amount = plan.amount, .now = plan.now, .before = plan.before,
+                 .income_yen = plan_income, .calendar_end = rows.calendar(plan.now.last_month)};
+  if (costs) {
+    std::vector<int16_t> every;
+    for (const SlotSummary& s : plan.slots) every.push_back(s.slot);
+    all = summed(every, SummaryRow{.plan = rows.plan, .slot = "all", .income_yen = plan_income});
+  }
+  if (o.tax_credit) {
+    int64_t total = 0;
+    for (const Credit& c : credit) total += c.result.total;
+    all.credit_total = total;
+  }
+  rows.csv += row_line(summary_columns(), o, all);
+  return std::nullopt;
+}
+
 // What --variable asks of the plan: no graduated loan or step option among the
 // slots shown, and rate changes within their terms.
 std::optional<Failure> variable_checks(const Request& o, const std::string& file) {
@@ -260,7 +457,8 @@ std::optional<Failure> prepay_slot(const Request& o, const std::string& file, in
 }
 
 // Reads, checks and computes one plan file and appends its rows to csv.
-std::optional<Failure> run_plan(const Request& o, const std::string& file, std::string& csv) {
+std::optional<Failure> run_plan(const Request& o, const plan::CreditTable& table, const std::string& file,
+                                std::string& csv) {
   std::string text;
   // A FIFO, a device or a file beyond the bound is refused with the reason, never waited on.
   if (const platform::ReadResult r = platform::read_file(file, text, platform::kTextFileBound); !r) {
@@ -290,6 +488,11 @@ std::optional<Failure> run_plan(const Request& o, const std::string& file, std::
   if (o.slot != 0 && plan::iexist[o.slot - 1] == 0) {
     return Failure{file + ": slot " + std::to_string(o.slot) + " is not in use"};
   }
+  for (const engine::Borrower& b : o.borrowers) {
+    for (const int16_t i : b.slots) {
+      if (plan::iexist[i] == 0) return Failure{file + ": --borrower " + b.name + ": slot " + std::to_string(i + 1) + " is not in use"};
+    }
+  }
 
   for (int16_t i = 0; i < plan::kSlots; ++i) {
     if (!shown(o, i)) continue;
@@ -299,7 +502,8 @@ std::optional<Failure> run_plan(const Request& o, const std::string& file, std::
     }
     // Summaries and prepayments repay the loans as values: of the plan's own
     // schedules they need only a graduated loan's growth rate.
-    if ((o.summary || !o.prepay.empty() || o.variable || nearest(o)) && plan::mthod1[i] != 3) continue;
+    const bool as_values = o.summary || !o.prepay.empty() || o.variable || nearest(o) || o.tax_credit || o.refinance;
+    if (as_values && plan::mthod1[i] != 3) continue;
     if (auto f = compute(i, o)) return Failure{file + ": " + f->message};
   }
   if (o.variable) {
@@ -313,8 +517,18 @@ std::optional<Failure> run_plan(const Request& o, const std::string& file, std::
   // The plan column's field (the tables say when it is shown: in every summary, in the rows of several plans).
   const std::string field = csv_field(file);
   const Rows rows{o, field, csv};
+  if (o.refinance) return refinance_rows(rows, file, prepaid);
+  std::vector<Credit> credit;
+  if (o.tax_credit) {
+    if (auto f = credits(o, table, file, prepaid, credit)) return f;
+  }
+  if (o.summary && (o.tax_credit || o.costs() || !o.borrowers.empty())) return summary(rows, file, credit);
   if (o.summary) {
     summary_rows(rows);
+    return std::nullopt;
+  }
+  if (o.tax_credit) {
+    credit_rows(rows, credit);
     return std::nullopt;
   }
   // Value schedules: variable-rate loans, prepayments (of the one slot that takes
@@ -351,20 +565,69 @@ std::optional<Failure> run_plan(const Request& o, const std::string& file, std::
   return std::nullopt;
 }
 
+// The cap table installed with the program: share/loan/ beside its bin/ (in the build tree, beside src/app/).
+std::string installed_credit_table() {
+  const std::optional<std::string> dir = platform::program_directory();
+  return (dir ? *dir + "/" : std::string()) + "../share/loan/tax_credit.csv";
+}
+
+// The cap table of the tax credit: --credit-table, or the one installed with the program.
+std::optional<Failure> read_credit_table(const Request& o, plan::CreditTable& table) {
+  const std::string path = o.credit_table.empty() ? installed_credit_table() : o.credit_table;
+  std::string text;
+  if (const platform::ReadResult r = platform::read_file(path, text, platform::kTextFileBound); !r) {
+    return Failure{"the tax credit table " + path + " cannot be read (" + r.why + ")"};
+  }
+  plan::CreditTableRead read = plan::parse_credit_table(text, path);
+  if (!read.error.empty()) return Failure{read.error};
+  table = std::move(read.table);
+  return std::nullopt;
+}
+
+// Taxes of a named borrower need that borrower; with borrowers, every tax names one.
+std::optional<Failure> tax_names(const Request& o) {
+  for (const auto& [who, taxes] : o.taxes) {
+    if (who.empty() && !o.borrowers.empty()) {
+      return Failure{"--income-tax and --taxable-income name their borrower (NAME=YEN) when there are borrowers"};
+    }
+    if (!who.empty() && std::none_of(o.borrowers.begin(), o.borrowers.end(),
+                                     [&](const engine::Borrower& b) { return b.name == who; })) {
+      return Failure{"--income-tax and --taxable-income: no borrower is named '" + who + "'"};
+    }
+    if (!taxes.income_tax || !taxes.taxable_income) {
+      return Failure{"--income-tax and --taxable-income go together" + (who.empty() ? std::string() : " for " + who)};
+    }
+  }
+  return std::nullopt;
+}
+
 std::string header(const Request& o) {
+  if (o.refinance) return header_line(refinance_columns(), o);
   if (o.summary) return header_line(summary_columns(), o);
+  if (o.tax_credit) return header_line(credit_columns(), o);
   return header_line(o.monthly == 0 ? yearly_columns() : monthly_columns(), o);
 }
 
 }  // namespace
 
 bool run_plans(const Request& o, std::ostream& out, std::ostream& err) {
+  plan::CreditTable table;
+  if (o.tax_credit) {
+    if (auto f = read_credit_table(o, table)) {
+      err << "loan-schedule: " << f->message << '\n';
+      return false;
+    }
+  }
+  if (auto f = tax_names(o)) {
+    err << "loan-schedule: " << f->message << '\n';
+    return false;
+  }
   bool failed = false;
   bool started = false;
   std::string csv;
   for (const std::string& file : o.files) {
     csv.clear();
-    if (auto f = run_plan(o, file, csv)) {
+    if (auto f = run_plan(o, table, file, csv)) {
       err << "loan-schedule: " << f->message << '\n';
       failed = true;
       continue;

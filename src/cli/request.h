@@ -2,13 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/borrowable.h"
+#include "engine/borrowers.h"
+#include "engine/calendar.h"
+#include "engine/costs.h"
 #include "engine/prepayment.h"
 #include "engine/variable.h"
+#include "engine/tax_credit.h"
 
 namespace cli {
 
@@ -38,7 +44,30 @@ struct Request {
   engine::BorrowableQuery query;
   bool ratio_auto = false;                          // --ratio auto: the ratio follows the income
   std::string income_text, ratio_text, rate_text;  // the borrowable row's first columns
-  std::vector<std::string_view> given;              // the names of the options given, in order
+  int age = 0;                                      // --age: the term is cut to end by end_age; 0 = none
+  int end_age = engine::kDefaultEndAge;
+
+  // The calendar, the tax credit, costs, refinancing and borrowers.
+  bool tax_credit = false;
+  engine::CreditQuery credit;              // entry_year 0: the start's year
+  std::string credit_table;                // --credit-table; empty: the installed table
+  struct Taxes {
+    std::optional<int64_t> income_tax, taxable_income;
+  };
+  std::map<std::string, Taxes> taxes;      // --income-tax / --taxable-income by borrower ("" = the plan's)
+  engine::CostOptions cost;
+  std::optional<engine::YearMonth> refinance;
+  std::string refinance_text;
+  double new_rate = 0;
+  int new_years = 0;                       // 0: the months the old loan has left
+  int64_t refinance_costs = 0;
+  std::vector<engine::Borrower> borrowers;  // in the order first named
+  std::vector<std::string_view> given;      // the names of the options given, in order
+
+  bool costs() const;                       // whether any cost option was given
+  engine::YearMonth start() const { return {start_year, start_month}; }
+  // The borrower of that name, added when new.
+  engine::Borrower& borrower(const std::string& name);
 
   bool has(std::string_view name) const;
 };

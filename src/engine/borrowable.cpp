@@ -1,6 +1,7 @@
 // The borrowable amount: the largest loan whose level instalments keep within a share of the income.
 #include "engine/borrowable.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/prepayment.h"
@@ -39,6 +40,8 @@ struct Fit {
 };
 
 }  // namespace
+
+int term_by_age(int years, int age, int end_age) { return std::max(0, std::min(years, end_age - age)); }
 
 int64_t standard_ratio_e4(int64_t income_yen) { return income_yen < 400 * kMan ? 300000 : 350000; }
 

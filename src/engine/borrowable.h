@@ -21,6 +21,13 @@ struct BorrowableQuery {
 // 30 % for an income under 400 万, 35 % from 400 万.
 int64_t standard_ratio_e4(int64_t income_yen);
 
+// The lenders' usual age at which a loan must be repaid (完済時年齢).
+inline constexpr int kDefaultEndAge = 80;
+
+// The term cut so that a borrower of `age` has repaid by `end_age`: the
+// smaller of years and end_age - age, 0 when that is not above 0.
+int term_by_age(int years, int age, int end_age = kDefaultEndAge);
+
 struct Borrowable {
   int64_t annual_limit = 0;       // income x ratio, truncated to the yen, less the debts (not below 0)
   double monthly_instalment = 0;  // level monthly instalment of the loan found

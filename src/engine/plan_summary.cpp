@@ -26,9 +26,7 @@ std::string burden_pct(int64_t first_year_total, int64_t income_yen) {
          (cents < 10 ? ".0" : ".") + std::to_string(cents);
 }
 
-namespace {
-
-void add(LoanTotals& sum, const LoanTotals& t) {
+void add_totals(LoanTotals& sum, const LoanTotals& t) {
   sum.first_monthly += t.first_monthly;
   sum.first_bonus += t.first_bonus;
   sum.first_year_total += t.first_year_total;
@@ -38,6 +36,8 @@ void add(LoanTotals& sum, const LoanTotals& t) {
   sum.last_year = std::max(sum.last_year, t.last_year);
   sum.last_month = std::max(sum.last_month, t.last_month);
 }
+
+namespace {
 
 bool summed(int only, int16_t i) { return plan::iexist[i] != 0 && !(only >= 0 && only < plan::kSlots && i != only); }
 
@@ -54,8 +54,8 @@ PlanSummary plan_summary(int only, const std::vector<Prepayment>& prepayments, R
     slot.amount = terms.monthly + terms.bonus;
     slot.before = totals(repay(terms, {}));
     slot.now = prepayments.empty() ? slot.before : totals(repay(terms, prepayments));
-    add(plan.now, slot.now);
-    add(plan.before, slot.before);
+    add_totals(plan.now, slot.now);
+    add_totals(plan.before, slot.before);
     plan.amount += slot.amount;
     plan.slots.push_back(slot);
   }
@@ -81,8 +81,8 @@ PlanSummary variable_plan_summary(int only, const std::vector<Prepayment>& prepa
     slot.highest_monthly = t.highest_monthly;
     if (plan_monthly.size() < s.figures.monthly.size()) plan_monthly.resize(s.figures.monthly.size());
     for (size_t m = 0; m < s.figures.monthly.size(); ++m) plan_monthly[m] += s.figures.monthly[m].payment;
-    add(plan.now, slot.now);
-    add(plan.before, slot.before);
+    add_totals(plan.now, slot.now);
+    add_totals(plan.before, slot.before);
     plan.amount += slot.amount;
     plan.unpaid_settled += slot.unpaid_settled;
     plan.slots.push_back(slot);

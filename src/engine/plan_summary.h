@@ -48,6 +48,9 @@ struct PlanSummary {
   double highest_monthly = 0;
 };
 
+// Adds t to sum as the plan's row adds its slots: amounts added, months and the last year the longest.
+void add_totals(LoanTotals& sum, const LoanTotals& t);
+
 // The summary of the plan in memory over the slots in use (only slot `only`
 // when it is 0-4), the prepayments applied to each slot summed, the figures
 // made whole by `rounding`. A graduated slot must have been computed

@@ -302,6 +302,18 @@ std::optional<std::string> current_directory() {
   }
 }
 
+std::optional<std::string> program_directory() {
+  // Linux names the running program's file; elsewhere there is no such link and nothing is known.
+  std::vector<char> buf(PATH_MAX + 1);
+  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0 || static_cast<std::size_t>(n) >= buf.size() - 1) return std::nullopt;
+  std::string path(buf.data(), static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return std::nullopt;
+  path.resize(slash == 0 ? 1 : slash);
+  return path;
+}
+
 ReadResult read_file(const std::string& path, std::string& contents, std::size_t bound) {
   // Only a regular file is opened at all: the open of a FIFO would wait for a
   // writer for good, a device such as /dev/zero never ends. The open does not

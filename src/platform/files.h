@@ -22,6 +22,9 @@ inline constexpr std::size_t kPrinterStreamBound = std::size_t{64} << 20;  // 64
 // The current working directory, or nothing when it cannot be read.
 std::optional<std::string> current_directory();
 
+// The directory of the running program's file, or nothing when the host cannot say.
+std::optional<std::string> program_directory();
+
 // The outcome of read_file: true when the file was read; otherwise why not,
 // for a tool's message ("not a regular file", "larger than 1 MiB", or the
 // system's reason).

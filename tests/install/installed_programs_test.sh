@@ -35,6 +35,7 @@ usr/share/icons/hicolor/48x48/apps/loan.png
 usr/share/icons/hicolor/64x64/apps/loan.png
 usr/share/icons/hicolor/scalable/apps/loan.svg
 usr/share/lintian/overrides/loan
+usr/share/loan/tax_credit.csv
 usr/share/man/man1/loan-print.1.gz
 usr/share/man/man1/loan-schedule.1.gz
 usr/share/man/man1/loan.1.gz
@@ -53,7 +54,7 @@ for exe in loan loan-print loan-schedule; do
 done
 # The data files name neither tree.
 for f in usr/share/applications/loan.desktop usr/share/doc/loan/README.md usr/share/doc/loan/behaviour.md \
-         usr/share/icons/hicolor/scalable/apps/loan.svg usr/share/man/man1/*.gz; do
+         usr/share/icons/hicolor/scalable/apps/loan.svg usr/share/loan/tax_credit.csv usr/share/man/man1/*.gz; do
   text=$(cd "$root" && zcat -f $f)
   for tree in "$build" "$source"; do
     case $text in *"$tree"*) fail "$f names $tree" ;; esac
@@ -191,6 +192,9 @@ loan-schedule PLAN.LON >schedule.csv || fail "loan-schedule: status $?"
 [ "$(sed -n 2p schedule.csv)" = "1,1,1413192,186357,1226835,29813643,1226835" ] ||
   fail "loan-schedule's first year: $(sed -n 2p schedule.csv)"
 [ "$(wc -l <schedule.csv)" = 31 ] || fail "loan-schedule: $(wc -l <schedule.csv) lines for 30 years"
+# The tax credit finds the cap table installed beside the program.
+loan-schedule PLAN.LON --tax-credit --start 2025.01 --house certified >credit.csv || fail "--tax-credit: status $?"
+[ "$(wc -l <credit.csv)" = 14 ] || fail "--tax-credit: $(wc -l <credit.csv) lines for 13 years"
 loan-print out.prn out.pdf || fail "loan-print: status $?"
 [ "$(head -c 5 out.pdf)" = "%PDF-" ] || fail "loan-print wrote no PDF"
 pdfinfo out.pdf | grep -Eq '^Pages: +[1-9]' || fail "the PDF has no pages"

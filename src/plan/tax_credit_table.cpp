@@ -1,0 +1,189 @@
+// The table of the mortgage tax credit's caps: its CSV text read and checked row by row.
+#include "plan/tax_credit_table.h"
+
+#include <array>
+#include <charconv>
+
+namespace plan {
+
+namespace {
+
+constexpr size_t kColumns = 12;
+
+// The fields of one CSV line: a field in double quotes may hold commas and doubled quotes.
+std::optional<std::vector<std::string>> csv_fields(std::string_view line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t n = 0; n < line.size(); ++n) {
+    const char c = line[n];
+    if (quoted) {
+      if (c == '"' && n + 1 < line.size() && line[n + 1] == '"') {
+        fields.back() += '"';
+        ++n;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        fields.back() += c;
+      }
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else if (c == '"' && fields.back().empty()) {
+      quoted = true;
+    } else {
+      fields.back() += c;
+    }
+  }
+  if (quoted) return std::nullopt;
+  return fields;
+}
+
+std::optional<int64_t> whole(std::string_view s) {
+  int64_t v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+bool overlap(const CreditCap& a, const CreditCap& b) {
+  const bool households_meet =
+      a.household == b.household || a.household == Household::any || b.household == Household::any;
+  return a.house == b.house && a.existing == b.existing && households_meet && a.confirmed_by == b.confirmed_by &&
+         a.from_year <= b.to_year && b.from_year <= a.to_year;
+}
+
+// One row's fields checked; the message says what is wrong.
+std::string read_row(const std::vector<std::string>& f, CreditCap& row) {
+  if (f.size() != kColumns) {
+    return std::to_string(f.size()) + " fields, not " + std::to_string(kColumns);
+  }
+  const auto from = whole(f[0]);
+  const auto to = whole(f[1]);
+  if (!from || *from < 1900 || *from > 2199) return "from '" + f[0] + "' is not a year";
+  if (!to || *to < 1900 || *to > 2199) return "to '" + f[1] + "' is not a year";
+  if (*to < *from) return "to " + f[1] + " is before from " + f[0];
+  row.from_year = static_cast<int>(*from);
+  row.to_year = static_cast<int>(*to);
+  const auto house = house_named(f[2]);
+  if (!house) return "house '" + f[2] + "' is not certified, zeh, energy or other";
+  row.house = *house;
+  if (f[3] != "new" && f[3] != "existing") return "home '" + f[3] + "' is not new or existing";
+  row.existing = f[3] == "existing";
+  const auto household = household_named(f[4]);
+  if (!household) return "household '" + f[4] + "' is not family, other or any";
+  row.household = *household;
+  if (!f[5].empty()) {
+    row.confirmed_by = date_number(f[5]);
+    if (!row.confirmed_by) return "confirmed_by '" + f[5] + "' is not a date yyyy-mm-dd";
+  }
+  const auto cap = whole(f[6]);
+  if (!cap || *cap < 0 || *cap > 100000) return "cap_man '" + f[6] + "' is not 0 to 100000 (万)";
+  row.cap_man = *cap;
+  const auto years = whole(f[7]);
+  if (!years || *years < 0 || *years > 35) return "years '" + f[7] + "' is not 0 to 35";
+  row.years = static_cast<int>(*years);
+  if ((row.cap_man == 0) != (row.years == 0)) return "cap_man and years are 0 together or not at all";
+  if (f[8] != "confirmed" && f[8] != "disputed" && f[8] != "unconfirmed") {
+    return "status '" + f[8] + "' is not confirmed, disputed or unconfirmed";
+  }
+  row.status = f[8];
+  if (f[9].empty()) return "the row has no source";
+  row.source = f[9];
+  if (!date_number(f[10])) return "checked '" + f[10] + "' is not a date yyyy-mm-dd";
+  row.checked = f[10];
+  row.note = f[11];
+  if (row.status != "confirmed" && row.note.empty()) return "a " + row.status + " row needs a note saying why";
+  return "";
+}
+
+}  // namespace
+
+std::string_view house_name(House h) {
+  switch (h) {
+    case House::certified: return "certified";
+    case House::zeh: return "zeh";
+    case House::energy: return "energy";
+    case House::other: return "other";
+  }
+  return "";
+}
+
+std::string_view household_name(Household h) {
+  switch (h) {
+    case Household::family: return "family";
+    case Household::other: return "other";
+    case Household::any: return "any";
+  }
+  return "";
+}
+
+std::optional<House> house_named(std::string_view s) {
+  for (const House h : {House::certified, House::zeh, House::energy, House::other}) {
+    if (house_name(h) == s) return h;
+  }
+  return std::nullopt;
+}
+
+std::optional<Household> household_named(std::string_view s) {
+  for (const Household h : {Household::family, Household::other, Household::any}) {
+    if (household_name(h) == s) return h;
+  }
+  return std::nullopt;
+}
+
+std::optional<DateNumber> date_number(std::string_view s) {
+  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
+  const auto y = whole(s.substr(0, 4));
+  const auto m = whole(s.substr(5, 2));
+  const auto d = whole(s.substr(8, 2));
+  if (!y || !m || !d || *y < 1900 || *y > 2199 || *m < 1 || *m > 12 || *d < 1) return std::nullopt;
+  const bool leap = (*y % 4 == 0 && *y % 100 != 0) || *y % 400 == 0;
+  constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int64_t days = kDays[static_cast<size_t>(*m - 1)] + (leap && *m == 2 ? 1 : 0);
+  if (*d > days) return std::nullopt;
+  return static_cast<DateNumber>(*y * 10000 + *m * 100 + *d);
+}
+
+CreditTableRead parse_credit_table(std::string_view text, std::string_view name) {
+  CreditTableRead read;
+  read.table.name = std::string(name);
+  const auto fail = [&](int line, const std::string& why) {
+    read.table.rows.clear();
+    read.error = std::string(name) + " line " + std::to_string(line) + ": " + why;
+    return read;
+  };
+  int line = 0;
+  bool header = false;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view l = text.substr(at, end - at);
+    at = end + 1;
+    ++line;
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    if (!header) {
+      if (l.substr(0, 3) == "\xEF\xBB\xBF") l.remove_prefix(3);  // a byte-order mark left by a spreadsheet
+      if (l != kCreditTableHeader) return fail(line, "the header is not " + std::string(kCreditTableHeader));
+      header = true;
+      continue;
+    }
+    if (l.empty()) continue;
+    const auto fields = csv_fields(l);
+    if (!fields) return fail(line, "a quoted field is not closed");
+    CreditCap row;
+    row.line = line;
+    if (const std::string why = read_row(*fields, row); !why.empty()) return fail(line, why);
+    for (const CreditCap& other : read.table.rows) {
+      if (overlap(other, row)) {
+        return fail(line, "its entry years overlap those of line " + std::to_string(other.line) +
+                              " for the same homes and households");
+      }
+    }
+    read.table.rows.push_back(std::move(row));
+  }
+  if (!header) return fail(1, "the header is missing");
+  if (read.table.rows.empty()) return fail(line, "the table has no rows");
+  return read;
+}
+
+}  // namespace plan
