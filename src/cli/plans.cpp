@@ -540,7 +540,7 @@ std::optional<Failure> run_plan(const Request& o, const plan::CreditTable& table
       terms.rounding = o.rules.rounding;
       std::optional<VariableSchedule> v;
       if (o.variable) {
-        VariableLoan loan = variable_loan(terms, o.rules);
+        VariableLoan loan = slot_variable_loan(i, o.rules);
         loan.prepayments = o.prepay;
         v = repay_variable(loan);
       }

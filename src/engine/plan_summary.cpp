@@ -67,7 +67,7 @@ PlanSummary variable_plan_summary(int only, const std::vector<Prepayment>& prepa
   std::vector<double> plan_monthly;  // the plan's monthly instalments, month by month
   for (int16_t i = 0; i < plan::kSlots; ++i) {
     if (!summed(only, i)) continue;
-    VariableLoan loan = variable_loan(slot_terms(i), rules);
+    VariableLoan loan = slot_variable_loan(i, rules);
     SlotSummary slot;
     slot.slot = i;
     slot.amount = loan.monthly + loan.bonus;

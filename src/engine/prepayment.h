@@ -128,4 +128,8 @@ LoanTotals totals(const LoanSchedule& s);
 // slot must have been computed (calc_slot); other slots need not be.
 LoanTerms slot_terms(int16_t i);
 
+// The rate stages of plan slot i's stage table whatever its method (slot_terms
+// gives them to level loans only, as the planner's other methods use the first rate).
+std::vector<RateStage> slot_stages(int16_t i);
+
 }  // namespace engine

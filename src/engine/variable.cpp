@@ -301,6 +301,16 @@ VariableTotals variable_totals(const VariableSchedule& s) {
   return t;
 }
 
+VariableLoan slot_variable_loan(int16_t i, const VariableRules& rules) {
+  LoanTerms terms = slot_terms(i);
+  // Equal principal too: its later stages are rate changes, though the planner's own schedule keeps the first rate.
+  if (terms.method == Method::equal_principal) {
+    std::vector<RateStage> stages = slot_stages(i);
+    if (!stages.empty()) terms.stages = std::move(stages);
+  }
+  return variable_loan(terms, rules);
+}
+
 RateE6 rate_e6(double percent) { return static_cast<RateE6>(std::llround(static_cast<long double>(percent) * kE6)); }
 
 VariableLoan variable_loan(const LoanTerms& terms, const VariableRules& rules) {

@@ -142,6 +142,10 @@ struct VariableRules {
 // loan or a step option has no variable-rate form: the caller refuses it.
 VariableLoan variable_loan(const LoanTerms& terms, const VariableRules& rules = {});
 
+// Plan slot i as a variable-rate loan: variable_loan of its terms, the stage
+// table's later stages read as rate changes whatever its method.
+VariableLoan slot_variable_loan(int16_t i, const VariableRules& rules = {});
+
 // The rate of percent as a RateE6, to the nearest millionth.
 RateE6 rate_e6(double percent);
 

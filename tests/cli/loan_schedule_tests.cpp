@@ -688,6 +688,16 @@ TEST_F(ScheduleCsv, VariableReadsTheStagesAsRateChanges) {
   EXPECT_EQ(over[1].substr(over[1].size() - 4), ",3,0") << over[1];
 }
 
+// An equal-principal plan's later stages are rate changes too: 1,200万 over 10 years,
+// 1 % for 2 years then 3 %; month 25 repays 100,000 and pays 9,600,000 x 3 % / 12.
+TEST_F(ScheduleCsv, VariableReadsTheStagesOfEqualPrincipal) {
+  const std::string a = one_loan_plan("A.LON", 0, Loan{.method = 2, .term = 10, .monthly = 1200, .len = {2, 8}, .rate = {1, 3}});
+  const std::vector<std::string> v = lines_of(run({a, "--variable", "--monthly", "3"}).out);
+  ASSERT_GE(v.size(), 2u);
+  EXPECT_EQ(v[1].substr(0, 43), "1,3,month,1,25,124000,100000,24000,9500000,") << v[1];
+  EXPECT_EQ(v[1].substr(v[1].size() - 4), ",3,0") << v[1];
+}
+
 TEST_F(ScheduleCsv, RoundingNearest) {
   const std::string a = one_loan_plan("A.LON", 0, level_3000());
   const std::vector<std::string> s = lines_of(run({"--summary", a, "--rounding", "nearest"}).out);
