@@ -58,6 +58,9 @@ extern RetryHook retry_hook;
 void ntabl();
 // Whether stage k of the stage table holds years of the term of slot plan::ni.
 bool stage_in_use(int k);
+// Builds the stage table of slot plan::ni and sets to 0 the rate of every later stage that
+// holds no year of its term, so no rate is shown that the schedule does not use.
+void drop_unused_rates();
 
 // Yearly schedules of slot plan::ni.
 // lt periods; when final_year, the last of them is the last of the term.

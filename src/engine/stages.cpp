@@ -35,4 +35,11 @@ bool stage_in_use(int k) {
   return k >= 0 && k <= mxt[i] && kfr[k] <= kto[k] && kfr[k] <= plan::kterm[i];
 }
 
+void drop_unused_rates() {
+  ntabl();
+  for (int k = 1; k < plan::kStages; ++k) {
+    if (!stage_in_use(k)) plan::ritu[k][plan::ni] = 0;
+  }
+}
+
 }  // namespace engine

@@ -141,10 +141,7 @@ void take_option(int k, int c) {
     }
   }
   // A stage the term does not reach keeps no rate: no rate is shown that is not used.
-  engine::ntabl();
-  for (int j = 1; j < plan::kStages; ++j) {
-    if (!engine::stage_in_use(j)) plan::ritu[j][i] = 0;
-  }
+  engine::drop_unused_rates();
   int row = kRateRow;
   for (int j = 0; j < plan::kStages; ++j) {
     if (plan::ritu[j][i] >= engine::eps) write_rate(row++, plan::ritu[j][i]);

@@ -89,6 +89,10 @@ void load_plan(const std::string& file, const std::string& name) {
   }
   engine::tsm = engine::tsb = engine::tht = 0;
   for (int i = 0; i < plan::kSlots; ++i) engine::sm[i] = engine::sb[i] = engine::ht[i] = 0;
+  // Mend: a file's rate of a stage its schedule skips or never reaches is not shown or kept.
+  for (plan::ni = 0; plan::ni < plan::kSlots; ++plan::ni) {
+    if (plan::iexist[plan::ni] != 0) engine::drop_unused_rates();
+  }
   entry::hdr1();
   entry::hyoprt();
   std::int16_t last = 0;

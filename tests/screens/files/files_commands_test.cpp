@@ -590,4 +590,37 @@ TEST_F(PlanFiles, ATypedRateShowsTheFiguresOfTheSavedPlan) {
   }
 }
 
+// A plan file may hold a rate for a stage its schedule never uses (written by hand or by an
+// earlier program): a 0-year stage that is skipped, or a stage after the end of the term.
+// Loaded, that rate is neither shown nor saved again, and every figure stays.
+TEST_F(PlanFiles, ARateOfAStageTheScheduleSkipsIsDroppedOnLoad) {
+  struct Case {
+    const char* stages;   // lines 1-3 of the file (slot 1)
+    const char* rates;    // the listing header's rates after loading
+    const char* saved;    // line 3 as saved again
+    const char* monthly;  // the lender table's monthly instalment
+  };
+  const Case cases[] = {
+      {"1 8 3000.000000 3000.000000 0.000000 35\r\n1 1 5 0 30\r\n4.800000 5.500000 9.990000\r\n",
+       "年  利:      4.80%   9.99%  ", "4.800000 0.000000 9.990000\r\n", "毎月償還額     147,601"},
+      {"1 8 3000.000000 3000.000000 0.000000 3\r\n1 1 5 -2 0\r\n4.800000 5.500000 0.000000\r\n",
+       "年  利:      4.80%          ", "4.800000 0.000000 0.000000\r\n", "毎月償還額     896,435"},
+  };
+  for (const Case& c : cases) {
+    support::TempDir dir;
+    std::string file = c.stages;
+    for (int slot = 2; slot <= 5; ++slot) file += "0 0 0.000000 0.000000 0.000000 0\r\n0 0 0 0 0\r\n0.000000 0.000000 0.000000\r\n";
+    support::write_bytes(dir / "OLD.LON", file);
+    const auto result = support::run_loan("1LKOLD{Enter}{Shot lender}SNEW{Enter}..2{Shot listing}.E", dir.path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string lender = support::read_bytes(dir / "lender.txt");
+    EXPECT_EQ(lender.find("5.50%"), std::string::npos) << c.stages << lender;
+    EXPECT_NE(lender.find(c.monthly), std::string::npos) << c.stages << lender;
+    const std::string listing = support::read_bytes(dir / "listing.txt");
+    EXPECT_NE(listing.find(c.rates), std::string::npos) << c.stages << listing;
+    const std::string saved = support::read_bytes(dir / "NEW.LON");
+    EXPECT_NE(saved.find(c.saved), std::string::npos) << c.stages << saved;
+  }
+}
+
 }  // namespace
