@@ -198,12 +198,13 @@ CreditTableLoad load_credit_table(const std::string& path) {
   std::string text;
   if (const platform::ReadResult r = platform::read_file(path, text, platform::kTextFileBound); !r) {
     load.error = "the tax credit table " + path + " cannot be read (" + r.why + ")";
-    load.unreadable = true;
+    load.problem = platform::file_exists(path) ? CreditTableLoad::unreadable : CreditTableLoad::missing;
     return load;
   }
   CreditTableRead read = parse_credit_table(text, path);
   load.table = std::move(read.table);
   load.error = std::move(read.error);
+  if (!load.error.empty()) load.problem = CreditTableLoad::invalid;
   return load;
 }
 

@@ -56,11 +56,12 @@ CreditTableRead parse_credit_table(std::string_view text, std::string_view name)
 std::string installed_credit_table();
 
 // The table of the file at path, read and checked. error is empty, or says why
-// not: the file cannot be read (unreadable), or the line that is wrong.
+// not: the file cannot be read, or the line that is wrong; problem says which.
 struct CreditTableLoad {
+  enum Problem { none, missing, unreadable, invalid };
   CreditTable table;
   std::string error;
-  bool unreadable = false;
+  Problem problem = none;
 };
 CreditTableLoad load_credit_table(const std::string& path);
 

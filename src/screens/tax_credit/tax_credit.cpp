@@ -169,9 +169,12 @@ void acredit(const std::string& table_path) {
     }
   }
   const plan::CreditTableLoad table = plan::load_credit_table(table_path);
-  if (!table.error.empty()) {
-    ui::errmsg(table.unreadable ? "File open err" : "File format err");
-    return;
+  // The messages of the rate table's file and of a plan file that cannot be taken.
+  switch (table.problem) {
+    case plan::CreditTableLoad::none: break;
+    case plan::CreditTableLoad::missing: ui::errmsg("File not exist"); return;
+    case plan::CreditTableLoad::unreadable: ui::errmsg("File open err"); return;
+    case plan::CreditTableLoad::invalid: ui::errmsg("File format err"); return;
   }
   // Asks until the conditions give credits to show (or "." is typed).
   const auto ask = [&]() -> std::optional<std::pair<Request, engine::CreditResult>> {
