@@ -2,7 +2,6 @@
 #include "screens/variable/variable.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 
