@@ -565,22 +565,12 @@ std::optional<Failure> run_plan(const Request& o, const plan::CreditTable& table
   return std::nullopt;
 }
 
-// The cap table installed with the program: share/loan/ beside its bin/ (in the build tree, beside src/app/).
-std::string installed_credit_table() {
-  const std::optional<std::string> dir = platform::program_directory();
-  return (dir ? *dir + "/" : std::string()) + "../share/loan/tax_credit.csv";
-}
-
 // The cap table of the tax credit: --credit-table, or the one installed with the program.
 std::optional<Failure> read_credit_table(const Request& o, plan::CreditTable& table) {
-  const std::string path = o.credit_table.empty() ? installed_credit_table() : o.credit_table;
-  std::string text;
-  if (const platform::ReadResult r = platform::read_file(path, text, platform::kTextFileBound); !r) {
-    return Failure{"the tax credit table " + path + " cannot be read (" + r.why + ")"};
-  }
-  plan::CreditTableRead read = plan::parse_credit_table(text, path);
-  if (!read.error.empty()) return Failure{read.error};
-  table = std::move(read.table);
+  plan::CreditTableLoad load =
+      plan::load_credit_table(o.credit_table.empty() ? plan::installed_credit_table() : o.credit_table);
+  if (!load.error.empty()) return Failure{load.error};
+  table = std::move(load.table);
   return std::nullopt;
 }
 

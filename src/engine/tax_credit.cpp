@@ -64,18 +64,21 @@ CreditResult tax_credit(const CreditQuery& q, const plan::CreditTable& table, Ye
     if (loan.term < kCreditMinimumTerm) {
       r.error = "a term of " + std::to_string(loan.term) + (loan.term == 1 ? " year" : " years") +
                 " is under the credit's " + std::to_string(kCreditMinimumTerm) + " years";
+      r.refusal = CreditRefusal::short_term;
       return r;
     }
   }
   if (q.entry_year < start.year - 1) {
     r.error = "entry year " + std::to_string(q.entry_year) + " is before the loan (first instalment " +
               std::to_string(start.year) + "." + std::to_string(start.month) + ")";
+    r.refusal = CreditRefusal::before_loan;
     return r;
   }
   r.row = credit_row(q, table);
   if (!r.row) {
     r.error = "the tax credit table " + table.name + " has no row for entry year " + std::to_string(q.entry_year) +
               " (" + what_homes(q) + ")";
+    r.refusal = CreditRefusal::no_row;
     return r;
   }
   for (int k = 0; k < r.row->years; ++k) {

@@ -46,11 +46,16 @@ struct CreditYear {
   std::optional<int64_t> income_tax_used, resident_tax_used, unused;
 };
 
+// Why a credit cannot be worked out: a term under 10 years, an entry year
+// before the loans were drawn, no row of the table for the entry year and home.
+enum class CreditRefusal { none, short_term, before_loan, no_row };
+
 struct CreditResult {
   std::vector<CreditYear> years;
   int64_t total = 0;                    // the credits (or, with the tax inputs, what the taxes took)
   const plan::CreditCap* row = nullptr;  // the table's row used
   std::string error;                    // why there is no credit to work out
+  CreditRefusal refusal = CreditRefusal::none;
 };
 
 // The row of the table for the query: the one whose entry years, house, home

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "platform/files.h"
+
 namespace plan {
 
 namespace {
@@ -184,6 +186,26 @@ CreditTableRead parse_credit_table(std::string_view text, std::string_view name)
   if (!header) return fail(1, "the header is missing");
   if (read.table.rows.empty()) return fail(line, "the table has no rows");
   return read;
+}
+
+std::string installed_credit_table() {
+  const std::optional<std::string> dir = platform::program_directory();
+  return (dir ? *dir + "/" : std::string()) + "../share/loan/tax_credit.csv";
+}
+
+CreditTableLoad load_credit_table(const std::string& path) {
+  CreditTableLoad load;
+  std::string text;
+  if (const platform::ReadResult r = platform::read_file(path, text, platform::kTextFileBound); !r) {
+    load.error = "the tax credit table " + path + " cannot be read (" + r.why + ")";
+    load.problem = platform::file_exists(path) ? CreditTableLoad::unreadable : CreditTableLoad::missing;
+    return load;
+  }
+  CreditTableRead read = parse_credit_table(text, path);
+  load.table = std::move(read.table);
+  load.error = std::move(read.error);
+  if (!load.error.empty()) load.problem = CreditTableLoad::invalid;
+  return load;
 }
 
 }  // namespace plan

@@ -51,6 +51,20 @@ struct CreditTableRead {
 };
 CreditTableRead parse_credit_table(std::string_view text, std::string_view name);
 
+// The table installed with the programs: share/loan/tax_credit.csv beside their
+// bin/ folder (in the build tree, beside src/app/).
+std::string installed_credit_table();
+
+// The table of the file at path, read and checked. error is empty, or says why
+// not: the file cannot be read, or the line that is wrong; problem says which.
+struct CreditTableLoad {
+  enum Problem { none, missing, unreadable, invalid };
+  CreditTable table;
+  std::string error;
+  Problem problem = none;
+};
+CreditTableLoad load_credit_table(const std::string& path);
+
 // The header line of the table's text.
 inline constexpr std::string_view kCreditTableHeader =
     "from,to,house,home,household,confirmed_by,cap_man,years,status,source,checked,note";

@@ -144,20 +144,25 @@ TEST(TaxCredit, AYearTheTableDoesNotCoverIsRefusedNamingTheTable) {
     CreditQuery q;
     engine::YearMonth start;
     std::string error;
+    engine::CreditRefusal refusal;
   };
   const Case cases[] = {
       {query(2026, House::certified, Household::other), {2026, 1},
-       "the tax credit table tax_credit.csv has no row for entry year 2026 (new certified home, other household)"},
+       "the tax credit table tax_credit.csv has no row for entry year 2026 (new certified home, other household)",
+       engine::CreditRefusal::no_row},
       {query(2023, House::certified, Household::family), {2023, 1},
-       "the tax credit table tax_credit.csv has no row for entry year 2023 (new certified home, family household)"},
+       "the tax credit table tax_credit.csv has no row for entry year 2023 (new certified home, family household)",
+       engine::CreditRefusal::no_row},
       {query(2025, House::zeh, Household::family, true), {2025, 1},
-       "the tax credit table tax_credit.csv has no row for entry year 2025 (existing zeh home, family household)"},
+       "the tax credit table tax_credit.csv has no row for entry year 2025 (existing zeh home, family household)",
+       engine::CreditRefusal::no_row},
       {query(2023, House::certified, Household::other), {2025, 1},
-       "entry year 2023 is before the loan (first instalment 2025.1)"},
+       "entry year 2023 is before the loan (first instalment 2025.1)", engine::CreditRefusal::before_loan},
   };
   for (const Case& c : cases) {
     const engine::CreditResult r = engine::tax_credit(c.q, t, c.start, {zero_rate_loan(10'000'000, 0, 20)});
     EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.refusal, c.refusal) << c.error;
     EXPECT_TRUE(r.years.empty());
   }
 }
@@ -167,6 +172,7 @@ TEST(TaxCredit, ATermUnderTenYearsIsRefused) {
   const engine::CreditResult r = engine::tax_credit(query(2025, House::certified, Household::other), t, {2025, 1},
                                                     {zero_rate_loan(10'000'000, 0, 20), zero_rate_loan(900'000, 0, 9)});
   EXPECT_EQ(r.error, "a term of 9 years is under the credit's 10 years");
+  EXPECT_EQ(r.refusal, engine::CreditRefusal::short_term);
 }
 
 TEST(TaxCredit, TheConfirmedByRowHoldsOnlyForABuildingConfirmedInTime) {

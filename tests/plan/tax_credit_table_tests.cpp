@@ -7,6 +7,7 @@
 
 #include "plan/tax_credit_table.h"
 #include "platform/files.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -165,6 +166,44 @@ TEST(CreditTableText, DatesAreRealDays) {
   EXPECT_FALSE(plan::date_number("2023-13-01"));
   EXPECT_FALSE(plan::date_number("2023-4-01"));
   EXPECT_FALSE(plan::date_number("2023/04/01"));
+}
+
+}  // namespace
+
+namespace {
+
+// The file as loan-schedule and the tax credit screen read it: missing, not a file, wrong, right.
+TEST(CreditTableLoad, SaysWhetherTheFileCouldNotBeReadOrItsTextIsWrong) {
+  const support::TempDir dir;
+  const std::string bad = (dir / "bad.csv").string();
+  support::write_bytes(bad, std::string(plan::kCreditTableHeader) + "\n2022,2023,zeh2,new,any,,4500,13,confirmed,x,2026-01-01,\n");
+  struct Case {
+    std::string path;
+    plan::CreditTableLoad::Problem problem;
+    std::string error_start;
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {(dir / "none.csv").string(), plan::CreditTableLoad::missing,
+       "the tax credit table " + (dir / "none.csv").string() + " cannot be read (", 0},
+      {dir.path().string(), plan::CreditTableLoad::unreadable,
+       "the tax credit table " + dir.path().string() + " cannot be read (not a regular file)", 0},
+      {bad, plan::CreditTableLoad::invalid, bad + " line 2: house 'zeh2'", 0},
+      {LOAN_SOURCE_DIR "/data/tax_credit.csv", plan::CreditTableLoad::none, "", shipped().rows.size()},
+  };
+  for (const Case& c : cases) {
+    const plan::CreditTableLoad load = plan::load_credit_table(c.path);
+    EXPECT_EQ(load.problem, c.problem) << c.path;
+    EXPECT_EQ(load.error.substr(0, c.error_start.size()), c.error_start) << c.path;
+    EXPECT_EQ(load.error.empty(), c.error_start.empty()) << load.error;
+    EXPECT_EQ(load.table.rows.size(), c.rows) << c.path;
+  }
+}
+
+TEST(CreditTableLoad, TheInstalledTableIsLookedForBesideTheProgramsBinFolder) {
+  const std::optional<std::string> dir = platform::program_directory();
+  ASSERT_TRUE(dir);
+  EXPECT_EQ(plan::installed_credit_table(), *dir + "/../share/loan/tax_credit.csv");
 }
 
 }  // namespace

@@ -27,23 +27,6 @@ constexpr int kWidth = 14;
 // A number typed in 万 or percent, to whole units of 1/10,000 (yen for 万).
 std::int64_t e4(double v) { return std::llround(v * 10000); }
 
-// Asks until the answer lies in (low, high] (or [low, high) when low_open is
-// false), Enter alone giving `empty`; nothing after ".".
-std::optional<double> ask_in(const char* question, double low, double high, bool low_open, bool high_open,
-                             std::optional<double> empty) {
-  for (;;) {
-    const extended_ui::Answer a = extended_ui::ask(question);
-    if (a.kind == extended_ui::Answer::back) return std::nullopt;
-    if (a.kind == extended_ui::Answer::empty) {
-      if (empty) return empty;
-      continue;
-    }
-    const bool above = low_open ? a.value > low : a.value >= low;
-    const bool below = high_open ? a.value < high : a.value <= high;
-    if (above && below) return a.value;
-  }
-}
-
 std::string percent_text(std::int64_t scaled_e4) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f%%", static_cast<double>(scaled_e4) / 10000);
@@ -54,19 +37,19 @@ std::string percent_text(std::int64_t scaled_e4) {
 
 std::optional<engine::BorrowableQuery> ask_query() {
   engine::BorrowableQuery q;
-  const auto income = ask_in("年収(万)? ", 0, kLargestIncomeMan, true, false, std::nullopt);
+  const auto income = extended_ui::ask_in("年収(万)? ", 0, kLargestIncomeMan, true, false, std::nullopt);
   if (!income) return std::nullopt;
   q.income_yen = e4(*income);
-  const auto ratio = ask_in("負担率(%)? ", 0, 100, true, false, -1.0);
+  const auto ratio = extended_ui::ask_in("負担率(%)? ", 0, 100, true, false, -1.0);
   if (!ratio) return std::nullopt;
   q.ratio_e4 = *ratio < 0 ? engine::standard_ratio_e4(q.income_yen) : e4(*ratio);
-  const auto rate = ask_in("審査金利(%)? ", 0, 100, false, true, std::nullopt);
+  const auto rate = extended_ui::ask_in("審査金利(%)? ", 0, 100, false, true, std::nullopt);
   if (!rate) return std::nullopt;
   q.rate = *rate;
   const auto years = extended_ui::ask_whole("返済年数? ", 1, 50);
   if (!years) return std::nullopt;
   q.years = static_cast<int>(*years);
-  const auto debts = ask_in("他の借入(万)? ", 0, kLargestIncomeMan, false, false, 0.0);
+  const auto debts = extended_ui::ask_in("他の借入(万)? ", 0, kLargestIncomeMan, false, false, 0.0);
   if (!debts) return std::nullopt;
   q.debts_yen = e4(*debts);
   return q;

@@ -1,9 +1,12 @@
 // The extended mode's menu: prepayment, plan comparison, borrowable amount, variable rates and the tax credit.
 #include "screens/extended/extended.h"
 
+#include "plan/tax_credit_table.h"
 #include "screens/borrow/borrow.h"
 #include "screens/compare/compare.h"
 #include "screens/prepay/prepay.h"
+#include "screens/tax_credit/tax_credit.h"
+#include "screens/variable/variable.h"
 #include "ui/menu.h"
 
 namespace extended {
@@ -24,8 +27,8 @@ void aextend() {
       case '1': prepay::aprepay(); break;
       case '2': compare::acompare(); break;
       case '3': borrow::aborrow(); break;
-      case '4':
-      case '5': ui::errmsg("未対応です"); break;
+      case '4': variable::avariable(); break;
+      case '5': tax_credit::acredit(plan::installed_credit_table()); break;
       case '.': return;
       default: break;
     }

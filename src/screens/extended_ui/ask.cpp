@@ -6,6 +6,7 @@
 #include "display/draw.h"
 #include "display/text.h"
 #include "engine/amount.h"
+#include "plan/plan.h"
 #include "ui/field.h"
 #include "ui/menu.h"
 
@@ -17,16 +18,37 @@ constexpr int kWorkColumns = 66;  // text columns 0-65, left of the menu column
 
 }  // namespace
 
-Answer ask(const char* question) {
+std::optional<std::string> ask_line(const char* question) {
   ui::guidmsg(question);
-  const std::string line = ui::getreal_line();
+  std::string line = ui::getreal_line();
+  if (line == ".") return std::nullopt;
+  return line;
+}
+
+Answer ask(const char* question) {
+  const std::optional<std::string> line = ask_line(question);
   Answer a;
-  if (line == ".") {
+  if (!line) {
     a.kind = Answer::back;
-  } else if (ui::parse_real(line, &a.value)) {
+  } else if (ui::parse_real(*line, &a.value)) {
     a.kind = Answer::number;
   }
   return a;
+}
+
+std::optional<double> ask_in(const char* question, double low, double high, bool low_open, bool high_open,
+                             std::optional<double> empty) {
+  for (;;) {
+    const Answer a = ask(question);
+    if (a.kind == Answer::back) return std::nullopt;
+    if (a.kind == Answer::empty) {
+      if (empty) return empty;
+      continue;
+    }
+    const bool above = low_open ? a.value > low : a.value >= low;
+    const bool below = high_open ? a.value < high : a.value <= high;
+    if (above && below) return a.value;
+  }
 }
 
 std::optional<std::int64_t> ask_whole(const char* question, std::int64_t low, std::int64_t high) {
@@ -51,6 +73,24 @@ char ask_key(const char* upper, const char* lower, std::string_view keys) {
       return static_cast<char>(key);
     }
   }
+}
+
+std::vector<int> slots_in_use() {
+  std::vector<int> slots;
+  for (int i = 0; i < plan::kSlots; ++i)
+    if (plan::iexist[i] != 0) slots.push_back(i);
+  return slots;
+}
+
+std::optional<int> ask_slot(const char* title) {
+  const std::vector<int> slots = slots_in_use();
+  if (slots.empty()) return std::nullopt;
+  if (slots.size() == 1) return slots.front();
+  std::string keys;
+  for (const int i : slots) keys += static_cast<char>('1' + i);
+  const char key = ask_key(title, "融資先Ｎｏ? ", keys);
+  if (key == '.') return std::nullopt;
+  return key - '1';
 }
 
 void put(int col, int row, std::string_view text, std::int16_t colour) {

@@ -18,6 +18,15 @@ struct Answer {
 // "." alone goes back, an empty line is empty, anything else is its number.
 Answer ask(const char* question);
 
+// The same question, the line as typed; nothing after ".".
+std::optional<std::string> ask_line(const char* question);
+
+// Asks until the answer lies between low and high (each bound left out when
+// its *_open is true), Enter alone giving `empty` when there is one; nothing
+// after ".".
+std::optional<double> ask_in(const char* question, double low, double high, bool low_open, bool high_open,
+                             std::optional<double> empty);
+
 // Asks until the answer is a whole number from low to high: the number, or
 // nothing after ".".
 std::optional<std::int64_t> ask_whole(const char* question, std::int64_t low, std::int64_t high);
@@ -25,6 +34,13 @@ std::optional<std::int64_t> ask_whole(const char* question, std::int64_t low, st
 // Shows upper and lower on the guide line and waits for one of the keys (or
 // "."); the key typed.
 char ask_key(const char* upper, const char* lower, std::string_view keys);
+
+// The slots in use (0-4), in order.
+std::vector<int> slots_in_use();
+
+// The slot a screen works on: the one in use, or, when several are, a digit
+// asked under `title` on the guide line; nothing after "." (or with no slot in use).
+std::optional<int> ask_slot(const char* title);
 
 // Text at a cell of the work area, erasing behind it, in colour (left at 15).
 void put(int col, int row, std::string_view text, std::int16_t colour = 15);

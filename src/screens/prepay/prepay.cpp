@@ -49,31 +49,13 @@ std::string end_text(const engine::LoanSchedule& s) {
   return extended_ui::year_month((last_month - 1) / 12 + 1, (last_month - 1) % 12 + 1);
 }
 
-int slots_in_use(int* last) {
-  int n = 0;
-  for (int i = 0; i < plan::kSlots; ++i) {
-    if (plan::iexist[i] == 0) continue;
-    ++n;
-    *last = i;
-  }
-  return n;
-}
-
 }  // namespace
 
 std::optional<Request> ask_request() {
   Request r;
-  int last = 0;
-  const int in_use = slots_in_use(&last);
-  r.slot = last;
-  if (in_use > 1) {
-    std::string keys;
-    for (int i = 0; i < plan::kSlots; ++i)
-      if (plan::iexist[i] != 0) keys += static_cast<char>('1' + i);
-    const char key = extended_ui::ask_key("繰上返済", "融資先Ｎｏ? ", keys);
-    if (key == '.') return std::nullopt;
-    r.slot = key - '1';
-  }
+  const std::optional<int> slot = extended_ui::ask_slot("繰上返済");
+  if (!slot) return std::nullopt;
+  r.slot = *slot;
   const int term = std::min<int>(plan::kterm[r.slot], kLastYear);
   const auto year = extended_ui::ask_whole("返済年目? ", 1, term);
   if (!year) return std::nullopt;
@@ -146,8 +128,7 @@ void show(const Request& r) {
 }
 
 void aprepay() {
-  int last = 0;
-  if (slots_in_use(&last) == 0) {
+  if (extended_ui::slots_in_use().empty()) {
     ui::errmsg("ﾃﾞｰﾀ未入力");
     return;
   }

@@ -59,9 +59,22 @@ TEST_F(Extended, TheMainMenuGainsItsEntryAndTheExtendedMenuItsOwn) {
   EXPECT_EQ(support::cell_colour(67, 2, shot("ext")), 3) << "the cursor starts on the first choice";
 }
 
-TEST_F(Extended, NotYetAvailableEntriesSaySoAndStay) {
-  support::run_headless(extended::aextend, "4{Shot after4}5");
-  EXPECT_EQ(cells(shot("after4"), 67, 0, 13), "［拡張］");
+// 4 and 5 open their screens, whose questions "." leaves for the menu again. Run from the tests, not from
+// the installed program, 5 finds no cap table beside it and says so.
+TEST_F(Extended, TheVariableRateAndTaxCreditEntriesOpenTheirScreens) {
+  calc_test::compute(0, {.method = 1, .term = 35, .monthly = 2500, .len = {35}, .rate = {1.8}});
+  plan::iexist[0] = 1;
+  const std::string log = (dir_ / "log").string();
+  support::run_headless(
+      [&] {
+        ASSERT_EQ(platform::headless::open_log(log), "");
+        extended::aextend();
+      },
+      "4{Shot var}.{Enter}{Shot back}5{Shot after5}");
+  EXPECT_EQ(cells(shot("var"), 67, 23, 13), "上昇幅(%)?");
+  EXPECT_EQ(cells(shot("back"), 67, 0, 13), "［拡張］");
+  EXPECT_EQ(cells(shot("after5"), 67, 0, 13), "［拡張］");
+  EXPECT_NE(support::read_bytes(log).find("msg 4 File not exist\n"), std::string::npos) << support::read_bytes(log);
 }
 
 TEST_F(Extended, EndGoesBackToTheMainMenu) {

@@ -8,6 +8,8 @@
 #include "screens/compare/compare.h"
 #include "screens/extended/extended.h"
 #include "screens/prepay/prepay.h"
+#include "screens/tax_credit/tax_credit.h"
+#include "screens/variable/variable.h"
 #include "extended_fixture.h"
 
 namespace {
@@ -182,6 +184,8 @@ TEST_F(Extended, HardCopyOnEveryNewScreen) {
       {"prepayment", prepay::aprepay, "10{Enter}1{Enter}100{Enter}1Hy"},
       {"comparison", compare::acompare, "2.{Enter}Hy"},
       {"borrowable", borrow::aborrow, "600{Enter}{Enter}3{Enter}35{Enter}{Enter}Hy"},
+      {"variable rate", variable::avariable, "0.5{Enter}2{Enter}8{Enter}1Hy"},
+      {"tax credit", [] { tax_credit::acredit(LOAN_SOURCE_DIR "/data/tax_credit.csv"); }, "2025.4{Enter}{Enter}111Hy"},
   };
   for (const Case& c : cases) {
     platform::printer_reset();

@@ -1,0 +1,36 @@
+// The variable-rate screen of the extended mode: a slot under a rate rise and a review rule, year by year, with its totals.
+#pragma once
+#include <optional>
+
+#include "engine/variable.h"
+
+namespace variable {
+
+// Years of the table on one page.
+inline constexpr int kPageYears = 16;
+
+// What the user asked for: the slot (0-4) and the rules it is repaid under.
+struct Request {
+  int slot = 0;
+  engine::VariableRules rules;
+};
+
+// "4: 変動金利": asks for the conditions, shows the table, and offers its menu
+// (conditions again, next and previous page, hard copy) until END.
+void avariable();
+
+// Asks on the guide line: the slot (when more than one is in use), the yearly
+// rise (Enter alone: none), the year it starts, the ceiling (Enter alone:
+// none) and the review rule; nothing after ".", or after the message for a
+// slot that has no variable-rate form (a graduated loan, a step option).
+std::optional<Request> ask_request();
+
+// Draws the screen of a request with the table from year `first`: the loan
+// header, the conditions, the totals beside the fixed-rate ones, and a page
+// of the yearly table.
+void show(const Request& r, int first);
+
+// The last year of the request's table: the last year anything is paid.
+int last_year(const Request& r);
+
+}  // namespace variable
