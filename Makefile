@@ -65,6 +65,9 @@ package: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== bench/window_measure (the window under Xvfb)"; bench/window_measure $(BUILD)
+	@echo "== bench/web_measure.js (the page in headless chromium)"
+	@if command -v emcmake >/dev/null; then scripts/web-build $(BUILD) $(JOBS) >/dev/null && node bench/web_measure.js $(WEB); \
+	  else echo "web_measure: skipped (emscripten is not installed; scripts/setup installs it)"; fi
 
 check: setup fuzz
 	cmake -S . -B $(BUILD_CHECK) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOAN_SANITIZE=ON $(CMAKE_FLAGS)
