@@ -12,10 +12,8 @@ DESTDIR     ?=
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 export SOURCE_DATE_EPOCH
 
-WEB         ?= $(BUILD)/web
+WEB         = $(BUILD)/web
 WEB_PORT    ?= 8027
-# Debian's emscripten runs its tools with Debian's node modules.
-export NODE_PATH := /usr/share/nodejs
 
 .PHONY: all setup build run test bench check clean fuzz install uninstall package web web-serve
 
@@ -42,10 +40,7 @@ test: build
 # The planner in the browser (build/web: index.html, loan.js, loan.wasm) and
 # loan-schedule.js for node, with Debian's emscripten; the native build makes the font table.
 web: build
-	@command -v emcmake >/dev/null || { echo "web: emscripten is not installed (scripts/setup installs it)"; exit 1; }
-	@[ -f $(WEB)/build.ninja ] || emcmake cmake -S . -B $(WEB) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOAN_HARDEN=OFF \
-	  -DLOAN_FONTGEN=$(abspath $(BUILD))/tools/loan_fontgen >/dev/null
-	cmake --build $(WEB) -j $(JOBS)
+	scripts/web-build $(BUILD) $(JOBS)
 
 # Serves the page from build/web on this machine only.
 web-serve: web
@@ -70,6 +65,9 @@ package: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== bench/window_measure (the window under Xvfb)"; bench/window_measure $(BUILD)
+	@echo "== bench/web_measure.js (the page in headless chromium)"
+	@if command -v emcmake >/dev/null; then scripts/web-build $(BUILD) $(JOBS) >/dev/null && node bench/web_measure.js $(WEB); \
+	  else echo "web_measure: skipped (emscripten is not installed; scripts/setup installs it)"; fi
 
 check: setup fuzz
 	cmake -S . -B $(BUILD_CHECK) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOAN_SANITIZE=ON $(CMAKE_FLAGS)

@@ -46,6 +46,8 @@ foreach(layer plan engine cli display ui printer screens)
   web_sources(${layer}_sources ${layer})
   add_library(web_${layer} STATIC ${${layer}_sources})
 endforeach()
+# As natively: power()'s fused steps are written out, no others.
+set_source_files_properties(${web_src}/engine/power.cpp PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 target_link_libraries(web_plan PUBLIC web_platform)
 target_link_libraries(web_engine PUBLIC web_plan)
 target_link_libraries(web_cli PUBLIC web_engine)

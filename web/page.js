@@ -30,6 +30,8 @@ function listFiles() {
     link.href = url;
     link.download = name;
     link.textContent = name;
+    // The keys go on reaching the program after a download.
+    link.addEventListener('click', () => setTimeout(() => canvas.focus(), 0));
     const remove = document.createElement('button');
     remove.textContent = '削除 / Delete';
     remove.title = name + ' を削除 / delete ' + name;
@@ -46,14 +48,20 @@ function listFiles() {
 }
 
 // The program's own verdict on a file for its folder: '' or its message.
+// Called straight, not through ccall: while the program sleeps in a key wait, ccall took the
+// call for an asynchronous one and gave a Promise, so every upload was refused.
 function refusalOf(name, bytes) {
   const bound = 1 << 20;
   const size = bytes.length;
+  const text = new TextEncoder().encode(name + '\0');
+  const file = Module._malloc(text.length);
   const data = size <= bound ? Module._malloc(Math.max(size, 1)) : 0;
+  HEAPU8.set(text, file);
   if (data) HEAPU8.set(bytes, data);
   try {
-    return Module.ccall('loan_upload_refusal', 'string', ['string', 'number', 'number'], [name, data, size]);
+    return UTF8ToString(Module._loan_upload_refusal(file, data, size));
   } finally {
+    Module._free(file);
     if (data) Module._free(data);
   }
 }

@@ -581,7 +581,7 @@ std::optional<Failure> tax_names(const Request& o) {
       return Failure{"--income-tax and --taxable-income name their borrower (NAME=YEN) when there are borrowers"};
     }
     if (!who.empty() && std::none_of(o.borrowers.begin(), o.borrowers.end(),
-                                     [&](const engine::Borrower& b) { return b.name == who; })) {
+                                     [&name = who](const engine::Borrower& b) { return b.name == name; })) {
       return Failure{"--income-tax and --taxable-income: no borrower is named '" + who + "'"};
     }
     if (!taxes.income_tax || !taxes.taxable_income) {

@@ -97,12 +97,12 @@ void intchrcom(double value, int16_t width, char* dest) {
 }
 
 double fntx(double x) {
-  const x87_real g = std::pow(1 + x, static_cast<double>(nt));
+  const x87_real g = power(1 + x, static_cast<double>(nt));
   return static_cast<double>((rn - g) * r1 - static_cast<x87_real>(rn) * (r1 - x) / plan::dinc);
 }
 
 double fndtx(double x) {
-  const x87_real g = std::pow(1 + x, static_cast<double>(nt - 1));
+  const x87_real g = power(1 + x, static_cast<double>(nt - 1));
   return static_cast<double>(static_cast<x87_real>(rn) / plan::dinc - nt * static_cast<x87_real>(r1) * g);
 }
 
@@ -111,7 +111,7 @@ double fninc(double x) {
 }
 
 double fnetx(double x) {
-  const x87_real g = std::pow(1 + x, static_cast<double>(nt));
+  const x87_real g = power(1 + x, static_cast<double>(nt));
   return static_cast<double>((rn - g) * r1 / (static_cast<x87_real>(rn) * (r1 - x) / plan::dinc));
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/amount.h"
+#include "engine/power.h"
 #include "engine/rounding.h"
 #include "engine/x87_emulated.h"
 #include "plan/plan.h"
@@ -73,7 +74,7 @@ inline double level_instalment(double balance, double r0, double rn, double mt,
 // The same over `periods` periods at `rate` a period.
 inline double level_instalment_over(double balance, double rate, double periods,
                                     Rounding rounding = Rounding::truncate) {
-  return level_instalment(balance, rate, std::pow(1 + rate, periods), periods, rounding);
+  return level_instalment(balance, rate, power(1 + rate, periods), periods, rounding);
 }
 
 // A graduated loan's monthly instalment of loan year `year` (1-based): the first-year
@@ -81,7 +82,7 @@ inline double level_instalment_over(double balance, double rate, double periods,
 inline double graduated_instalment(double first, double growth, int year, x87_real factor = 1,
                                    Rounding rounding = Rounding::truncate) {
   return whole_yen(
-      static_cast<double>(static_cast<x87_real>(first) * std::pow(1 + growth, static_cast<double>(year - 1)) * factor),
+      static_cast<double>(static_cast<x87_real>(first) * power(1 + growth, static_cast<double>(year - 1)) * factor),
       rounding);
 }
 

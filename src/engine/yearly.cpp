@@ -156,7 +156,7 @@ double level_instalment(double balance) { return level_instalment(balance, r0, r
 void level_stage(double balance, double percent, int divisor, double periods) {
   r0 = rate_per_period(percent, divisor);
   mt = periods;
-  rn = std::pow(1 + r0, mt);
+  rn = power(1 + r0, mt);
   si = level_instalment(balance);
 }
 
@@ -197,7 +197,7 @@ void ghsame() {
   for (const Part& p : parts) {
     r0 = rate_per_period(plan::ritu[0][i], p.divisor);
     mt = static_cast<double>(plan::kterm[i]) * p.periods;
-    rn = std::pow(1 + r0, mt);
+    rn = power(1 + r0, mt);
     gi = equal_share(p.principal, mt);
     p.first = period_interest(p.principal, r0) + gi;
     p.cum[0][i] = 0;
@@ -220,8 +220,8 @@ void grinc() {
   r0 = rate_per_period(plan::ritu[0][i], plan::mth);
   nt = plan::kterm[i];
   mt = static_cast<double>(nt) * 12;
-  r1 = static_cast<double>(static_cast<x87_real>(std::pow(1 + r0, 12.0)) - 1);
-  rn = std::pow(1 + r0, mt);
+  r1 = static_cast<double>(static_cast<x87_real>(power(1 + r0, 12.0)) - 1);
+  rn = power(1 + r0, mt);
   eps = 0.000000001;
 
   const std::optional<double> g = growth_rate(i);

@@ -1,4 +1,4 @@
-// The web backend: canvas frames through EM_JS, keys from emscripten's HTML5 callbacks, Web Audio tones.
+// The web backend: canvas frames through EM_JS, keys and clicks from emscripten's HTML5 callbacks, Web Audio tones.
 #include "platform/web_backend.h"
 
 #include <emscripten.h>
@@ -143,6 +143,23 @@ EM_BOOL on_keydown(int, const EmscriptenKeyboardEvent* e, void*) {
   return EM_TRUE;  // the page does not scroll or go back on the program's keys
 }
 
+// A left click on the canvas: the screen pixel under it (the page scales the canvas), queued
+// with the keys as the window queues its clicks.
+EM_BOOL on_mousedown(int, const EmscriptenMouseEvent* e, void*) {
+  if (e->button != 0) return EM_FALSE;
+  double width = 0;
+  double height = 0;
+  if (emscripten_get_element_css_size("#screen", &width, &height) != EMSCRIPTEN_RESULT_SUCCESS || width <= 0 || height <= 0) {
+    return EM_FALSE;
+  }
+  const int x = static_cast<int>(e->targetX * kScreenWidth / width);
+  const int y = static_cast<int>(e->targetY * kScreenHeight / height);
+  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return EM_FALSE;
+  push_click(Click{x, y});
+  set_idle(0);
+  return EM_FALSE;  // the canvas still takes the focus
+}
+
 class WebBackend final : public Backend {
  public:
   void pump(int wait_ms) override {
@@ -202,6 +219,7 @@ std::unique_ptr<Backend> make(std::string& reason) {
     reason = "no canvas with the id \"screen\" on the page";
     return nullptr;
   }
+  emscripten_set_mousedown_callback("#screen", nullptr, EM_TRUE, on_mousedown);
   return std::make_unique<WebBackend>();
 }
 

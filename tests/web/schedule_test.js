@@ -1,14 +1,16 @@
 #!/usr/bin/env node
 // loan-schedule.js (the WebAssembly build) against the native loan-schedule: random plans of
-// every kind with every option, identical output bytes and status.
-// Usage: schedule_test.js NATIVE_LOAN_SCHEDULE WEB_LOAN_SCHEDULE_JS [PLANS]
+// every kind with every option, identical output bytes and status. Either side may be a
+// native program or a .js for node (two native builds compare the same way).
+// Usage: schedule_test.js NATIVE_LOAN_SCHEDULE WEB_LOAN_SCHEDULE_JS [PLANS] [CREDIT_TABLE]
 'use strict';
 const {spawnSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const [native, web, count = '10000'] = process.argv.slice(2);
+const [native, web, count = '10000', creditTable = path.join(__dirname, '../../data/tax_credit.csv')] =
+  process.argv.slice(2);
 if (!fs.existsSync(web)) {
   console.log(`SKIP: ${web} is not built (make web; emscripten is installed by scripts/setup)`);
   process.exit(77);
@@ -68,12 +70,25 @@ function planText(slots) {
   return out;
 }
 
+const month = (lo, hi) => `${between(lo, hi)}.${between(1, 12)}`;
+const yen = () => between(1, 5000) * 1000;
+
 // The options of one run: every use of the tool, each with its own options.
 function options(plans) {
   const single = plans.every((p) => p.used.length === 1);
   const year = between(1, 35);
-  const yen = between(1, 5000) * 1000;
-  return pick([
+  const credit = (names = []) => ['--tax-credit', '--start', month(2022, 2030), '--house', pick(['certified', 'zeh', 'energy', 'other']),
+    ...(random() < 0.3 ? ['--existing'] : []), '--household', pick(['family', 'other']),
+    ...(random() < 0.5 ? ['--price', String(between(500, 9000))] : []),
+    ...(random() < 0.5 ? (names.length ? names : ['']).flatMap((n) => ['--income-tax', `${n}${between(0, 600000)}`,
+      '--taxable-income', `${n}${between(0, 8000000)}`]) : []),
+    ...(random() < 0.2 ? ['--confirmed', '2023-12-31'] : []), '--credit-table', creditTable];
+  const variable = () => ['--variable', '--rate-change', `${between(1, 20)}.${between(1, 12)}=${rate()}`,
+    ...(random() < 0.5 ? ['--rate-rise', `${between(1, 50) / 100}:${between(1, 10)}:${between(4, 15)}`] : []),
+    '--review', pick(['5y125', '5y', 'every']), '--unpaid', pick(['end', 'first'])];
+  const costs = () => ['--summary', '--fee', pick(['2.2%', '33000', '0.5%']), '--guarantee', pick(['+0.2', '500000', '0']),
+    ...(random() < 0.5 ? ['--insurance', pick(['+0.1', '+0.3'])] : []), ...(random() < 0.4 ? ['--financed'] : [])];
+  return [...pick([
     () => [],
     () => ['--monthly', String(year)],
     () => ['--first-year', pick(['interest', 'level', String(between(10000, 300000))])],
@@ -82,19 +97,38 @@ function options(plans) {
     () => ['--summary'],
     () => ['--summary', '--income', String(between(200, 2000))],
     () => ['--summary', '--first-year', pick(['interest', 'level'])],
-    () => (single ? ['--prepay', `${between(1, 20)}.${between(1, 12)}=${yen}`] : ['--slot', '1']),
+    () => ['--start', month(2000, 2040), ...(random() < 0.5 ? ['--monthly', String(year)] : ['--summary'])],
+    () => (single ? ['--prepay', `${between(1, 20)}.${between(1, 12)}=${yen()}`] : ['--slot', '1']),
     () => (single ? ['--prepay', `${between(1, 20)}.${between(1, 12)}=${between(10, 900)}万:reduce`, '--summary'] : ['--summary']),
-    () => (single ? ['--prepay', `${between(1, 10)}.${between(1, 12)}=${yen}:shorten`, '--prepay',
-      `${between(11, 30)}.${between(1, 12)}=${yen}:reduce`, '--monthly', String(year)] : []),
-  ])();
+    () => (single ? ['--prepay', `${between(1, 10)}.${between(1, 12)}=${yen()}:shorten`, '--prepay',
+      `${between(11, 30)}.${between(1, 12)}=${yen()}:reduce`, '--monthly', String(year)] : []),
+    () => [...variable(), ...pick([[], ['--summary'], ['--monthly', String(between(1, 12))]])],
+    () => (single ? [...variable(), '--prepay', `${between(1, 15)}.${between(1, 12)}=${yen()}:${pick(['shorten', 'reduce'])}`] : variable()),
+    () => [...credit(), ...(random() < 0.4 ? ['--summary'] : [])],
+    () => costs(),
+    () => ['--refinance', month(2026, 2040), '--new-rate', String(rate()), '--start', month(2015, 2025),
+      ...(random() < 0.5 ? ['--new-years', String(between(5, 35))] : []), ...(random() < 0.5 ? ['--costs', String(yen())] : [])],
+    // Plans of two or more slots mostly use slots 1 and 2.
+    () => (single ? ['--summary', '--borrower', '1=A:600'] : ['--summary', '--income', String(between(300, 1500)),
+      '--borrower', `1=A:${between(200, 900)}`, '--borrower', `2=B:${between(200, 900)}`]),
+    () => (single ? [...credit(['A=', 'B=']), '--share', 'A=60', '--share', 'B=40', '--summary'] :
+      [...credit(['A=', 'B=']), '--borrower', '1=A', '--borrower', '2=B', ...(random() < 0.5 ? ['--summary'] : [])]),
+  ])(), ...(random() < 0.25 ? ['--rounding', 'nearest'] : [])];
 }
 
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'loan-schedule-web-'));
 let compared = 0;
 let differ = 0;
+// A .js runs under this node, anything else as a program.
+function spawn(tool, args) {
+  const [program, first] = tool.endsWith('.js') ? [process.execPath, [path.resolve(tool)]] : [path.resolve(tool), []];
+  return spawnSync(program, [...first, ...args], {cwd: dir, maxBuffer: 1 << 28});
+}
+let refused = 0;
 function run(args) {
-  const a = spawnSync(path.resolve(native), args, {cwd: dir, maxBuffer: 1 << 28});
-  const b = spawnSync(process.execPath, [path.resolve(web), ...args], {cwd: dir, maxBuffer: 1 << 28});
+  const a = spawn(native, args);
+  const b = spawn(web, args);
+  if (a.status !== 0 && a.stdout.length === 0) ++refused;
   const same = a.status === b.status && Buffer.compare(a.stdout, b.stdout) === 0 && Buffer.compare(a.stderr, b.stderr) === 0;
   if (!same && differ++ < 5) {
     const first = (x, y) => { let i = 0; while (i < x.length && x[i] === y[i]) ++i; return i; };
@@ -108,8 +142,8 @@ function run(args) {
     const options = args.filter((x) => !x.endsWith('.LON'));
     for (const plan of plans.length > 1 ? plans : []) {
       const one = [...options, plan];
-      const x = spawnSync(path.resolve(native), one, {cwd: dir});
-      const y = spawnSync(process.execPath, [path.resolve(web), ...one], {cwd: dir});
+      const x = spawn(native, one);
+      const y = spawn(web, one);
       if (Buffer.compare(x.stdout, y.stdout) !== 0) {
         const kept = path.join(os.tmpdir(), `loan-differ-${plan}`);
         fs.copyFileSync(path.join(dir, plan), kept);
@@ -129,8 +163,9 @@ while (written < Number(count)) {
     const slots = [];
     const used = [];
     const n = random() < 0.7 ? 1 : between(2, 5);
+    const leading = random() < 0.6;  // slots 1 to n, as most plans fill them
     for (let k = 0; k < 5; ++k) {
-      if (used.length < n && (random() < 0.6 || 5 - k <= n - used.length)) {
+      if (used.length < n && (leading || random() < 0.6 || 5 - k <= n - used.length)) {
         slots[k] = slot();
         used.push(k);
       }
@@ -151,8 +186,10 @@ for (let i = 0; i < 40; ++i) {
     '--rate', String(rate()), '--years', String(between(1, 50))];
   if (random() < 0.5) args.push('--bonus-share', String(between(0, 100)));
   if (random() < 0.3) args.push('--debts', `${between(1, 100)}万`);
+  if (random() < 0.3) args.push('--age', String(between(20, 70)), ...(random() < 0.5 ? ['--end-age', String(between(70, 85))] : []));
+  if (random() < 0.25) args.push('--rounding', 'nearest');
   run(args);
 }
 fs.rmSync(dir, {recursive: true, force: true});
-console.log(`${compared} runs over ${count} plans: ${differ === 0 ? 'identical' : differ + ' differ'}`);
+console.log(`${compared} runs over ${count} plans (${refused} refused as a whole): ${differ === 0 ? 'identical' : differ + ' differ'}`);
 process.exit(differ === 0 ? 0 : 1);

@@ -1,0 +1,61 @@
+#!/usr/bin/env node
+// Measures the page in headless chromium, each figure with its goal: page load to the first
+// drawn frame from a local server (median of 5 fresh visits), key to changed canvas (median
+// and worst over a key script), and the size of loan.wasm + loan.js.
+// Usage: bench/web_measure.js WEB_DIR   (make bench runs it after make web)
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const web = require('../tests/web/browser');
+
+const webDir = process.argv[2] || 'build/web';
+const puppeteer = web.requireSetup(webDir);
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const verdict = (ok) => (ok ? 'ok' : 'OVER');
+
+(async () => {
+  const server = await web.serve(webDir);
+  const browser = await web.launch(puppeteer);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  try {
+    const loads = [];
+    for (let i = 0; i < 5; ++i) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.evaluateOnNewDocument(() => {
+        window.loanFirstFrame = new Promise((resolve) => {
+          const check = () => (window.Module && Module.loanFrames >= 1 ? resolve(performance.now()) : requestAnimationFrame(check));
+          requestAnimationFrame(check);
+        });
+      });
+      await page.goto(url, {waitUntil: 'load'});
+      loads.push(await page.evaluate(() => window.loanFirstFrame));
+      await context.close();
+    }
+    const load = median(loads);
+    console.log(`page load to first frame: ${load.toFixed(0)} ms (median of 5; goal < 1000 ms) ${verdict(load < 1000)}`);
+
+    const page = await browser.newPage();
+    await web.open(page, url);
+    await page.evaluate(() => {
+      window.loanLatencies = [];
+      const frame = Module.onLoanFrame;
+      Module.onLoanFrame = (n) => {
+        if (window.loanKeyAt !== undefined) window.loanLatencies.push(performance.now() - window.loanKeyAt);
+        window.loanKeyAt = undefined;
+        frame(n);
+      };
+      document.getElementById('screen').addEventListener('keydown', () => { window.loanKeyAt = performance.now(); }, true);
+    });
+    await web.type(page, '11410{Enter}10{Enter}5{Enter}1A5.5{Enter}.2N{Down}{Down}{Up}.4.');
+    const latencies = await page.evaluate(() => window.loanLatencies);
+    const worst = Math.max(...latencies);
+    console.log(`key to changed canvas: median ${median(latencies).toFixed(1)} ms, worst ${worst.toFixed(1)} ms over ` +
+      `${latencies.length} keys (goal < 16 ms) ${verdict(worst < 16)}`);
+  } finally {
+    await web.close(browser);
+    server.close();
+  }
+  const size = ['loan.wasm', 'loan.js'].reduce((n, f) => n + fs.statSync(path.join(webDir, f)).size, 0);
+  console.log(`loan.wasm + loan.js: ${(size / 1e6).toFixed(2)} MB (goal < 3 MB) ${verdict(size < 3e6)}`);
+})().catch((e) => { console.log(`web_measure: ${e.stack}`); process.exit(1); });
