@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // x^y = exp(y log x), worked as Arm's optimized routines work it (Copyright (c) 2018, Arm
 // Limited; MIT licence), the pow of glibc and musl: log(x) to about 68 bits in two parts,
 // then exp of y times it. glibc on x86-64 runs its build with fused multiply-adds, and the
