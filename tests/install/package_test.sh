@@ -2,9 +2,9 @@
 # Makes the Debian package and the source package from the build under umask 077, into a folder
 # of their own, and checks them as a packager would: folder and file modes, owners, the
 # licence files, the control fields, lintian (when installed) and the source tree's layout.
-#   package_test.sh BUILD_DIR VERSION
+#   package_test.sh BUILD_DIR VERSION HARDENED   (HARDENED: ON when the build has the hardening flags)
 set -euo pipefail
-build=$1 version=$2
+build=$1 version=$2 hardened=${3:-ON}
 out=$(mktemp -d /tmp/loan-package-XXXXXX)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -26,7 +26,9 @@ done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "Version: $(dpkg-deb -f "$deb" Version)"
 # The programs are hardened and carry no compiler notes.
 mkdir "$out/x" && dpkg-deb -x "$deb" "$out/x"
+# (A sanitizer build, or one configured with LOAN_HARDEN=OFF, has no hardening flags to check.)
 for exe in loan loan-print loan-schedule; do
+  [ "$hardened" = ON ] || break
   bin=$out/x/usr/bin/$exe
   # (Read whole first: grep -q leaving a pipe early would fail it under pipefail.)
   header=$(readelf -h "$bin") dynamic=$(readelf -d "$bin") segments=$(readelf -l "$bin")
