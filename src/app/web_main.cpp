@@ -71,7 +71,8 @@ bool plan_file_name(const std::string& name) {
   // A name the save command could have made: at most 19 columns, not starting
   // with a blank, nothing that names another folder or hides the file.
   if (base[0] == ' ' || base[0] == '.' || platform::display_columns(base) > 19) return false;
-  for (const unsigned char c : base) {
+  for (const char ch : base) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
   }
   std::size_t at = 0;

@@ -113,7 +113,9 @@ TEST(ColumnFigure, KeepsABlankBeforeEveryFigure) {
       const std::string text = engine::column_figure(v, width);
       ASSERT_EQ(text.size(), static_cast<std::size_t>(width)) << "value=" << v;
       EXPECT_EQ(text[0], ' ') << "value=" << v << " width=" << width;
-      if (engine::intchrcom(v, width)[0] == ' ') EXPECT_EQ(text, engine::intchrcom(v, width)) << "value=" << v;
+      if (engine::intchrcom(v, width)[0] == ' ') {
+        EXPECT_EQ(text, engine::intchrcom(v, width)) << "value=" << v;
+      }
     }
   }
 }
