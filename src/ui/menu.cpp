@@ -128,10 +128,10 @@ void switch_cursor(std::uint8_t n, const char* const* entries) {
 std::int16_t key_code(const platform::KeyPress& k) {
   if (k.ch != 0) return k.ch;
   switch (k.scan) {
-    case platform::kScanUp: return 11;
-    case platform::kScanLeft: return 8;
-    case platform::kScanRight: return 12;
-    case platform::kScanDown: return 10;
+    case platform::kScanUp: return kCursorUp;
+    case platform::kScanLeft: return kCursorLeft;
+    case platform::kScanRight: return kCursorRight;
+    case platform::kScanDown: return kCursorDown;
     default: return 0;
   }
 }
@@ -215,13 +215,13 @@ std::uint8_t inmenu() {
       cy = static_cast<std::int16_t>(-code);
       return menu_mv(static_cast<std::int16_t>(kRowDots * cy));
     }
-    if (code == 5 || code == 11) {
+    if (code == kCtrlE || code == kCursorUp) {
       if (cy > 3) --cy;
       menu_mv(static_cast<std::int16_t>(kRowDots * cy));
-    } else if (code == 24 || code == 10) {
+    } else if (code == kCtrlX || code == kCursorDown) {
       if (cy < hnum) ++cy;
       menu_mv(static_cast<std::int16_t>(kRowDots * cy));
-    } else if (code == 13) {
+    } else if (code == kEnter) {
       return menu_mv(static_cast<std::int16_t>(kRowDots * cy));
     } else {
       for (int k = 1; k < hnum; ++k) {

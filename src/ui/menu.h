@@ -18,8 +18,19 @@ extern const char* svmenu[kMaxMenuEntries];
 extern std::int16_t beepflg;                   // the bell sounds only while this is 1
 extern std::int16_t graph_sw;                  // 1 while the graph screen is shown
 
-// Key code of the next waiting key, 0 at once when none is waiting. Cursor keys
-// give 11 (up), 10 (down), 8 (left), 12 (right); other keys without a character 0.
+// Codes inkey() gives besides printable characters: a key's control character,
+// and for a cursor key the control code it stands for.
+inline constexpr std::int16_t kCtrlE = 5;       // a menu's cursor up
+inline constexpr std::int16_t kBackspace = 8;   // also the left cursor key
+inline constexpr std::int16_t kCursorLeft = 8;
+inline constexpr std::int16_t kCursorDown = 10;
+inline constexpr std::int16_t kCursorUp = 11;
+inline constexpr std::int16_t kCursorRight = 12;
+inline constexpr std::int16_t kEnter = 13;
+inline constexpr std::int16_t kCtrlX = 24;      // a menu's cursor down
+
+// Key code of the next waiting key, 0 at once when none is waiting: the key's
+// character, a cursor key's code above, 0 for other keys without a character.
 std::int16_t inkey();
 
 void menu_disp(std::uint8_t n, const char* const* entries);
