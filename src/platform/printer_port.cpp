@@ -659,15 +659,11 @@ const std::string& printer_last_document() { return port().last_document; }
 
 void printer_reset() {
   PortState& s = port();
-  s.sink.reset();  // an open job is abandoned: its descriptors close with the sink
-  s.job_open = false;
-  s.failed = false;
-  s.refused = false;
-  s.recorded.clear();
-  s.jobs_recorded = 0;
-  s.last_document.clear();
-  s.timeout_ms = kPrinterTimeoutMs;
-  s.job_limit_ms = kPrinterPipeJobLimitMs;
+  // An open job is abandoned (its descriptors close with the sink); the document
+  // renderer the printer layer installed stays.
+  PrinterDocumentRenderer renderer = std::move(s.renderer);
+  s = PortState{};
+  s.renderer = std::move(renderer);
 }
 
 void set_printer_timeout_ms(int ms) { port().timeout_ms = ms; }

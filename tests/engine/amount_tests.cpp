@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/amount.h"
+#include "engine/schedule.h"
 #include "plan/plan.h"
 
 namespace {
@@ -161,7 +162,7 @@ class GrowthFunctions : public ::testing::Test {
  protected:
   void SetUp() override {
     plan::reset();
-    engine::reset_amount();
+    engine::reset();
     const double r0 = 5.5 / 1200;
     engine::nt = 35;
     engine::r1 = std::pow(1 + r0, 12) - 1;
