@@ -23,9 +23,8 @@ void factors() {
 void reset() { view_state = ViewState{}; }
 
 void ginit() {
-  const std::string reason = platform::open_display();
-  if (!reason.empty()) {
-    std::fprintf(stderr, "ERROR : %s\n", reason.c_str());
+  if (const auto failure = platform::open_display()) {
+    std::fprintf(stderr, "ERROR : %s\n", failure->reason.c_str());
     // Deliberately ends here: carrying on without a screen helps nobody.
     throw platform::ProgramExit{1};
   }

@@ -490,13 +490,17 @@ class DocumentSink final : public PrinterSink {
   }
   bool close() override {
     if (stream_.empty()) return true;  // nothing was printed: no document
-    const std::string document = port().renderer ? port().renderer(stream_, options_) : std::string();
+    if (!port().renderer) {
+      stream_.clear();
+      return false;
+    }
+    const Result<std::string> document = port().renderer(stream_, options_);
     stream_.clear();
-    if (document.empty()) return false;
+    if (!document) return false;
     std::string path = pattern_;
     const WriteResult written = pattern_.find("%n") == std::string::npos
-                                    ? replace_file(pattern_, document)
-                                    : create_numbered(pattern_, document, path);
+                                    ? replace_file(pattern_, *document)
+                                    : create_numbered(pattern_, *document, path);
     if (written != WriteResult::ok) return false;
     port().last_document = path;
     return true;

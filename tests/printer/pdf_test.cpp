@@ -153,7 +153,7 @@ TEST_F(Pdf, ThePageAsAPictureHasTheRenderedDots) {
   platform::printer_end();
   const std::vector<printer::Page> pages = printer::render(platform::printer_recorded());
   ASSERT_EQ(pages.size(), 1u);
-  EXPECT_EQ(dots_differing(pdftoppm, printer::write_pdf(pages), pages), std::vector<int>{0});
+  EXPECT_EQ(dots_differing(pdftoppm, *printer::write_pdf(pages), pages), std::vector<int>{0});
 }
 
 // Only the rows that hold dots become a page's image; wherever they stand, the
@@ -171,7 +171,7 @@ TEST_F(Pdf, PartlyPrintedPagesHaveTheRenderedDotsToo) {
   const std::vector<printer::Page> pages = printer::render(stream);
   ASSERT_EQ(pages.size(), 5u);
   EXPECT_TRUE(pages[1].blank());
-  EXPECT_EQ(dots_differing(pdftoppm, printer::render_pdf(stream), pages), (std::vector<int>{0, 0, 0, 0, 0}));
+  EXPECT_EQ(dots_differing(pdftoppm, *printer::render_pdf(stream), pages), (std::vector<int>{0, 0, 0, 0, 0}));
 }
 
 // The writer without cairo (the browser's) gives the same dots: a hard copy,
@@ -522,7 +522,7 @@ TEST_F(Pdf, AStreamOfMorePagesThanTheBoundIsRefused) {
   }
   EXPECT_FALSE(fs::exists(dir / "past.pdf"));
   EXPECT_EQ(printer::kPageBound, 10'000);
-  EXPECT_TRUE(printer::render_pdf(Bytes(past_bound.begin(), past_bound.end())).empty());
+  EXPECT_FALSE(printer::render_pdf(Bytes(past_bound.begin(), past_bound.end())));
 }
 
 }  // namespace
