@@ -50,7 +50,7 @@ std::vector<std::uint8_t> hard_copy_stream() {
 // A 35-year yearly listing as the channel sends it: three empty lines, the
 // header and headings, 35 rows and a form feed.
 std::vector<std::uint8_t> listing_stream() {
-  platform::headless::start({});
+  (void)platform::headless::start({});  // an empty script is always taken
   platform::printer_reset();
   platform::printer_use_memory();
   printer::pr_text("\r\n\r\n\r\n");
@@ -87,7 +87,7 @@ BENCHMARK(BM_HardCopyStreamOfAFullScreen)->Unit(benchmark::kMillisecond);
 void BM_HardCopyToPdf(benchmark::State& state) {
   const std::vector<std::uint8_t> stream = hard_copy_stream();
   std::size_t size = 0;
-  for (auto _ : state) size = printer::render_pdf(stream).size();
+  for (auto _ : state) size = printer::render_pdf(stream)->size();
   state.counters["pdf_bytes"] = static_cast<double>(size);
 }
 BENCHMARK(BM_HardCopyToPdf)->Unit(benchmark::kMillisecond);
@@ -95,7 +95,7 @@ BENCHMARK(BM_HardCopyToPdf)->Unit(benchmark::kMillisecond);
 void BM_YearlyListingToPdf(benchmark::State& state) {
   const std::vector<std::uint8_t> stream = listing_stream();
   std::size_t size = 0;
-  for (auto _ : state) size = printer::render_pdf(stream).size();
+  for (auto _ : state) size = printer::render_pdf(stream)->size();
   state.counters["pdf_bytes"] = static_cast<double>(size);
 }
 BENCHMARK(BM_YearlyListingToPdf)->Unit(benchmark::kMillisecond);

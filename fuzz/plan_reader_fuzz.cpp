@@ -36,9 +36,7 @@ std::string plan_bytes() {
 // unfinished entry, so that short files keep some of them.
 void start_plan() {
   plan::reset();
-  plan::linit();
   engine::reset();
-  engine::reset_amount();
   plan::iexist[0] = 1, plan::nam[0] = 1, plan::rentl[0] = 3000, plan::rentm[0] = 2400, plan::rentb[0] = 600;
   plan::kterm[0] = 30, plan::mthod1[0] = 1, plan::mthod2[0] = 2;
   plan::ktrm[0][0] = 5, plan::ktrm[1][0] = 5, plan::ktrm[2][0] = 20;

@@ -91,6 +91,13 @@ char32_t from_utf32le(const std::string& s) {
   return c;
 }
 
+// The code of an encoded character: its bytes read as one big-endian number.
+std::uint16_t code_of(const std::string& bytes) {
+  std::uint16_t value = 0;
+  for (const char b : bytes) value = static_cast<std::uint16_t>((value << 8) | static_cast<unsigned char>(b));
+  return value;
+}
+
 // The glyph of a character in its cell: 16 bytes (8 wide) or 32 bytes (16 wide).
 std::vector<std::uint8_t> cell_glyph(char32_t cp, const HexGlyph& g) {
   if (single_column(cp)) {
@@ -159,10 +166,8 @@ int main(int argc, char** argv) {
     }
     // The canonical code of a character is the one CP932 encodes it to.
     std::string back;
-    std::uint16_t value = 0;
     const std::string& bytes = convert(encode, utf32le(cp), back) ? back : code;
-    for (unsigned char b : bytes) value = static_cast<std::uint16_t>((value << 8) | b);
-    entries.emplace(cp, Entry{cp, value, true});
+    entries.emplace(cp, Entry{cp, code_of(bytes), true});
   }
   // Characters CP932 accepts one way only, drawn with their code's glyph.
   std::map<std::uint16_t, char32_t> by_code;
@@ -173,8 +178,7 @@ int main(int argc, char** argv) {
     std::string out;
     if (!convert(encode, utf32le(cp), out)) continue;
     if (out.size() != (single_column(cp) ? 1u : 2u)) continue;
-    std::uint16_t value = 0;
-    for (unsigned char b : out) value = static_cast<std::uint16_t>((value << 8) | b);
+    const std::uint16_t value = code_of(out);
     if (!by_code.count(value)) continue;
     entries.emplace(cp, Entry{cp, value, false});
     ++one_way;

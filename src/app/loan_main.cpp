@@ -97,8 +97,7 @@ int main(int argc, char** argv) {
   const std::string start_plan = plan_argument(argc, argv, desktop);
   // Started from the menu the program works in the user's own folder, not wherever the desktop was.
   if (desktop) {
-    if (const std::string error = app::enter_user_folder(); !error.empty())
-      std::fprintf(stderr, "loan: %s\n", error.c_str());
+    if (const auto failure = app::enter_user_folder()) std::fprintf(stderr, "loan: %s\n", failure->reason.c_str());
   }
   platform::sdl::install();
   int status = 0;

@@ -26,7 +26,8 @@ constexpr const char* kHelp =
     "\n"
     "Options:\n"
     "  --pins 24|9   the printer model: a 24-pin kanji printer (the default) or a\n"
-    "                9-pin one (1/216-inch feeds, 1/72-inch bit-image rows)\n"
+    "                9-pin one (1/216-inch feeds, 1/72-inch bit-image rows);\n"
+    "                also written --pins=9\n"
     "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n"
     "\n"
@@ -39,8 +40,16 @@ constexpr const char* kHelp =
     "\n"
     "See loan-print(1).\n";
 
+constexpr const char* kUsage = "usage: loan-print [--pins 24|9] FILE.PRN OUT.pdf";
+
 int usage() {
-  std::fprintf(stderr, "usage: loan-print [--pins 24|9] FILE.PRN OUT.pdf\n");
+  std::fprintf(stderr, "%s\n", kUsage);
+  return kBadInput;
+}
+
+// Mended: an option that is not --pins is named, as loan-schedule names one, not read as a file.
+int unknown_option(const char* arg) {
+  std::fprintf(stderr, "loan-print: unknown option %s; %s\n", arg, kUsage);
   return kBadInput;
 }
 
@@ -53,13 +62,21 @@ int main(int argc, char** argv) {
   printer::RenderOptions options;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--pins") {
-      // The printer model: 24 pins (the default) or 9.
-      if (i + 1 == argc || !printer::parse_pins(argv[++i], options.model)) return usage();
-    } else {
+    std::string arg = argv[i];
+    if (arg.rfind("--", 0) != 0) {
       files.push_back(arg);
+      continue;
     }
+    // The printer model, 24 pins (the default) or 9: "--pins 9" or "--pins=9".
+    const std::size_t eq = arg.find('=');
+    if (arg.substr(0, eq) != "--pins") return unknown_option(argv[i]);
+    if (eq == std::string::npos) {
+      if (i + 1 == argc) return usage();
+      arg = argv[++i];
+    } else {
+      arg.erase(0, eq + 1);
+    }
+    if (!printer::parse_pins(arg, options.model)) return usage();
   }
   if (files.size() != 2) return usage();
   const std::string in_path = files[0], out_path = files[1];

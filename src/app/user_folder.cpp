@@ -24,14 +24,14 @@ std::filesystem::path home_folder() {
 }
 
 // mkdir -p with mode 0700 for every folder it makes: plans are the user's own affairs.
-std::string make_folders(const std::filesystem::path& folder) {
+platform::Outcome make_folders(const std::filesystem::path& folder) {
   std::filesystem::path at;
   for (const auto& part : folder) {
     at /= part;
     if (mkdir(at.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    return "cannot create " + at.string() + ": " + std::strerror(errno);
+    return platform::Failure{"cannot create " + at.string() + ": " + std::strerror(errno)};
   }
-  return "";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -44,19 +44,19 @@ std::filesystem::path user_folder() {
   return home / ".local" / "share" / "loan";
 }
 
-std::string enter_user_folder() {
+platform::Outcome enter_user_folder() {
   const auto folder = user_folder();
-  if (folder.empty()) return "no home folder";
-  if (auto error = make_folders(folder); !error.empty()) return error;
-  if (chdir(folder.c_str()) != 0) return "cannot enter " + folder.string() + ": " + std::strerror(errno);
+  if (folder.empty()) return platform::Failure{"no home folder"};
+  if (auto failure = make_folders(folder)) return failure;
+  if (chdir(folder.c_str()) != 0) return platform::Failure{"cannot enter " + folder.string() + ": " + std::strerror(errno)};
   struct stat st{};
   if (lstat(plan::kinnam, &st) != 0 && errno == ENOENT) {
     plan::reset_rate_table();
     // A table that cannot be written leaves the program on its built-in defaults, as a missing file does.
     if (plan::write_table_file() != plan::TableFile::written)
-      return "cannot write the rate table in " + folder.string();
+      return platform::Failure{"cannot write the rate table in " + folder.string()};
   }
-  return "";
+  return std::nullopt;
 }
 
 }  // namespace app

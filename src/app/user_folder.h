@@ -1,7 +1,9 @@
 // The folder a start from the desktop works in: the user's own, with the default rate table on first use.
 #pragma once
 #include <filesystem>
-#include <string>
+#include <optional>
+
+#include "platform/result.h"
 
 namespace app {
 
@@ -11,8 +13,8 @@ std::filesystem::path user_folder();
 
 // Creates the user folder (and missing parents, private to the user) and makes
 // it the current directory; writes the default rate table there when it has
-// none. Returns "" or what went wrong: a folder that cannot be made or entered
+// none. Nothing, or what went wrong: a folder that cannot be made or entered
 // leaves the current directory as it was.
-std::string enter_user_folder();
+platform::Outcome enter_user_folder();
 
 }  // namespace app

@@ -51,11 +51,11 @@ class DownloadSink final : public platform::PrinterSink {
     return true;
   }
   bool close() override {
-    const std::string pdf = printer::render_pdf(stream_);
+    const platform::Result<std::string> pdf = printer::render_pdf(stream_);
     stream_.clear();
-    if (pdf.empty()) return false;
+    if (!pdf) return false;
     const std::string name = "LOAN-" + std::to_string(++prints_) + ".pdf";
-    web_offer_pdf(name.c_str(), reinterpret_cast<const std::uint8_t*>(pdf.data()), static_cast<int>(pdf.size()));
+    web_offer_pdf(name.c_str(), reinterpret_cast<const std::uint8_t*>(pdf->data()), static_cast<int>(pdf->size()));
     return true;
   }
 
@@ -71,7 +71,8 @@ bool plan_file_name(const std::string& name) {
   // A name the save command could have made: at most 19 columns, not starting
   // with a blank, nothing that names another folder or hides the file.
   if (base[0] == ' ' || base[0] == '.' || platform::display_columns(base) > 19) return false;
-  for (const unsigned char c : base) {
+  for (const char ch : base) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
   }
   std::size_t at = 0;
@@ -133,14 +134,14 @@ EMSCRIPTEN_KEEPALIVE int loan_idle() { return platform::web::idle(); }
 }  // extern "C"
 
 int main(int argc, char** argv) {
-  if (const std::string error = platform::web::mount_folder(kFolder); !error.empty()) {
-    std::fprintf(stderr, "ERROR : %s\n", error.c_str());
+  if (const auto failure = platform::web::mount_folder(kFolder)) {
+    std::fprintf(stderr, "ERROR : %s\n", failure->reason.c_str());
     return 1;
   }
   // The first visit: the folder gets the table of standard rates the program starts with.
   if (!platform::file_exists(plan::kinnam)) {
     plan::reset_rate_table();
-    plan::write_table_file();
+    (void)plan::write_table_file();  // one that cannot be written leaves the built-in table in force
   }
   platform::set_printer_sink(std::make_unique<DownloadSink>());
   // The page's canvas is the program's window.

@@ -14,7 +14,7 @@ namespace cli {
 
 // A number as read: its value, or why it is not one ("not a number", "more than 4 decimals",
 // "more than 15 digits", "not a whole number of yen", "too large").
-struct Parsed {
+struct [[nodiscard]] Parsed {
   int64_t value = 0;
   std::string why;
   explicit operator bool() const { return why.empty(); }
@@ -50,7 +50,7 @@ Parsed amount(std::string_view s, Unit unit);
 
 // An amount above 0 with yen as the default unit (a prepayment); the yen, or
 // what is wrong ("amount 'x' is not a number", "amount 0 is not above 0").
-struct Money {
+struct [[nodiscard]] Money {
   int64_t yen = 0;
   std::string error;
 };

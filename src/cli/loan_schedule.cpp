@@ -28,8 +28,8 @@ std::string borrowable_csv(Request o) {
 
 int loan_schedule(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Request o;
-  if (const std::optional<Failure> failure = parse(args, o)) {
-    err << "loan-schedule: " << failure->message << '\n';
+  if (const Outcome failure = parse(args, o)) {
+    err << "loan-schedule: " << failure->reason << '\n';
     return 2;
   }
   if (o.help) {

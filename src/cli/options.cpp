@@ -46,7 +46,7 @@ Failure refused(std::string_view name, std::string_view takes, const std::string
 
 // A switch: the request records that it was given.
 Take flag(bool Request::*field) {
-  return [field](std::string_view, const std::string&, Request& o) -> std::optional<Failure> {
+  return [field](std::string_view, const std::string&, Request& o) -> Outcome {
     o.*field = true;
     return std::nullopt;
   };
@@ -54,7 +54,7 @@ Take flag(bool Request::*field) {
 
 // A whole number from lo to hi.
 Take count(long lo, long hi, std::string_view takes, void (*keep)(Request&, int)) {
-  return [=](std::string_view name, const std::string& value, Request& o) -> std::optional<Failure> {
+  return [=](std::string_view name, const std::string& value, Request& o) -> Outcome {
     const Parsed v = whole_number(value);
     if (!v) return refused(name, takes, value, v);
     if (v.value < lo || v.value > hi) return refused(name, takes, value);
@@ -73,7 +73,7 @@ struct Bounds {
 // A number read by `read` (a decimal to so many places, an amount of money), kept as read.
 Take number(std::function<Parsed(std::string_view)> read, Bounds b, std::string_view takes,
             void (*keep)(Request&, int64_t)) {
-  return [=](std::string_view name, const std::string& value, Request& o) -> std::optional<Failure> {
+  return [=](std::string_view name, const std::string& value, Request& o) -> Outcome {
     const Parsed v = read(value);
     if (!v) return refused(name, takes, value, v);
     if (!b.holds(v.value)) return refused(name, takes, value);
@@ -92,7 +92,7 @@ Parsed man_amount(std::string_view s) { return amount(s, Unit::man); }
 constexpr Bounds kIncome{0, kLargestIncome, true, false};
 constexpr std::string_view kIncomeTakes = "an annual income in 万 above 0 and at most 100000000";
 
-std::optional<Failure> take_first_year(std::string_view name, const std::string& value, Request& o) {
+Outcome take_first_year(std::string_view name, const std::string& value, Request& o) {
   if (value == "interest") {
     o.first = FirstYear::interest;
   } else if (value == "level") {
@@ -107,7 +107,7 @@ std::optional<Failure> take_first_year(std::string_view name, const std::string&
   return std::nullopt;
 }
 
-std::optional<Failure> take_prepay(std::string_view, const std::string& value, Request& o) {
+Outcome take_prepay(std::string_view, const std::string& value, Request& o) {
   const PrepayOption parsed = parse_prepay(value);
   if (!parsed.error.empty()) return Failure{"--prepay " + value + ": " + parsed.error};
   for (size_t n = 0; n < o.prepay.size(); ++n) {
@@ -128,12 +128,12 @@ const Take ratio_percent = number(places(4), {0, 1'000'000, true, false}, "a per
                                   });
 
 // --ratio PCT, or auto: the ratio the income gives (the last of several --ratio holds).
-std::optional<Failure> take_ratio(std::string_view name, const std::string& value, Request& o) {
+Outcome take_ratio(std::string_view name, const std::string& value, Request& o) {
   o.ratio_auto = value == "auto";
   return o.ratio_auto ? std::nullopt : ratio_percent(name, value, o);
 }
 
-std::optional<Failure> take_debts(std::string_view name, const std::string& value, Request& o) {
+Outcome take_debts(std::string_view name, const std::string& value, Request& o) {
   // An amount by the rule of every amount, above 0 (as a prepayment's).
   const Parsed v = amount(value, Unit::yen);
   if (!v || v.value <= 0) return refused(name, "other loans' annual repayments of 0 or more", value, v);
@@ -141,7 +141,7 @@ std::optional<Failure> take_debts(std::string_view name, const std::string& valu
   return std::nullopt;
 }
 
-std::optional<Failure> take_rate_change(std::string_view, const std::string& value, Request& o) {
+Outcome take_rate_change(std::string_view, const std::string& value, Request& o) {
   const RateChangeOption parsed = parse_rate_change(value);
   if (!parsed.error.empty()) return Failure{"--rate-change " + value + ": " + parsed.error};
   for (size_t n = 0; n < o.rules.changes.size(); ++n) {
@@ -156,7 +156,7 @@ std::optional<Failure> take_rate_change(std::string_view, const std::string& val
   return std::nullopt;
 }
 
-std::optional<Failure> take_rate_rise(std::string_view, const std::string& value, Request& o) {
+Outcome take_rate_rise(std::string_view, const std::string& value, Request& o) {
   const RateRiseOption parsed = parse_rate_rise(value);
   if (!parsed.error.empty()) return Failure{"--rate-rise " + value + ": " + parsed.error};
   o.rules.rise = parsed.rise;
@@ -166,7 +166,7 @@ std::optional<Failure> take_rate_rise(std::string_view, const std::string& value
 // A rule that is one of a few words.
 template <class T, size_t N>
 Take rule(const std::pair<std::string_view, T> (&words)[N], std::string_view takes, T engine::VariableRules::*field) {
-  return [&words, takes, field](std::string_view name, const std::string& value, Request& o) -> std::optional<Failure> {
+  return [&words, takes, field](std::string_view name, const std::string& value, Request& o) -> Outcome {
     for (const auto& [text, v] : words) {
       if (value == text) {
         o.rules.*field = v;
@@ -185,14 +185,14 @@ constexpr std::pair<std::string_view, engine::Rounding> kRoundings[] = {{"trunca
                                                                         {"nearest", engine::Rounding::nearest}};
 
 // The rounding of every computation: the plans' schedules and the borrowable amount's instalments.
-std::optional<Failure> take_rounding(std::string_view name, const std::string& value, Request& o) {
+Outcome take_rounding(std::string_view name, const std::string& value, Request& o) {
   static const Take rounding = rule(kRoundings, "truncate or nearest", &engine::VariableRules::rounding);
   if (auto f = rounding(name, value, o)) return f;
   o.query.rounding = o.rules.rounding;
   return std::nullopt;
 }
 
-std::optional<Failure> take_start(std::string_view name, const std::string& value, Request& o) {
+Outcome take_start(std::string_view name, const std::string& value, Request& o) {
   const CalendarMonth m = calendar_month(value);
   if (!m.error.empty()) return Failure{std::string(name) + " " + value + ": " + m.error};
   o.start_year = m.year;
@@ -202,21 +202,21 @@ std::optional<Failure> take_start(std::string_view name, const std::string& valu
 
 // The takes of the tax credit, costs, refinancing and borrowers.
 
-std::optional<Failure> take_house(std::string_view name, const std::string& value, Request& o) {
+Outcome take_house(std::string_view name, const std::string& value, Request& o) {
   const auto h = plan::house_named(value);
   if (!h) return refused(name, "certified, zeh, energy or other", value);
   o.credit.house = *h;
   return std::nullopt;
 }
 
-std::optional<Failure> take_household(std::string_view name, const std::string& value, Request& o) {
+Outcome take_household(std::string_view name, const std::string& value, Request& o) {
   const auto h = plan::household_named(value);
   if (!h || *h == plan::Household::any) return refused(name, "family or other", value);
   o.credit.household = *h;
   return std::nullopt;
 }
 
-std::optional<Failure> take_confirmed(std::string_view name, const std::string& value, Request& o) {
+Outcome take_confirmed(std::string_view name, const std::string& value, Request& o) {
   const auto d = plan::date_number(value);
   if (!d) return refused(name, "the date of the building confirmation as YYYY-MM-DD", value);
   o.credit.confirmed = *d;
@@ -225,7 +225,7 @@ std::optional<Failure> take_confirmed(std::string_view name, const std::string& 
 
 // [NAME=]YEN: a tax of one borrower, or of the plan's one borrower.
 Take tax(std::optional<int64_t> Request::Taxes::*field) {
-  return [field](std::string_view name, const std::string& value, Request& o) -> std::optional<Failure> {
+  return [field](std::string_view name, const std::string& value, Request& o) -> Outcome {
     const size_t eq = value.find('=');
     const std::string who = eq == std::string::npos ? std::string() : value.substr(0, eq);
     const Parsed v = amount(eq == std::string::npos ? value : value.substr(eq + 1), Unit::yen);
@@ -236,7 +236,7 @@ Take tax(std::optional<int64_t> Request::Taxes::*field) {
 }
 
 // PCT% of the loan, or an amount.
-std::optional<Failure> take_fee(std::string_view name, const std::string& value, Request& o) {
+Outcome take_fee(std::string_view name, const std::string& value, Request& o) {
   constexpr std::string_view kTakes = "a share of the loan such as 2.2% or an amount of 0 or more";
   if (!value.empty() && value.back() == '%') {
     const Parsed v = decimal(std::string_view(value).substr(0, value.size() - 1), 4);
@@ -259,7 +259,7 @@ std::optional<Parsed> add_on(const std::string& value) {
   return v;
 }
 
-std::optional<Failure> take_guarantee(std::string_view name, const std::string& value, Request& o) {
+Outcome take_guarantee(std::string_view name, const std::string& value, Request& o) {
   constexpr std::string_view kTakes = "an amount of 0 or more, or +PCT on the rate (above 0, at most 10)";
   if (const auto v = add_on(value)) {
     if (!*v) return refused(name, kTakes, value, *v);
@@ -272,14 +272,14 @@ std::optional<Failure> take_guarantee(std::string_view name, const std::string& 
   return std::nullopt;
 }
 
-std::optional<Failure> take_insurance(std::string_view name, const std::string& value, Request& o) {
+Outcome take_insurance(std::string_view name, const std::string& value, Request& o) {
   const auto v = add_on(value);
   if (!v || !*v) return refused(name, "+PCT on the rate (above 0, at most 10)", value, v ? *v : Parsed{});
   o.cost.insurance_add_e6 = v->value;
   return std::nullopt;
 }
 
-std::optional<Failure> take_refinance(std::string_view name, const std::string& value, Request& o) {
+Outcome take_refinance(std::string_view name, const std::string& value, Request& o) {
   const CalendarMonth m = calendar_month(value);
   if (!m.error.empty()) return Failure{std::string(name) + " " + value + ": " + m.error};
   o.refinance = engine::YearMonth{m.year, m.month};
@@ -288,7 +288,7 @@ std::optional<Failure> take_refinance(std::string_view name, const std::string& 
 }
 
 // SLOT=NAME[:INCOME_MAN]
-std::optional<Failure> take_borrower(std::string_view name, const std::string& value, Request& o) {
+Outcome take_borrower(std::string_view name, const std::string& value, Request& o) {
   constexpr std::string_view kTakes = "SLOT=NAME[:INCOME_MAN] (slot 1 to 5, a name, an income in 万 above 0)";
   const size_t eq = value.find('=');
   if (eq == std::string::npos) return refused(name, kTakes, value);
@@ -315,7 +315,7 @@ std::optional<Failure> take_borrower(std::string_view name, const std::string& v
 }
 
 // NAME=PCT
-std::optional<Failure> take_share(std::string_view name, const std::string& value, Request& o) {
+Outcome take_share(std::string_view name, const std::string& value, Request& o) {
   constexpr std::string_view kTakes = "NAME=PCT (a name, a share above 0 and at most 100)";
   const size_t eq = value.find('=');
   if (eq == std::string::npos || eq == 0) return refused(name, kTakes, value);
@@ -576,7 +576,7 @@ const Option kOptions[] = {
             "認定住宅 (長期優良・低炭素), ZEH水準, 省エネ基準適合 or その他 (the default).\n",
      .only_with = "--tax-credit"},
     {.name = "--existing", .use = Use::plans, .section = Section::tax_credit,
-     .take = [](std::string_view, const std::string&, Request& o) -> std::optional<Failure> {
+     .take = [](std::string_view, const std::string&, Request& o) -> Outcome {
        o.credit.existing = true;
        return std::nullopt;
      },
@@ -619,7 +619,7 @@ const Option kOptions[] = {
             "The taxable income (課税総所得金額等), for the resident tax's limit.\n",
      .only_with = "--tax-credit", .needs = "--income-tax"},
     {.name = "--credit-table", .value = "FILE", .use = Use::plans, .section = Section::tax_credit,
-     .take = [](std::string_view, const std::string& value, Request& o) -> std::optional<Failure> {
+     .take = [](std::string_view, const std::string& value, Request& o) -> Outcome {
        o.credit_table = value;
        return std::nullopt;
      },
@@ -661,7 +661,7 @@ const Option kOptions[] = {
             "Life-insurance add-ons (団信) on the rate, shown apart from the interest.\n",
      .only_with = "--summary", .not_with = "--variable"},
     {.name = "--financed", .use = Use::plans, .section = Section::costs,
-     .take = [](std::string_view, const std::string&, Request& o) -> std::optional<Failure> {
+     .take = [](std::string_view, const std::string&, Request& o) -> Outcome {
        o.cost.financed = true;
        return std::nullopt;
      },
@@ -825,7 +825,7 @@ std::vector<std::string_view> names(std::string_view list) {
 }
 
 // The shares of a joint loan add up to at most 100 %.
-std::optional<Failure> shares(const Request& o) {
+Outcome shares(const Request& o) {
   int64_t total = 0;
   for (const engine::Borrower& b : o.borrowers) total += b.share_e4;
   if (total > 1'000'000) return Failure{"--share: the shares add up to " + decimal_text(total, 4) + " %, above 100"};
@@ -833,7 +833,7 @@ std::optional<Failure> shares(const Request& o) {
 }
 
 // Options that belong to another use, or that need or exclude another option.
-std::optional<Failure> combinations(const Request& o) {
+Outcome combinations(const Request& o) {
   const Use use = o.borrowable ? Use::borrowable : Use::plans;
   for (const Option& opt : kOptions) {
     if (opt.use == Use::any || opt.use == use || !o.has(opt.name)) continue;
@@ -874,7 +874,7 @@ std::optional<Failure> combinations(const Request& o) {
 
 std::span<const Option> options() { return kOptions; }
 
-std::optional<Failure> parse(const std::vector<std::string>& args, Request& o) {
+Outcome parse(const std::vector<std::string>& args, Request& o) {
   if (std::find(args.begin(), args.end(), "--help") != args.end() ||
       std::find(args.begin(), args.end(), "-h") != args.end()) {
     o.help = true;

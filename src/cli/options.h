@@ -25,7 +25,7 @@ enum class Section { plans, summary, prepayment, variable, tax_credit, costs, re
                      general };
 
 // Takes an option's value into the request; a Failure says what is wrong with it.
-using Take = std::function<std::optional<Failure>(std::string_view name, const std::string& value, Request&)>;
+using Take = std::function<Outcome(std::string_view name, const std::string& value, Request&)>;
 
 struct Option {
   std::string_view name;     // "--slot"
@@ -52,6 +52,6 @@ std::span<const Option> options();
 extern const char* const kUsage;
 
 // Reads the arguments (program name excluded) into o; a Failure names what is wrong.
-std::optional<Failure> parse(const std::vector<std::string>& args, Request& o);
+Outcome parse(const std::vector<std::string>& args, Request& o);
 
 }  // namespace cli

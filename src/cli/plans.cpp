@@ -35,7 +35,7 @@ std::string slot_prefix(int i) { return "slot " + std::to_string(i + 1) + ": "; 
 std::string term_of(int years) { return "the term of " + std::to_string(years) + (years == 1 ? " year" : " years"); }
 
 // Computes slot i as the loader does: stage table, first-year payment, schedule.
-std::optional<Failure> compute(int16_t i, const Request& o) {
+Outcome compute(int16_t i, const Request& o) {
   plan::ni = i;
   ntabl();
   if (plan::mthod1[i] == 3) {
@@ -232,7 +232,7 @@ struct Credit {
   engine::CreditResult result;
 };
 
-std::optional<Failure> credits(const Request& o, const plan::CreditTable& table, const std::string& file,
+Outcome credits(const Request& o, const plan::CreditTable& table, const std::string& file,
                                int16_t prepaid, std::vector<Credit>& out) {
   const auto loans_of = [&](const std::vector<int16_t>& slots) {
     std::vector<engine::CreditLoan> loans;
@@ -244,7 +244,7 @@ std::optional<Failure> credits(const Request& o, const plan::CreditTable& table,
   engine::CreditQuery q = o.credit;
   if (q.entry_year == 0) q.entry_year = o.start_year;
   const auto credit = [&](const std::string& who, engine::CreditQuery query,
-                          const std::vector<engine::CreditLoan>& loans) -> std::optional<Failure> {
+                          const std::vector<engine::CreditLoan>& loans) -> Outcome {
     if (loans.empty()) return Failure{file + ": --tax-credit: " + (who.empty() ? "no slot" : who + " has no slot") + " in use"};
     if (const auto t = o.taxes.find(who); t != o.taxes.end()) {
       query.income_tax = t->second.income_tax;
@@ -274,7 +274,7 @@ void credit_rows(const Rows& rows, const std::vector<Credit>& all) {
   }
 }
 
-std::optional<Failure> refinance_rows(const Rows& rows, const std::string& file, int16_t prepaid) {
+Outcome refinance_rows(const Rows& rows, const std::string& file, int16_t prepaid) {
   const Request& o = rows.o;
   engine::RefinanceQuery q;
   q.month = engine::loan_month(o.start(), *o.refinance);
@@ -306,7 +306,7 @@ CostFigures cost_figures(int64_t fees, int64_t guarantee, int64_t insurance, int
 }
 
 // The summary with the costs, the credit and the borrowers the request asks for.
-std::optional<Failure> summary(const Rows& rows, const std::string& file, const std::vector<Credit>& credit) {
+Outcome summary(const Rows& rows, const std::string& file, const std::vector<Credit>& credit) {
   const Request& o = rows.o;
   const PlanSummary plan = plan_summary(o.slot - 1, o.prepay, o.rules.rounding);
   const bool costs = o.costs();
@@ -400,7 +400,7 @@ std::optional<Failure> summary(const Rows& rows, const std::string& file, const 
 
 // What --variable asks of the plan: no graduated loan or step option among the
 // slots shown, and rate changes within their terms.
-std::optional<Failure> variable_checks(const Request& o, const std::string& file) {
+Outcome variable_checks(const Request& o, const std::string& file) {
   for (int16_t i = 0; i < plan::kSlots; ++i) {
     if (!shown(o, i)) continue;
     if (plan::mthod1[i] == 3) return Failure{file + ": " + slot_prefix(i) + "a graduated loan has no variable rate"};
@@ -420,7 +420,7 @@ std::optional<Failure> variable_checks(const Request& o, const std::string& file
 }
 
 // The slot that takes the prepayments, and the checks that need the plan.
-std::optional<Failure> prepay_slot(const Request& o, const std::string& file, int16_t& slot) {
+Outcome prepay_slot(const Request& o, const std::string& file, int16_t& slot) {
   int in_use = 0;
   for (int16_t i = 0; i < plan::kSlots; ++i) {
     if (plan::iexist[i] == 0) continue;
@@ -457,7 +457,7 @@ std::optional<Failure> prepay_slot(const Request& o, const std::string& file, in
 }
 
 // Reads, checks and computes one plan file and appends its rows to csv.
-std::optional<Failure> run_plan(const Request& o, const plan::CreditTable& table, const std::string& file,
+Outcome run_plan(const Request& o, const plan::CreditTable& table, const std::string& file,
                                 std::string& csv) {
   std::string text;
   // A FIFO, a device or a file beyond the bound is refused with the reason, never waited on.
@@ -473,7 +473,7 @@ std::optional<Failure> run_plan(const Request& o, const plan::CreditTable& table
                    std::to_string(plan::kPlanNumbers) + " numbers)"};
   }
   // Refused as the program refuses it on load: an integer beyond 16 bits, in a slot in use or not.
-  if (const std::string wide = plan::wide_integer(text, numbers); !wide.empty()) return Failure{file + ": " + wide};
+  if (const auto wide = plan::wide_integer(text, numbers)) return Failure{file + ": " + wide->reason};
   for (int16_t i = 0; i < plan::kSlots; ++i) {
     // The same rule as loading a plan in the program: a slot is in use or not.
     if (plan::iexist[i] != 0 && plan::iexist[i] != 1) {
@@ -481,8 +481,8 @@ std::optional<Failure> run_plan(const Request& o, const plan::CreditTable& table
                      " is not 0 or 1"};
     }
     if (plan::iexist[i] == 0) continue;
-    if (const std::string why = plan::check_slot(i); !why.empty()) {
-      return Failure{file + ": " + slot_prefix(i) + why};
+    if (const auto why = plan::check_slot(i)) {
+      return Failure{file + ": " + slot_prefix(i) + why->reason};
     }
   }
   if (o.slot != 0 && plan::iexist[o.slot - 1] == 0) {
@@ -504,7 +504,7 @@ std::optional<Failure> run_plan(const Request& o, const plan::CreditTable& table
     // schedules they need only a graduated loan's growth rate.
     const bool as_values = o.summary || !o.prepay.empty() || o.variable || nearest(o) || o.tax_credit || o.refinance;
     if (as_values && plan::mthod1[i] != 3) continue;
-    if (auto f = compute(i, o)) return Failure{file + ": " + f->message};
+    if (auto f = compute(i, o)) return Failure{file + ": " + f->reason};
   }
   if (o.variable) {
     if (auto f = variable_checks(o, file)) return f;
@@ -566,7 +566,7 @@ std::optional<Failure> run_plan(const Request& o, const plan::CreditTable& table
 }
 
 // The cap table of the tax credit: --credit-table, or the one installed with the program.
-std::optional<Failure> read_credit_table(const Request& o, plan::CreditTable& table) {
+Outcome read_credit_table(const Request& o, plan::CreditTable& table) {
   plan::CreditTableLoad load =
       plan::load_credit_table(o.credit_table.empty() ? plan::installed_credit_table() : o.credit_table);
   if (!load.error.empty()) return Failure{load.error};
@@ -575,7 +575,7 @@ std::optional<Failure> read_credit_table(const Request& o, plan::CreditTable& ta
 }
 
 // Taxes of a named borrower need that borrower; with borrowers, every tax names one.
-std::optional<Failure> tax_names(const Request& o) {
+Outcome tax_names(const Request& o) {
   for (const auto& [who, taxes] : o.taxes) {
     if (who.empty() && !o.borrowers.empty()) {
       return Failure{"--income-tax and --taxable-income name their borrower (NAME=YEN) when there are borrowers"};
@@ -604,12 +604,12 @@ bool run_plans(const Request& o, std::ostream& out, std::ostream& err) {
   plan::CreditTable table;
   if (o.tax_credit) {
     if (auto f = read_credit_table(o, table)) {
-      err << "loan-schedule: " << f->message << '\n';
+      err << "loan-schedule: " << f->reason << '\n';
       return false;
     }
   }
   if (auto f = tax_names(o)) {
-    err << "loan-schedule: " << f->message << '\n';
+    err << "loan-schedule: " << f->reason << '\n';
     return false;
   }
   bool failed = false;
@@ -618,7 +618,7 @@ bool run_plans(const Request& o, std::ostream& out, std::ostream& err) {
   for (const std::string& file : o.files) {
     csv.clear();
     if (auto f = run_plan(o, table, file, csv)) {
-      err << "loan-schedule: " << f->message << '\n';
+      err << "loan-schedule: " << f->reason << '\n';
       failed = true;
       continue;
     }

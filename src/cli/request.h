@@ -15,13 +15,14 @@
 #include "engine/prepayment.h"
 #include "engine/variable.h"
 #include "engine/tax_credit.h"
+#include "platform/result.h"
 
 namespace cli {
 
-// What went wrong, as the line on standard error says it (after "loan-schedule: ").
-struct Failure {
-  std::string message;
-};
+// What went wrong, as the line on standard error says it (after "loan-schedule: "):
+// the failure every layer reports.
+using Failure = platform::Failure;
+using Outcome = platform::Outcome;  // nothing, or the failure
 
 enum class FirstYear { interest, level, amount };
 

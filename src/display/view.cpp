@@ -9,13 +9,7 @@
 
 namespace display {
 
-double VX1 = 0, VY1 = 0, VX2 = 639, VY2 = 479;
-double WX1 = 0, WY1 = 0, WX2 = 639, WY2 = 479;
-double FACTX = 1, FACTY = 1;
-int16_t WKX1 = 0, WKY1 = 0, WKX2 = 0, WKY2 = 0;
-double LPX = 0, LPY = 0;
-int16_t CURCOLOR = 0;
-platform::gfx::LineSettings INFO;
+constinit ViewState view_state;
 
 namespace {
 
@@ -26,20 +20,11 @@ void factors() {
 
 }  // namespace
 
-void reset() {
-  VX1 = 0, VY1 = 0, VX2 = 639, VY2 = 479;
-  WX1 = 0, WY1 = 0, WX2 = 639, WY2 = 479;
-  FACTX = 1, FACTY = 1;
-  WKX1 = WKY1 = WKX2 = WKY2 = 0;
-  LPX = LPY = 0;
-  CURCOLOR = 0;
-  INFO = {};
-}
+void reset() { view_state = ViewState{}; }
 
 void ginit() {
-  const std::string reason = platform::open_display();
-  if (!reason.empty()) {
-    std::fprintf(stderr, "ERROR : %s\n", reason.c_str());
+  if (const auto failure = platform::open_display()) {
+    std::fprintf(stderr, "ERROR : %s\n", failure->reason.c_str());
     // Deliberately ends here: carrying on without a screen helps nobody.
     throw platform::ProgramExit{1};
   }

@@ -6,20 +6,46 @@
 
 namespace display {
 
-// The viewport in absolute screen pixels (left, top, right, bottom).
-extern double VX1, VY1, VX2, VY2;
-// The world window: world coordinates shown at the viewport's edges.
-extern double WX1, WY1, WX2, WY2;
-// Pixels per world unit, recomputed by view() and gwindow().
-extern double FACTX, FACTY;
-// The last integer pixel coordinates computed.
-extern int16_t WKX1, WKY1, WKX2, WKY2;
-// The last world point drawn to.
-extern double LPX, LPY;
-// The drawing colour in force when a drawing routine was entered.
-extern int16_t CURCOLOR;
-// The line settings read on entry to iline, icircle and set_line_width.
-extern platform::gfx::LineSettings INFO;
+// The view state, in one struct: reset() assigns it afresh, and the starting
+// values below are the only ones. The drawing routines use the fields by their
+// names, references into `view_state` declared after it.
+struct ViewState {
+  // The viewport in absolute screen pixels (left, top, right, bottom).
+  double VX1 = 0, VY1 = 0, VX2 = 639, VY2 = 479;
+  // The world window: world coordinates shown at the viewport's edges.
+  double WX1 = 0, WY1 = 0, WX2 = 639, WY2 = 479;
+  // Pixels per world unit, recomputed by view() and gwindow().
+  double FACTX = 1, FACTY = 1;
+  // The last integer pixel coordinates computed.
+  int16_t WKX1 = 0, WKY1 = 0, WKX2 = 0, WKY2 = 0;
+  // The last world point drawn to.
+  double LPX = 0, LPY = 0;
+  // The drawing colour in force when a drawing routine was entered.
+  int16_t CURCOLOR = 0;
+  // The line settings read on entry to iline, icircle and set_line_width.
+  platform::gfx::LineSettings INFO;
+};
+
+extern ViewState view_state;
+
+inline double& VX1 = view_state.VX1;
+inline double& VY1 = view_state.VY1;
+inline double& VX2 = view_state.VX2;
+inline double& VY2 = view_state.VY2;
+inline double& WX1 = view_state.WX1;
+inline double& WY1 = view_state.WY1;
+inline double& WX2 = view_state.WX2;
+inline double& WY2 = view_state.WY2;
+inline double& FACTX = view_state.FACTX;
+inline double& FACTY = view_state.FACTY;
+inline int16_t& WKX1 = view_state.WKX1;
+inline int16_t& WKY1 = view_state.WKY1;
+inline int16_t& WKX2 = view_state.WKX2;
+inline int16_t& WKY2 = view_state.WKY2;
+inline double& LPX = view_state.LPX;
+inline double& LPY = view_state.LPY;
+inline int16_t& CURCOLOR = view_state.CURCOLOR;
+inline platform::gfx::LineSettings& INFO = view_state.INFO;
 
 // Fixed views: the whole screen, and the graph view left of the menu column.
 inline constexpr double ovwx1 = 0, ovwy1 = 0, ovwx2 = 639, ovwy2 = 479;

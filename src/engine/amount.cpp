@@ -10,9 +10,7 @@
 
 namespace engine {
 
-double rn = 0;
-double r1 = 0;
-int16_t nt = 0;
+constinit Solver solver;
 
 namespace {
 
@@ -113,12 +111,6 @@ double fninc(double x) {
 double fnetx(double x) {
   const x87_real g = power(1 + x, static_cast<double>(nt));
   return static_cast<double>((rn - g) * r1 / (static_cast<x87_real>(rn) * (r1 - x) / plan::dinc));
-}
-
-void reset_amount() {
-  rn = 0;
-  r1 = 0;
-  nt = 0;
 }
 
 }  // namespace engine

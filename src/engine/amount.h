@@ -33,18 +33,22 @@ std::string rate_text(double percent);
 // which must hold width + 1 bytes.
 void intchrcom(double value, int16_t width, char* dest);
 
-// Solver inputs of the growth-rate functions, set by the graduated calculation:
-extern double rn;   // growth factor of the whole term, (1 + r0)^(12 nt)
-extern double r1;   // effective annual rate, (1 + r0)^12 - 1
-extern int16_t nt;  // term in years
+// Solver inputs of the growth-rate functions, set by the graduated calculation
+// (reset with the schedule state by engine::reset()):
+struct Solver {
+  double rn = 0;   // growth factor of the whole term, (1 + r0)^(12 nt)
+  double r1 = 0;   // effective annual rate, (1 + r0)^12 - 1
+  int16_t nt = 0;  // term in years
+};
 // The fourth input is the first-year ratio plan::dinc.
+extern Solver solver;
+inline double& rn = solver.rn;
+inline double& r1 = solver.r1;
+inline int16_t& nt = solver.nt;
 
 double fntx(double x);   // (rn - (1+x)^nt) r1 - rn (r1 - x) / dinc
 double fndtx(double x);  // derivative of fntx
 double fninc(double x);  // one Newton step on fntx
 double fnetx(double x);  // ratio form: 1 exactly at the wanted growth rate
-
-// Program-start state of the solver inputs.
-void reset_amount();
 
 }  // namespace engine

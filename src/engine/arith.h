@@ -61,14 +61,14 @@ inline double equal_share(double amount, double periods, Rounding rounding = Rou
   return whole_yen(x87_quotient(amount, periods), rounding);
 }
 
-// The level instalment int45(balance * r0 * rn / (rn - 1)) that repays balance over mt
-// periods at r0 a period, rn = (1 + r0)^mt; at rate 0 the limit balance / mt.
-inline double level_instalment(double balance, double r0, double rn, double mt,
+// The level instalment int45(balance * r0 * g / (g - 1)) that repays balance over mt
+// periods at r0 a period, g = (1 + r0)^mt; at rate 0 the limit balance / mt.
+inline double level_instalment(double balance, double r0, double g, double mt,
                                Rounding rounding = Rounding::truncate) {
-  const x87_real denominator = static_cast<x87_real>(rn) - 1;
+  const x87_real denominator = static_cast<x87_real>(g) - 1;
   // Rate 0 (or too small to register): the limit of the formula, balance / periods.
   if (denominator == 0) return mt != 0 ? equal_share(balance, mt, rounding) : whole_yen(balance, rounding);
-  return whole_yen(static_cast<double>(static_cast<x87_real>(balance) * r0 * rn / denominator), rounding);
+  return whole_yen(static_cast<double>(static_cast<x87_real>(balance) * r0 * g / denominator), rounding);
 }
 
 // The same over `periods` periods at `rate` a period.

@@ -12,47 +12,95 @@ namespace engine {
 inline constexpr int kYears = 36;  // years 0-35 of the yearly arrays
 inline constexpr int kSlots = 5;
 
-// Stage table of the current slot (mxt is kept per slot).
-extern int16_t mxt[kSlots];  // index of the last rate stage in use
-extern int16_t knt[3];       // years over which stage k's instalment is computed
-extern int16_t kfr[3];       // first year of stage k
-extern int16_t kto[3];       // last year of stage k
-
-// Yearly arrays [year][slot]: cumulative interest and year-end balance of the
-// monthly-repaid (ar, ai) and the bonus-repaid (br, bi) parts.
-extern double ar[kYears][kSlots];
-extern double ai[kYears][kSlots];
-extern double br[kYears][kSlots];
-extern double bi[kYears][kSlots];
-
-// First-year figures per slot and the plan totals.
-extern double sm[kSlots];  // monthly instalment of year 1
-extern double sb[kSlots];  // bonus instalment of year 1
-extern double ht[kSlots];  // total repaid in year 1
-extern double pr[kSlots];  // graduated loans: yearly growth of the instalment
-extern double tsm, tsb, tht;
-
-// Monthly expansion of one year: entries 1-12 (months), 1-2 (bonus payments).
-extern double asi[13], agi[13], ari[13], adi[13], atri[13];
-extern double bsi[3], bgi[3], bri[3], bdi[3], btri[3];
-
-// Working values shared with the listings (rn, r1, nt live with the growth-rate functions).
-extern double a0, b0;  // principal of the monthly / bonus part in yen
-extern double r0;      // rate of one period
-extern double mt;      // periods over which an instalment is computed
-extern int16_t lt;     // periods per yearly step (12 or 2)
-extern double si, gi, ri, di, tri;  // instalment, principal, interest, balance, cumulative interest
-extern double s0;      // first-year monthly payment of a graduated loan
-extern double eps;     // tolerance; 1e-9 once a graduated loan has been computed
-
-// True when the last graduated calculation found no growth rate and left the
-// slot's previous figures in place.
-extern bool grinc_gave_up;
-
-// Called with the slot index before each retry of the graduated solver, so the
-// screen can show its retry mark. No hook by default.
+// The schedule state, in one struct: reset() assigns it afresh, and the starting
+// values below are the only ones. The routines use the fields by their names,
+// references into `schedule` declared after it.
 using RetryHook = void (*)(int16_t slot);
-extern RetryHook retry_hook;
+
+struct Schedule {
+  // Stage table of the current slot (mxt is kept per slot).
+  int16_t mxt[kSlots] = {};  // index of the last rate stage in use
+  int16_t knt[3] = {};       // years over which stage k's instalment is computed
+  int16_t kfr[3] = {};       // first year of stage k
+  int16_t kto[3] = {};       // last year of stage k
+
+  // Yearly arrays [year][slot]: cumulative interest and year-end balance of the
+  // monthly-repaid (ar, ai) and the bonus-repaid (br, bi) parts.
+  double ar[kYears][kSlots] = {};
+  double ai[kYears][kSlots] = {};
+  double br[kYears][kSlots] = {};
+  double bi[kYears][kSlots] = {};
+
+  // First-year figures per slot and the plan totals.
+  double sm[kSlots] = {};  // monthly instalment of year 1
+  double sb[kSlots] = {};  // bonus instalment of year 1
+  double ht[kSlots] = {};  // total repaid in year 1
+  double pr[kSlots] = {};  // graduated loans: yearly growth of the instalment
+  double tsm = 0, tsb = 0, tht = 0;
+
+  // Monthly expansion of one year: entries 1-12 (months), 1-2 (bonus payments).
+  double asi[13] = {}, agi[13] = {}, ari[13] = {}, adi[13] = {}, atri[13] = {};
+  double bsi[3] = {}, bgi[3] = {}, bri[3] = {}, bdi[3] = {}, btri[3] = {};
+
+  // Working values shared with the listings (rn, r1, nt live with the growth-rate functions).
+  double a0 = 0, b0 = 0;  // principal of the monthly / bonus part in yen
+  double r0 = 0;          // rate of one period
+  double mt = 0;          // periods over which an instalment is computed
+  int16_t lt = 0;         // periods per yearly step (12 or 2)
+  double si = 0, gi = 0, ri = 0, di = 0, tri = 0;  // instalment, principal, interest, balance, cumulative interest
+  double s0 = 0;          // first-year monthly payment of a graduated loan
+  double eps = 0.00001;   // tolerance; 1e-9 once a graduated loan has been computed
+
+  // True when the last graduated calculation found no growth rate and left the
+  // slot's previous figures in place.
+  bool grinc_gave_up = false;
+
+  // Called with the slot index before each retry of the graduated solver, so the
+  // screen can show its retry mark. No hook by default.
+  RetryHook retry_hook = nullptr;
+};
+
+extern Schedule schedule;
+
+inline int16_t (&mxt)[kSlots] = schedule.mxt;
+inline int16_t (&knt)[3] = schedule.knt;
+inline int16_t (&kfr)[3] = schedule.kfr;
+inline int16_t (&kto)[3] = schedule.kto;
+inline double (&ar)[kYears][kSlots] = schedule.ar;
+inline double (&ai)[kYears][kSlots] = schedule.ai;
+inline double (&br)[kYears][kSlots] = schedule.br;
+inline double (&bi)[kYears][kSlots] = schedule.bi;
+inline double (&sm)[kSlots] = schedule.sm;
+inline double (&sb)[kSlots] = schedule.sb;
+inline double (&ht)[kSlots] = schedule.ht;
+inline double (&pr)[kSlots] = schedule.pr;
+inline double& tsm = schedule.tsm;
+inline double& tsb = schedule.tsb;
+inline double& tht = schedule.tht;
+inline double (&asi)[13] = schedule.asi;
+inline double (&agi)[13] = schedule.agi;
+inline double (&ari)[13] = schedule.ari;
+inline double (&adi)[13] = schedule.adi;
+inline double (&atri)[13] = schedule.atri;
+inline double (&bsi)[3] = schedule.bsi;
+inline double (&bgi)[3] = schedule.bgi;
+inline double (&bri)[3] = schedule.bri;
+inline double (&bdi)[3] = schedule.bdi;
+inline double (&btri)[3] = schedule.btri;
+inline double& a0 = schedule.a0;
+inline double& b0 = schedule.b0;
+inline double& r0 = schedule.r0;
+inline double& mt = schedule.mt;
+inline int16_t& lt = schedule.lt;
+inline double& si = schedule.si;
+inline double& gi = schedule.gi;
+inline double& ri = schedule.ri;
+inline double& di = schedule.di;
+inline double& tri = schedule.tri;
+inline double& s0 = schedule.s0;
+inline double& eps = schedule.eps;
+inline bool& grinc_gave_up = schedule.grinc_gave_up;
+inline RetryHook& retry_hook = schedule.retry_hook;
 
 // Stage table of slot plan::ni.
 void ntabl();
@@ -124,7 +172,7 @@ std::optional<FirstYearChoice> first_year_amount(const FirstYearRange& r, double
 // Stores a choice into s0 and plan::dinc.
 void set_first_year(const FirstYearChoice& c);
 
-// Program-start state of the schedule state (arrays, totals, working values, hook).
+// Program-start state of the module: the schedule state and the solver inputs.
 void reset();
 
 }  // namespace engine

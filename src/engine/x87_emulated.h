@@ -16,7 +16,7 @@ namespace engine {
 // x86) and fma its fused multiply-add.
 template <typename Quad, Quad (*fma)(Quad, Quad, Quad)>
 class X87Emulated {
-  using Bits = unsigned __int128;
+  __extension__ typedef unsigned __int128 Bits;  // a GCC and Clang type, not ISO C++
   static constexpr Bits kSign = Bits{1} << 127;
   static constexpr int kDropped = 113 - 64;  // the significand bits the x87 does not keep
   static constexpr Bits kExponentMask = Bits{0x7FFF} << 112;

@@ -11,10 +11,11 @@ namespace plan {
 
 namespace {
 
-std::string text(const char* format, auto... values) {
+// What is wrong, as a formatted text.
+platform::Failure text(const char* format, auto... values) {
   char buf[160];
   std::snprintf(buf, sizeof buf, format, values...);
-  return buf;
+  return {buf};
 }
 
 // The shortest text that reads back as the same double: a value just outside a
@@ -34,7 +35,7 @@ bool amount_within(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxAm
 
 }  // namespace
 
-std::string check_slot(int16_t i) {
+platform::Outcome check_slot(int16_t i) {
   if (!within(nam[i], 1, 8)) return text("category %d is not 1 to 8", nam[i]);
   if (!(amount_within(rentl[i]) && rentl[i] > 0))
     return text("loan amount %s is not above 0 and at most 999999", number(rentl[i]).c_str());
@@ -53,7 +54,7 @@ std::string check_slot(int16_t i) {
     const double r = ritu[k][i];
     if (!(r >= 0 && r <= 100)) return text("stage %d rate %s is not 0 to 100", k + 1, number(r).c_str());
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace plan

@@ -2,15 +2,17 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <optional>
+
+#include "platform/result.h"
 
 namespace plan {
 
-// Empty when slot i can be computed; otherwise what is wrong, e.g.
+// Nothing when slot i can be computed; otherwise what is wrong, e.g.
 // "term 40 is not 1 to 35". Checks category 1-8, a loan amount above 0 and at
 // most 999999 (万), monthly and bonus parts from -999999 to 999999, term 1-35,
 // method 1-3, step option 1-3, stage lengths -35 to 35 and the rates of all three
 // stages from 0 to 100.
-std::string check_slot(int16_t i);
+platform::Outcome check_slot(int16_t i);
 
 }  // namespace plan

@@ -61,7 +61,7 @@ constexpr const char* kFieldNames[kFieldsPerSlot] = {
 
 // The reader holds integers beyond 16 bits at the nearest limit; this walks
 // the same numbers and names the first of the first `count` that does not fit.
-std::string wide_integer(std::string_view text, int count) {
+platform::Outcome wide_integer(std::string_view text, int count) {
   std::size_t p = 0;
   auto skip_space = [&] {
     while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
@@ -79,32 +79,34 @@ std::string wide_integer(std::string_view text, int count) {
         ++p;
       }
       if (negative ? v > 32768 : v > 32767) {
-        return slot + kFieldNames[f % kFieldsPerSlot] + " " + std::string(text.substr(start, p - start)) +
-               " is not from -32768 to 32767";
+        return platform::Failure{slot + kFieldNames[f % kFieldsPerSlot] + " " +
+                                 std::string(text.substr(start, p - start)) + " is not from -32768 to 32767"};
       }
     } else {
       if (p < text.size() && text[p] == '+') ++p;
       double v = 0;
       const char* begin = text.data() + p;
       const auto result = platform::read_real(begin, text.data() + text.size(), v);
-      if (result.ptr == begin) return slot + "number " + std::to_string(f + 1) + " of the file is not read as a number";
+      if (result.ptr == begin) {
+        return platform::Failure{slot + "number " + std::to_string(f + 1) + " of the file is not read as a number"};
+      }
       p = static_cast<std::size_t>(result.ptr - text.data());
     }
   }
-  return {};
+  return std::nullopt;
 }
 
 
 bool slot_acceptable(int i) {
   if (plan::iexist[i] == 0) return true;
-  return plan::iexist[i] == 1 && plan::check_slot(static_cast<int16_t>(i)).empty();
+  return plan::iexist[i] == 1 && !plan::check_slot(static_cast<int16_t>(i));
 }
 
 PlanLoad read_plan_checked(std::string_view text) {
   PlanCopy before;
   before.save();
   const int count = read_plan(text);
-  bool ok = wide_integer(text, count).empty();
+  bool ok = !wide_integer(text, count);
   for (int i = 0; ok && i < kSlots; ++i) ok = slot_acceptable(i);
   if (!ok) {
     before.restore();

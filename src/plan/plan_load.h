@@ -1,11 +1,13 @@
 // Loading a plan file's text into the plan, refusing files whose values the calculation cannot take.
 #pragma once
-#include <string>
+#include <optional>
 #include <string_view>
+
+#include "platform/result.h"
 
 namespace plan {
 
-enum class PlanLoad {
+enum class [[nodiscard]] PlanLoad {
   ok,       // the fields read replace those of the plan (all 70, or those before a short end)
   refused,  // the values break the rules: the plan is as it was
 };
@@ -18,8 +20,8 @@ PlanLoad read_plan_checked(std::string_view text);
 
 // The first of the first `count` integers of a plan file's text that does not
 // fit in 16 bits, named with its slot and field ("slot 2: stage 1 length 32768
-// is not from -32768 to 32767"); empty when every one fits.
-std::string wide_integer(std::string_view text, int count);
+// is not from -32768 to 32767"); nothing when every one fits.
+platform::Outcome wide_integer(std::string_view text, int count);
 
 // Whether slot i (0-4) of the plan in memory passes the flag and slot checks above.
 bool slot_acceptable(int i);

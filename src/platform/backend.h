@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
+
 namespace platform {
 
 // pump()'s wait_ms when the caller blocks until a key arrives (read_key).
@@ -44,8 +46,8 @@ void set_backend(std::unique_ptr<Backend> b);
 // Drops the current backend for the idle headless one; the registry's reset.
 void reset_backend();
 
-// Makes the SDL backend, or returns nullptr and the reason it could not open.
-using BackendFactory = std::unique_ptr<Backend> (*)(std::string& reason);
+// Makes the SDL backend, or says why it could not open.
+using BackendFactory = Result<std::unique_ptr<Backend>> (*)();
 
 // The SDL backend lives in its own library; an executable that wants it
 // installs its factory (platform::sdl::install()) before open_display().

@@ -13,7 +13,13 @@ namespace platform {
 
 namespace {
 
-int cur_col = 1, cur_row = 1;
+// The cursor, 1-based; console_reset() assigns it afresh.
+struct Cursor {
+  int col = 1, row = 1;
+};
+Cursor text_cursor;
+int& cur_col = text_cursor.col;
+int& cur_row = text_cursor.row;
 
 void fill_rect(int x0, int y0, int w, int h, std::uint8_t colour) {
   Surface& s = surface();
@@ -61,10 +67,7 @@ char32_t typed_char(const KeyPress& k) {
 
 }  // namespace
 
-void console_reset() {
-  cur_col = 1;
-  cur_row = 1;
-}
+void console_reset() { text_cursor = Cursor{}; }
 
 void console_locate(int column, int row) {
   cur_col = column;

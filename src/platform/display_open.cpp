@@ -20,20 +20,20 @@ std::string env(const char* name) {
 // The headless backend with the key script of LOAN_KEYS (none: the run ends at
 // its first wait for a key), the shots written into LOAN_SHOTS and the log
 // appended to LOAN_LOG.
-std::string open_headless() {
+Outcome open_headless() {
   headless::Options options;
   const std::string keys_file = env("LOAN_KEYS");
   if (!keys_file.empty()) {
     if (const ReadResult r = read_file(keys_file, options.keys, kTextFileBound); !r) {
-      return "cannot read the key script " + keys_file;
+      return Failure{"cannot read the key script " + keys_file};
     }
   }
   const std::string shots = env("LOAN_SHOTS");
   options.shots_dir = shots.empty() ? std::string(".") : shots;
   options.end_at_script_end = true;
-  const std::string error = headless::start(options);
+  if (auto failure = headless::start(options)) return failure;
   const std::string log = env("LOAN_LOG");
-  if (!error.empty() || log.empty()) return error;
+  if (log.empty()) return std::nullopt;
   return headless::open_log(log);
 }
 
@@ -42,20 +42,19 @@ constexpr const char* kHeadlessHint = "\n        LOAN_VIDEO=headless runs the pr
 
 }  // namespace
 
-std::string open_display() {
+Outcome open_display() {
   const std::string video = env("LOAN_VIDEO");
   if (video == "headless") return open_headless();
-  if (!video.empty() && video != "sdl") return "unknown LOAN_VIDEO \"" + video + "\" (sdl or headless)";
+  if (!video.empty() && video != "sdl") return Failure{"unknown LOAN_VIDEO \"" + video + "\" (sdl or headless)"};
   const BackendFactory make = sdl_factory();
-  if (make == nullptr) return std::string("no display (this program was built without the SDL backend)") + kHeadlessHint;
-  std::string reason;
-  std::unique_ptr<Backend> b = make(reason);
+  if (make == nullptr) return Failure{std::string("no display (this program was built without the SDL backend)") + kHeadlessHint};
+  Result<std::unique_ptr<Backend>> b = make();
   if (!b) {
-    if (reason.empty() || reason == "no display") return std::string("no display") + kHeadlessHint;
-    return reason;
+    if (b.reason().empty() || b.reason() == "no display") return Failure{std::string("no display") + kHeadlessHint};
+    return Failure{b.reason()};
   }
-  set_backend(std::move(b));
-  return "";
+  set_backend(std::move(*b));
+  return std::nullopt;
 }
 
 void close_display() { reset_backend(); }

@@ -1,11 +1,13 @@
 // Opening and closing the display: the backend chosen by the environment.
 #pragma once
-#include <string>
+#include <optional>
+
+#include "platform/result.h"
 
 namespace platform {
 
-// Opens the display: "" on success, else the reason it could not be opened.
-std::string open_display();
+// Opens the display: nothing on success, else why it could not be opened.
+Outcome open_display();
 // Closes the display and releases the backend.
 void close_display();
 

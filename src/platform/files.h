@@ -28,7 +28,7 @@ std::optional<std::string> program_directory();
 // The outcome of read_file: true when the file was read; otherwise why not,
 // for a tool's message ("not a regular file", "larger than 1 MiB", or the
 // system's reason).
-struct ReadResult {
+struct [[nodiscard]] ReadResult {
   bool ok = false;
   std::string why;
   explicit operator bool() const { return ok; }
@@ -41,12 +41,12 @@ ReadResult read_file(const std::string& path, std::string& contents, std::size_t
 
 // Writes all n bytes to a blocking descriptor, again after an interruption;
 // false when the descriptor takes no more.
-bool write_all(int fd, const void* data, std::size_t n);
+[[nodiscard]] bool write_all(int fd, const void* data, std::size_t n);
 
 bool file_exists(const std::string& path);
-bool remove_file(const std::string& path);
+[[nodiscard]] bool remove_file(const std::string& path);
 
-enum class WriteResult { ok, open_failed, write_failed };
+enum class [[nodiscard]] WriteResult { ok, open_failed, write_failed };
 
 // A file being replaced, written in parts: open(), write() as often as
 // needed, commit(). Where it can, the new contents go to a temporary file in

@@ -79,10 +79,9 @@ void end_tone() {
 void take_shot(const std::string& name) {
   state.taken.push_back(ShotRecord{name, surface()});
   if (state.shots_dir.empty()) return;
-  const std::string error = write_shot(state.shots_dir, name, surface());
-  if (!error.empty()) {
+  if (const auto failure = write_shot(state.shots_dir, name, surface())) {
     // A run whose pictures cannot be written has failed; it must not pass for a good one.
-    std::fprintf(stderr, "ERROR : %s\n", error.c_str());
+    std::fprintf(stderr, "ERROR : %s\n", failure->reason.c_str());
     throw ProgramExit{1};
   }
 }
@@ -139,19 +138,20 @@ class HeadlessBackend final : public Backend {
 
 }  // namespace
 
-std::string start(const Options& options) {
+Outcome start(const Options& options) {
   Script parsed = parse_script(options.keys);
-  if (!parsed.error.empty()) return parsed.error;
+  if (!parsed.error.empty()) return Failure{parsed.error};
   reset();
   state.script = std::move(parsed.items);
   state.shots_dir = options.shots_dir;
   state.end_at_script_end = options.end_at_script_end;
   set_backend(std::make_unique<HeadlessBackend>());
-  return "";
+  return std::nullopt;
 }
 
-std::string open_log(const std::string& path) {
-  return run_log.open(path) ? std::string() : "cannot write the log " + path;
+Outcome open_log(const std::string& path) {
+  if (!run_log.open(path)) return Failure{"cannot write the log " + path};
+  return std::nullopt;
 }
 
 std::unique_ptr<Backend> make_idle_backend() { return std::make_unique<HeadlessBackend>(); }

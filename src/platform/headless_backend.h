@@ -9,10 +9,12 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/result.h"
 #include "platform/surface.h"
 
 namespace platform::headless {
@@ -43,14 +45,14 @@ struct ShotRecord {
 };
 
 // Parses the script and makes a fresh headless backend current (records
-// cleared, virtual clock at 0). Returns "" or the reason the script was refused.
-std::string start(const Options& options);
+// cleared, virtual clock at 0). Nothing, or why the script was refused.
+Outcome start(const Options& options);
 
 // Appends to the file at path, from now until reset(), one line per guide-line
 // message drawn ("msg COLOUR TEXT"), per tone when it ends ("tone HZ MS") and per
 // pause of the program outside a tone ("pause MS"), in the order they happen.
-// Returns "" or why the file cannot be written.
-std::string open_log(const std::string& path);
+// Nothing, or why the file cannot be written.
+Outcome open_log(const std::string& path);
 
 // A headless backend over the current headless state (after reset(): no
 // script, nothing written): the stand-in before a display is opened.

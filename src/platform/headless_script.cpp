@@ -113,9 +113,9 @@ Script parse_script(std::string_view text) {
     } else if (name.substr(0, 5) == "Shot " && !trim(name.substr(5)).empty()) {
       script.items.push_back(ScriptItem{{}, std::string(trim(name.substr(5))), std::nullopt, false});
     } else if (name == "Close") {
-      ScriptItem close;
-      close.close = true;
-      script.items.push_back(close);
+      ScriptItem closing;
+      closing.close = true;
+      script.items.push_back(closing);
     } else if (Click click; name.substr(0, 6) == "Click " && parse_point(trim(name.substr(6)), click)) {
       ScriptItem item;
       item.click = click;

@@ -490,13 +490,17 @@ class DocumentSink final : public PrinterSink {
   }
   bool close() override {
     if (stream_.empty()) return true;  // nothing was printed: no document
-    const std::string document = port().renderer ? port().renderer(stream_, options_) : std::string();
+    if (!port().renderer) {
+      stream_.clear();
+      return false;
+    }
+    const Result<std::string> document = port().renderer(stream_, options_);
     stream_.clear();
-    if (document.empty()) return false;
+    if (!document) return false;
     std::string path = pattern_;
     const WriteResult written = pattern_.find("%n") == std::string::npos
-                                    ? replace_file(pattern_, document)
-                                    : create_numbered(pattern_, document, path);
+                                    ? replace_file(pattern_, *document)
+                                    : create_numbered(pattern_, *document, path);
     if (written != WriteResult::ok) return false;
     port().last_document = path;
     return true;
@@ -659,15 +663,11 @@ const std::string& printer_last_document() { return port().last_document; }
 
 void printer_reset() {
   PortState& s = port();
-  s.sink.reset();  // an open job is abandoned: its descriptors close with the sink
-  s.job_open = false;
-  s.failed = false;
-  s.refused = false;
-  s.recorded.clear();
-  s.jobs_recorded = 0;
-  s.last_document.clear();
-  s.timeout_ms = kPrinterTimeoutMs;
-  s.job_limit_ms = kPrinterPipeJobLimitMs;
+  // An open job is abandoned (its descriptors close with the sink); the document
+  // renderer the printer layer installed stays.
+  PrinterDocumentRenderer renderer = std::move(s.renderer);
+  s = PortState{};
+  s.renderer = std::move(renderer);
 }
 
 void set_printer_timeout_ms(int ms) { port().timeout_ms = ms; }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace platform {
 
 // Status byte bits, as the BIOS printer service reports them.
@@ -55,10 +57,10 @@ struct PrinterDocumentOptions {
   int pins = 24;  // 24 or 9
 };
 
-// Turns the printer stream of one job into the bytes of a document (PDF);
-// empty when it could not. Registered by the layer that owns the renderer.
+// Turns the printer stream of one job into the bytes of a document (PDF), or
+// says why it could not. Registered by the layer that owns the renderer.
 using PrinterDocumentRenderer =
-    std::function<std::string(const std::vector<std::uint8_t>& stream, const PrinterDocumentOptions& options)>;
+    std::function<Result<std::string>(const std::vector<std::uint8_t>& stream, const PrinterDocumentOptions& options)>;
 void set_printer_document_renderer(PrinterDocumentRenderer renderer);
 
 // Memory sink for tests and automated runs: records every byte it takes.

@@ -302,11 +302,10 @@ class SdlBackend final : public Backend {
   bool needs_present_ = true;
 };
 
-std::unique_ptr<Backend> make_sdl_backend(std::string& reason) {
+Result<std::unique_ptr<Backend>> make_sdl_backend() {
   auto b = std::make_unique<SdlBackend>();
-  reason = b->open();
-  if (!reason.empty()) return nullptr;  // the destructor closes what was opened
-  return b;
+  if (std::string reason = b->open(); !reason.empty()) return Failure{reason};  // the destructor closes what was opened
+  return std::unique_ptr<Backend>(std::move(b));
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ struct FileCloser {
 
 // The screen holds 16 palette indices, so the picture is written as a 4-bit
 // indexed PNG: a quarter of the bytes of RGB and much faster to compress.
-std::string write_png(const std::string& path, const Surface& screen) {
+Outcome write_png(const std::string& path, const Surface& screen) {
   constexpr int kRowBytes = kScreenWidth / 2;
   std::vector<png_byte> packed(static_cast<std::size_t>(kRowBytes) * kScreenHeight);
   std::vector<png_bytep> rows(kScreenHeight);
@@ -55,22 +55,22 @@ std::string write_png(const std::string& path, const Surface& screen) {
 
   // Mended: opened without waiting, so a FIFO nobody reads is refused, not waited on for good.
   const int fd = open_for_writing(path, false);
-  if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
+  if (fd < 0) return Failure{"cannot write " + path + ": " + std::strerror(errno)};
   std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "wb"));
   if (!file) {
     ::close(fd);
-    return "cannot write " + path + ": " + std::strerror(errno);
+    return Failure{"cannot write " + path + ": " + std::strerror(errno)};
   }
   std::string reason;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, png_failed, png_warned);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    return "cannot write " + path + ": out of memory";
+    return Failure{"cannot write " + path + ": out of memory"};
   }
   if (setjmp(png_jmpbuf(png)) != 0) {
     png_destroy_write_struct(&png, &info);
-    return "cannot write " + path + ": " + reason;
+    return Failure{"cannot write " + path + ": " + reason};
   }
   png_init_io(png, file.get());
   png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
@@ -83,23 +83,23 @@ std::string write_png(const std::string& path, const Surface& screen) {
   png_destroy_write_struct(&png, &info);
   std::FILE* f = file.release();
   const bool write_failed = std::ferror(f) != 0;
-  if (std::fclose(f) != 0 || write_failed) return "cannot write " + path + ": " + std::strerror(errno);
-  return "";
+  if (std::fclose(f) != 0 || write_failed) return Failure{"cannot write " + path + ": " + std::strerror(errno)};
+  return std::nullopt;
 }
 
-std::string write_shot(const std::string& dir, const std::string& name, const Surface& screen) {
+Outcome write_shot(const std::string& dir, const std::string& name, const Surface& screen) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const std::filesystem::path base = std::filesystem::path(dir) / name;
-  if (std::string error = write_png(base.string() + ".png", screen); !error.empty()) return error;
+  if (auto failure = write_png(base.string() + ".png", screen)) return failure;
   const std::string txt = base.string() + ".txt";
   const int fd = open_for_writing(txt, false);
-  if (fd < 0) return "cannot write " + txt + ": " + std::strerror(errno);
+  if (fd < 0) return Failure{"cannot write " + txt + ": " + std::strerror(errno)};
   const std::string text = screen_text(screen) + '\n';
   const bool written = write_all(fd, text.data(), text.size());
   const int err = errno;
-  if (::close(fd) != 0 || !written) return "cannot write " + txt + ": " + std::strerror(written ? errno : err);
-  return "";
+  if (::close(fd) != 0 || !written) return Failure{"cannot write " + txt + ": " + std::strerror(written ? errno : err)};
+  return std::nullopt;
 }
 
 }  // namespace platform

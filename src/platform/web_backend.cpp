@@ -213,21 +213,18 @@ class WebBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> make(std::string& reason) {
+Result<std::unique_ptr<Backend>> make() {
   const EMSCRIPTEN_RESULT r = emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, on_keydown);
-  if (r != EMSCRIPTEN_RESULT_SUCCESS) {
-    reason = "no canvas with the id \"screen\" on the page";
-    return nullptr;
-  }
+  if (r != EMSCRIPTEN_RESULT_SUCCESS) return Failure{"no canvas with the id \"screen\" on the page"};
   emscripten_set_mousedown_callback("#screen", nullptr, EM_TRUE, on_mousedown);
-  return std::make_unique<WebBackend>();
+  return std::unique_ptr<Backend>(std::make_unique<WebBackend>());
 }
 
-std::string mount_folder(const char* folder) {
+Outcome mount_folder(const char* folder) {
   web_mount(folder);
   while (web_mount_done() == 0) emscripten_sleep(5);
-  if (::chdir(folder) != 0) return std::string("cannot enter ") + folder;
-  return "";
+  if (::chdir(folder) != 0) return Failure{std::string("cannot enter ") + folder};
+  return std::nullopt;
 }
 
 void store_folder() { web_store(); }

@@ -5,6 +5,7 @@
 // emscripten_sleep, so the page stays live while the program runs its own loops.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/backend.h"
@@ -12,13 +13,13 @@
 namespace platform::web {
 
 // The web backend: keys from the canvas with the id "screen" (which must
-// exist), frames drawn on it; nullptr and the reason when there is no such
-// canvas. It keeps the folder of mount_folder() stored after every change.
-std::unique_ptr<Backend> make(std::string& reason);
+// exist), frames drawn on it; why not when there is no such canvas. It keeps
+// the folder of mount_folder() stored after every change.
+Result<std::unique_ptr<Backend>> make();
 
 // Mounts the browser's storage for this page (IndexedDB) at folder, reads
-// what it holds, and makes it the current directory; "" or why not.
-std::string mount_folder(const char* folder);
+// what it holds, and makes it the current directory; nothing, or why not.
+Outcome mount_folder(const char* folder);
 
 // Copies the mounted folder to the browser's storage (a copy asked for while
 // one runs follows it); the page's file list is told when it is done.

@@ -3,11 +3,11 @@
 
 namespace platform {
 
-std::string write_png(const std::string& path, const Surface&) {
-  return "cannot write " + path + ": pictures of the screen are written by the native build only";
+Outcome write_png(const std::string& path, const Surface&) {
+  return Failure{"cannot write " + path + ": pictures of the screen are written by the native build only"};
 }
 
-std::string write_shot(const std::string& dir, const std::string& name, const Surface& screen) {
+Outcome write_shot(const std::string& dir, const std::string& name, const Surface& screen) {
   return write_png(dir + "/" + name + ".png", screen);
 }
 

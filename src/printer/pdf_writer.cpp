@@ -133,23 +133,25 @@ bool PdfWriter::finish() {
   return ok_;
 }
 
-std::string write_pdf(const std::vector<Page>& pages) {
+platform::Result<std::string> write_pdf(const std::vector<Page>& pages) {
   std::string out;
   PdfWriter writer(append_to(out));
   for (const Page& page : pages) {
     if (!writer.add_page(page)) break;  // finish() then reports the failure
   }
-  if (!writer.finish()) out.clear();
+  if (!writer.finish()) return platform::Failure{"the PDF could not be made"};
   return out;
 }
 
 // Page by page: one page is held at a time, whatever the length of the stream.
-std::string render_pdf(const std::vector<std::uint8_t>& stream, const RenderOptions& options) {
-  if (count_pages(stream.data(), stream.size(), kPageBound, options) > kPageBound) return {};
+platform::Result<std::string> render_pdf(const std::vector<std::uint8_t>& stream, const RenderOptions& options) {
+  if (count_pages(stream.data(), stream.size(), kPageBound, options) > kPageBound) {
+    return platform::Failure{"more than " + std::to_string(kPageBound) + " pages"};
+  }
   std::string out;
   PdfWriter writer(append_to(out));
   render(stream.data(), stream.size(), [&writer](const Page& page) { return writer.add_page(page); }, options);
-  if (!writer.finish()) out.clear();
+  if (!writer.finish()) return platform::Failure{"the PDF could not be made"};
   return out;
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
+
 // cairo's own types, which the PDF writer holds.
 struct _cairo;
 struct _cairo_surface;
@@ -134,11 +136,11 @@ class PdfWriter {
   bool finished_ = false;
 };
 
-// The pages as a PDF document. Empty when cairo failed.
-std::string write_pdf(const std::vector<Page>& pages);
+// The pages as a PDF document, or why not (cairo failed).
+platform::Result<std::string> write_pdf(const std::vector<Page>& pages);
 
-// render() then write_pdf(): the document sink's renderer. Empty also for a
+// render() then write_pdf(): the document sink's renderer. Refused also for a
 // stream of more than kPageBound pages.
-std::string render_pdf(const std::vector<std::uint8_t>& stream, const RenderOptions& options = {});
+platform::Result<std::string> render_pdf(const std::vector<std::uint8_t>& stream, const RenderOptions& options = {});
 
 }  // namespace printer

@@ -3,9 +3,9 @@
 
 namespace printer {
 
-std::string write_pdf(const std::vector<Page>& pages) { return write_plain_pdf(pages); }
+platform::Result<std::string> write_pdf(const std::vector<Page>& pages) { return write_plain_pdf(pages); }
 
-std::string render_pdf(const std::vector<std::uint8_t>& stream, const RenderOptions& options) {
+platform::Result<std::string> render_pdf(const std::vector<std::uint8_t>& stream, const RenderOptions& options) {
   return render_plain_pdf(stream, options);
 }
 

@@ -7,8 +7,11 @@
 #include "display/draw.h"
 #include "display/text.h"
 #include "display/view.h"
+#include "engine/schedule.h"
 #include "screens/entry/lender_table.h"
+#include "screens/entry/rate_stages.h"
 #include "screens/extended/extended.h"
+#include "screens/files/chooser.h"
 #include "screens/files/plan_commands.h"
 #include "screens/graph/graph.h"
 #include "screens/listing/listing.h"
@@ -47,6 +50,21 @@ void ask_before_closing() {
 const char* const kTitle = "（ ホ　ミ　ナ　　ケ　ト　ラ 　Ver2.0 94/5/21）";
 
 }  // namespace
+
+void reset_program() {
+  plan::reset();
+  plan::reset_rate_table();
+  engine::reset();
+  display::reset();
+  ui::reset();
+  hardcopy::reset();
+  entry::reset();
+  files::reset();
+  listing::reset();
+  graph::reset();
+}
+
+void reset_cycle() { plan::linit(); }
 
 void read_switches(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -105,7 +123,7 @@ std::int16_t menusel() {
 void run_cycles_with_plan(const std::string& start_plan) {
   bool first = true;
   for (;;) {
-    plan::linit();
+    reset_cycle();
     mdashi();
     ratetable::dskin();
     // A plan named on the command line is loaded once, after the rate table, as "L" would.

@@ -14,7 +14,16 @@ void read_switches(int argc, char** argv);
 // Records the current directory with its pattern in path.
 void set_path();
 
-// Working cycles (reset, title, rate table, main menu) until "E: 終了".
+// Every module's state above the platform as at program start: the plan with
+// its switches and path, the rate table, the schedules, the view, the menus and
+// each screen's own. (The platform's state, with the backend, is its owner's.)
+void reset_program();
+// What each working cycle starts afresh, at the start and after "R: 再開始": the
+// plan and its working settings. The rest carries over from the cycle before
+// (the menu cursor, the path, the switches, the rate table as last read).
+void reset_cycle();
+
+// Working cycles (reset_cycle, title, rate table, main menu) until "E: 終了".
 void run_cycles();
 // The same, the first cycle loading start_plan (when not empty) after the rate table.
 void run_cycles_with_plan(const std::string& start_plan);

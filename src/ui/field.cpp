@@ -33,7 +33,7 @@ bool run_digit_field(T& value, const DigitField& f) {
     std::int16_t count = 0;
     for (;;) {
       const std::int16_t key = inkey();
-      if (key == 13) break;
+      if (key == kEnter) break;
       if (key == '.') {
         plan::cancel = 1;
         display::bard();
@@ -45,7 +45,7 @@ bool run_digit_field(T& value, const DigitField& f) {
         value = static_cast<T>(count == 1 ? digit : value * 10 + digit);
         draw_digit_value(static_cast<double>(value), f);
         if (count >= f.maximum) break;
-      } else if (key == 'D' || key == 8) {
+      } else if (key == 'D' || key == kBackspace) {
         // A deletion takes back a digit typed in this visit; with none typed it
         // does nothing, so the count never goes below zero and a field never
         // takes more digits than its maximum.

@@ -18,15 +18,7 @@
 
 namespace ui {
 
-std::uint8_t hnum = 0;
-const char* hmenu[kMaxMenuEntries] = {};
-std::int8_t onoffsv = 0;
-std::int16_t cy = 2;
-std::int16_t cy_sv = -999;
-std::uint8_t svnum = 0;
-const char* svmenu[kMaxMenuEntries] = {};
-std::int16_t beepflg = 1;
-std::int16_t graph_sw = 0;
+constinit MenuState menu_state;
 
 namespace {
 
@@ -50,22 +42,31 @@ void fill_black(int x1, int y1, int x2, int y2) {
                  static_cast<std::int16_t>(y2), 0, 2, 0);
 }
 
-// Leftmost pixel column a guide text has been drawn at on the upper and on
-// the lower guide row since that row was last erased.
-int guide_left_upper = kColumnX;
-int guide_left_lower = kColumnX;
+// The module's own state beside the menus, reset with them.
+struct GuideState {
+  // Leftmost pixel column a guide text has been drawn at on the upper and on
+  // the lower guide row since that row was last erased.
+  int left_upper = kColumnX;
+  int left_lower = kColumnX;
+  // The texts last written on the two guide rows since they were erased, so that
+  // the extended mode can keep a question in view while its answer is typed.
+  std::string text_upper;
+  std::string text_lower;
+  // Extended mode: each menu's own cursor row, by the menu's title and first
+  // choice, and the key of the menu shown last.
+  std::map<std::string, std::int16_t> menu_cursors;
+  std::string current_menu;
+  std::string menu_note;  // note_for_menu's text, until a menu shows it
+};
 
-// The texts last written on the two guide rows since they were erased, so that
-// the extended mode can keep a question in view while its answer is typed.
-std::string guide_text_upper;
-std::string guide_text_lower;
-
-// Extended mode: each menu's own cursor row, by the menu's title and first
-// choice, and the key of the menu shown last.
-std::map<std::string, std::int16_t> menu_cursors;
-std::string current_menu;
-
-std::string menu_note;  // note_for_menu's text, until a menu shows it
+GuideState guide;
+int& guide_left_upper = guide.left_upper;
+int& guide_left_lower = guide.left_lower;
+std::string& guide_text_upper = guide.text_upper;
+std::string& guide_text_lower = guide.text_lower;
+std::map<std::string, std::int16_t>& menu_cursors = guide.menu_cursors;
+std::string& current_menu = guide.current_menu;
+std::string& menu_note = guide.menu_note;
 
 // Guide-line text that would run past the right edge of the screen starts
 // further left, so that the whole message can be read (the column holds 13);
@@ -128,10 +129,10 @@ void switch_cursor(std::uint8_t n, const char* const* entries) {
 std::int16_t key_code(const platform::KeyPress& k) {
   if (k.ch != 0) return k.ch;
   switch (k.scan) {
-    case platform::kScanUp: return 11;
-    case platform::kScanLeft: return 8;
-    case platform::kScanRight: return 12;
-    case platform::kScanDown: return 10;
+    case platform::kScanUp: return kCursorUp;
+    case platform::kScanLeft: return kCursorLeft;
+    case platform::kScanRight: return kCursorRight;
+    case platform::kScanDown: return kCursorDown;
     default: return 0;
   }
 }
@@ -215,13 +216,13 @@ std::uint8_t inmenu() {
       cy = static_cast<std::int16_t>(-code);
       return menu_mv(static_cast<std::int16_t>(kRowDots * cy));
     }
-    if (code == 5 || code == 11) {
+    if (code == kCtrlE || code == kCursorUp) {
       if (cy > 3) --cy;
       menu_mv(static_cast<std::int16_t>(kRowDots * cy));
-    } else if (code == 24 || code == 10) {
+    } else if (code == kCtrlX || code == kCursorDown) {
       if (cy < hnum) ++cy;
       menu_mv(static_cast<std::int16_t>(kRowDots * cy));
-    } else if (code == 13) {
+    } else if (code == kEnter) {
       return menu_mv(static_cast<std::int16_t>(kRowDots * cy));
     } else {
       for (int k = 1; k < hnum; ++k) {
@@ -323,22 +324,8 @@ const std::string& guide_lower_text() { return guide_text_lower; }
 const std::string& guide_upper_text() { return guide_text_upper; }
 
 void reset() {
-  guide_text_upper.clear();
-  guide_text_lower.clear();
-  menu_cursors.clear();
-  current_menu.clear();
-  menu_note.clear();
-  hnum = 0;
-  for (auto& e : hmenu) e = nullptr;
-  onoffsv = 0;
-  cy = 2;
-  cy_sv = -999;
-  svnum = 0;
-  for (auto& e : svmenu) e = nullptr;
-  beepflg = 1;
-  graph_sw = 0;
-  guide_left_upper = kColumnX;
-  guide_left_lower = kColumnX;
+  menu_state = MenuState{};
+  guide = GuideState{};
 }
 
 }  // namespace ui

@@ -8,18 +8,46 @@ namespace ui {
 inline constexpr int kMaxMenuEntries = 25;
 
 // Menu state. One menu is current at a time; the cursor row is shared by all.
-extern std::uint8_t hnum;                      // entries of the current menu
-extern const char* hmenu[kMaxMenuEntries];     // the entries (UTF-8; owned by the caller)
-extern std::int8_t onoffsv;                    // highlight last drawn: 1 on, 0 off, 2 none yet
-extern std::int16_t cy;                        // cursor row, 1-based: row r is entry r - 1
-extern std::int16_t cy_sv;                     // row last updated; -999 = none yet
-extern std::uint8_t svnum;
-extern const char* svmenu[kMaxMenuEntries];
-extern std::int16_t beepflg;                   // the bell sounds only while this is 1
-extern std::int16_t graph_sw;                  // 1 while the graph screen is shown
+// In one struct: reset() assigns it afresh, and the starting values below are
+// the only ones. The program uses the fields by their names, references into
+// `menu_state` declared after it.
+struct MenuState {
+  std::uint8_t hnum = 0;                        // entries of the current menu
+  const char* hmenu[kMaxMenuEntries] = {};      // the entries (UTF-8; owned by the caller)
+  std::int8_t onoffsv = 0;                      // highlight last drawn: 1 on, 0 off, 2 none yet
+  std::int16_t cy = 2;                          // cursor row, 1-based: row r is entry r - 1
+  std::int16_t cy_sv = -999;                    // row last updated; -999 = none yet
+  std::uint8_t svnum = 0;
+  const char* svmenu[kMaxMenuEntries] = {};
+  std::int16_t beepflg = 1;                     // the bell sounds only while this is 1
+  std::int16_t graph_sw = 0;                    // 1 while the graph screen is shown
+};
 
-// Key code of the next waiting key, 0 at once when none is waiting. Cursor keys
-// give 11 (up), 10 (down), 8 (left), 12 (right); other keys without a character 0.
+extern MenuState menu_state;
+
+inline std::uint8_t& hnum = menu_state.hnum;
+inline const char* (&hmenu)[kMaxMenuEntries] = menu_state.hmenu;
+inline std::int8_t& onoffsv = menu_state.onoffsv;
+inline std::int16_t& cy = menu_state.cy;
+inline std::int16_t& cy_sv = menu_state.cy_sv;
+inline std::uint8_t& svnum = menu_state.svnum;
+inline const char* (&svmenu)[kMaxMenuEntries] = menu_state.svmenu;
+inline std::int16_t& beepflg = menu_state.beepflg;
+inline std::int16_t& graph_sw = menu_state.graph_sw;
+
+// Codes inkey() gives besides printable characters: a key's control character,
+// and for a cursor key the control code it stands for.
+inline constexpr std::int16_t kCtrlE = 5;       // a menu's cursor up
+inline constexpr std::int16_t kBackspace = 8;   // also the left cursor key
+inline constexpr std::int16_t kCursorLeft = 8;
+inline constexpr std::int16_t kCursorDown = 10;
+inline constexpr std::int16_t kCursorUp = 11;
+inline constexpr std::int16_t kCursorRight = 12;
+inline constexpr std::int16_t kEnter = 13;
+inline constexpr std::int16_t kCtrlX = 24;      // a menu's cursor down
+
+// Key code of the next waiting key, 0 at once when none is waiting: the key's
+// character, a cursor key's code above, 0 for other keys without a character.
 std::int16_t inkey();
 
 void menu_disp(std::uint8_t n, const char* const* entries);

@@ -33,7 +33,7 @@ TEST_F(Draw, ClsModesZeroAndFourChangeNothing) {
   gclr();
   iline(10, 10, 300, 200, 4, 2, 0);
   const auto before = platform::surface().pixels;
-  for (int16_t mode : {0, 4, -1, 99}) {
+  for (int16_t mode : std::initializer_list<int16_t>{0, 4, -1, 99}) {
     cls(mode);
     EXPECT_EQ(platform::surface().pixels, before) << "mode=" << mode;
   }

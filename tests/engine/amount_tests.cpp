@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/amount.h"
+#include "engine/schedule.h"
 #include "plan/plan.h"
 
 namespace {
@@ -113,7 +114,9 @@ TEST(ColumnFigure, KeepsABlankBeforeEveryFigure) {
       const std::string text = engine::column_figure(v, width);
       ASSERT_EQ(text.size(), static_cast<std::size_t>(width)) << "value=" << v;
       EXPECT_EQ(text[0], ' ') << "value=" << v << " width=" << width;
-      if (engine::intchrcom(v, width)[0] == ' ') EXPECT_EQ(text, engine::intchrcom(v, width)) << "value=" << v;
+      if (engine::intchrcom(v, width)[0] == ' ') {
+        EXPECT_EQ(text, engine::intchrcom(v, width)) << "value=" << v;
+      }
     }
   }
 }
@@ -159,7 +162,7 @@ class GrowthFunctions : public ::testing::Test {
  protected:
   void SetUp() override {
     plan::reset();
-    engine::reset_amount();
+    engine::reset();
     const double r0 = 5.5 / 1200;
     engine::nt = 35;
     engine::r1 = std::pow(1 + r0, 12) - 1;

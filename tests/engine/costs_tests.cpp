@@ -168,7 +168,7 @@ TEST(LoanCost, RandomLoansAddUpAndTheirRateBracketsTheMoneyReceived) {
       }
     }
     const int64_t lumps = fee + o.guarantee_yen;
-    ASSERT_EQ(principal, amount + (o.financed ? lumps : 0)) << n;
+    ASSERT_EQ(principal, amount + static_cast<double>(o.financed ? lumps : 0)) << n;
     ASSERT_EQ(c.paid, static_cast<int64_t>(paid)) << n;
     ASSERT_EQ(c.total_cost, static_cast<int64_t>(paid) + (o.financed ? 0 : lumps)) << n;
     // The plain loan's interest, the guarantee's add-on and the insurance make up the interest paid.

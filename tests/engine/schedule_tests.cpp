@@ -331,7 +331,9 @@ TEST_F(CalcTest, ARepaidLoanPaysNothingMore) {
         const std::string at = std::string(c.name) + (k == 0 ? " month " : " bonus ") + std::to_string(n + 1);
         EXPECT_GE(p.payment, 0) << at;
         EXPECT_GE(p.balance, 0) << at;
-        if (settled != 0) EXPECT_EQ(p.payment, 0) << at;
+        if (settled != 0) {
+          EXPECT_EQ(p.payment, 0) << at;
+        }
         if (settled == 0 && balance > 0 && p.balance == 0) {
           settled = static_cast<int>(n) + 1;
           EXPECT_EQ(p.payment, balance + p.interest) << at;
@@ -342,7 +344,9 @@ TEST_F(CalcTest, ARepaidLoanPaysNothingMore) {
         balance = p.balance;
       }
       EXPECT_EQ(paid, principals[k]) << c.name << " part " << k;
-      if (principals[k] > 0) EXPECT_EQ((settled - 1) / per_year + 1, c.settled_year) << c.name << " part " << k;
+      if (principals[k] > 0) {
+        EXPECT_EQ((settled - 1) / per_year + 1, c.settled_year) << c.name << " part " << k;
+      }
     }
   }
 }

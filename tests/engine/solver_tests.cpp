@@ -157,7 +157,7 @@ TEST_F(CalcTest, LevelChoiceAtLowRatesGivesNoGrowth) {
     ASSERT_FALSE(engine::grinc_gave_up) << "rate=" << rate;
     EXPECT_LT(std::fabs(engine::pr[1]), 1e-9) << "rate=" << rate;
     const double s0 = engine::sm[1];
-    for (int16_t y : {1, 2, 20, 35}) {
+    for (int16_t y : std::initializer_list<int16_t>{1, 2, 20, 35}) {
       plan::ns = y;
       engine::mrinc();
       EXPECT_LE(engine::asi[1], s0) << "rate=" << rate << " year=" << y;

@@ -123,7 +123,9 @@ TEST_F(CalcTest, IntegerFieldBeyond16BitsIsHeldNotWrapped) {
   std::string text = "1 4 100 100 0 65537 1 1 1 0 0 12 0 0 " + empty_slots(4);
   EXPECT_EQ(plan::read_plan(text), plan::kPlanNumbers);
   EXPECT_EQ(plan::kterm[0], 32767);
-  EXPECT_EQ(plan::check_slot(0), "term 32767 is not 1 to 35");
+  const auto failure = plan::check_slot(0);
+  ASSERT_NE(failure, std::nullopt);
+  EXPECT_EQ(failure->reason, "term 32767 is not 1 to 35");
 }
 
 TEST_F(CalcTest, CheckSlotNamesWhatTheCalculationCannotTake) {
@@ -172,7 +174,8 @@ TEST_F(CalcTest, CheckSlotNamesWhatTheCalculationCannotTake) {
     plan::reset();
     put(0, Loan{.method = 1, .term = 35, .monthly = 2000, .len = {5, 5, 25}, .rate = {3, 3, 4}});
     c.spoil();
-    EXPECT_EQ(plan::check_slot(0), c.want) << c.name;
+    const auto failure = plan::check_slot(0);
+    EXPECT_EQ(failure ? failure->reason : "", c.want) << c.name;
   }
 }
 

@@ -145,7 +145,7 @@ TEST_F(Console, ALineHoldsItsColumnsEvenWhenTheyScroll) {
 
 TEST_F(Console, CursorShowsWhileEditingAndGoesAtEnter) {
   // The headless backend takes a shot each time the editor waits for a key.
-  ASSERT_EQ(platform::headless::start({"a{Shot one}漢{Shot two}{BS}{Shot three}{Enter}", "", true}), "");
+  ASSERT_EQ(platform::headless::start({"a{Shot one}漢{Shot two}{BS}{Shot three}{Enter}", "", true}), std::nullopt);
   platform::console_locate(10, 5);
   EXPECT_EQ(platform::console_read_line(19), "a");
   const auto& shots = platform::headless::shots();

@@ -367,7 +367,7 @@ TEST(ReplaceFile, TheNextSaveRemovesWhatAKilledSaveLeft) {
   if (pid == 0) {
     ::close(started[0]);
     ::close(hold[1]);
-    platform::replace_file((d / "PLAN.LON").string(), "new plan", [&] {
+    (void)platform::replace_file((d / "PLAN.LON").string(), "new plan", [&] {  // killed before it ends
       const char c = 's';
       if (::write(started[1], &c, 1) != 1) ::_exit(4);
       char w;

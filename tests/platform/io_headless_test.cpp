@@ -102,7 +102,7 @@ TEST_F(Headless, TheLogHasOneLinePerMessageTonePauseInOrder) {
   const std::string log = (dir / "log").string();
   support::run_headless(
       [&] {
-        ASSERT_EQ(headless::open_log(log), "");
+        ASSERT_EQ(headless::open_log(log), std::nullopt);
         platform::note_message(4, "ﾌﾟﾘﾝﾀerror");
         for (int i = 0; i < 2; ++i) {
           platform::sound(2000);
@@ -127,7 +127,7 @@ TEST_F(Headless, TheLogHasOneLinePerMessageTonePauseInOrder) {
   // A run without a log writes none.
   support::run_headless([] { platform::note_message(4, "x"); }, "");
   EXPECT_EQ(support::read_bytes(log), logged) << "unchanged";
-  EXPECT_NE(headless::open_log((dir / "none" / "log").string()), "");
+  EXPECT_NE(headless::open_log((dir / "none" / "log").string()), std::nullopt);
 }
 
 TEST_F(Headless, AShotShowsTheScreenAsTheProgramLeftItWhenItWaited) {
@@ -196,7 +196,7 @@ TEST_F(Headless, ShotPicturesShowThePaletteColours) {
   for (std::uint8_t i = 0; i < 16; ++i) screen.palette[i] = i;
   for (int x = 0; x < 16; ++x) screen.set(x * 40, 479, static_cast<std::uint8_t>(x));
   screen.palette[1] = 12;  // colour 1 shown as light red, as setpalette(1, 12) asks
-  ASSERT_EQ(platform::write_shot((dir / "sub").string(), "colours", screen), "");
+  ASSERT_EQ(platform::write_shot((dir / "sub").string(), "colours", screen), std::nullopt);
   const Picture p = read_png(dir / "sub" / "colours.png");
   ASSERT_EQ(p.width, 640u);
   ASSERT_EQ(p.height, 480u);
@@ -221,7 +221,7 @@ TEST_F(Headless, AShotIsA4BitIndexedPngOfExactlyTheScreensColours) {
     p = static_cast<std::uint8_t>((seed >> 16) & 15);
   }
   screen.set(639, 479, 7);  // the last pixel (an odd column, low nibble)
-  ASSERT_EQ(platform::write_png((dir / "busy.png").string(), screen), "");
+  ASSERT_EQ(platform::write_png((dir / "busy.png").string(), screen), std::nullopt);
   const std::string bytes = support::read_bytes(dir / "busy.png");
   ASSERT_GT(bytes.size(), 26u);
   EXPECT_EQ(static_cast<int>(static_cast<unsigned char>(bytes[24])), 4) << "bit depth";
@@ -242,8 +242,9 @@ TEST_F(Headless, AShotIsA4BitIndexedPngOfExactlyTheScreensColours) {
 TEST_F(Headless, AShotThatCannotBeWrittenSaysWhy) {
   support::TempDir dir;
   support::write_bytes(dir / "plain-file", "x");
-  const std::string error = platform::write_shot((dir / "plain-file").string(), "s", platform::Surface{});
-  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  const auto failure = platform::write_shot((dir / "plain-file").string(), "s", platform::Surface{});
+  ASSERT_NE(failure, std::nullopt);
+  EXPECT_NE(failure->reason.find("cannot write"), std::string::npos) << failure->reason;
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class KeyQueue : public ::testing::Test {
   // A headless session that does not end when its script runs out while the
   // program only polls.
   static void start_polling_session(const std::string& keys) {
-    ASSERT_EQ(headless::start({keys, "", false}), "");
+    ASSERT_EQ(headless::start({keys, "", false}), std::nullopt);
   }
 };
 
@@ -78,7 +78,7 @@ TEST_F(KeyQueue, WaitingForAKeyAfterTheScriptEndsTheRunWithAFinalShot) {
   };
   for (const Case& c : cases) {
     support::reset_platform();
-    ASSERT_EQ(headless::start({"x", "", c.end_at_script_end}), "");
+    ASSERT_EQ(headless::start({"x", "", c.end_at_script_end}), std::nullopt);
     EXPECT_EQ(platform::read_key().ch, 'x') << "case=" << c.name;
     int status = -1;
     try {
@@ -124,7 +124,7 @@ TEST_F(KeyQueue, TheScriptClicksAndClosesTheWindowInItsTurn) {
 
   // Without a close handler a closed window ends the program at once, as it always did.
   support::reset_platform();
-  ASSERT_EQ(headless::start({"a{Close}b", "", true}), "");
+  ASSERT_EQ(headless::start({"a{Close}b", "", true}), std::nullopt);
   EXPECT_EQ(platform::read_key().ch, 'a');
   int status = -1;
   try {
@@ -161,7 +161,7 @@ TEST_F(KeyQueue, AClosedWindowWithAHandlerAsksItAtTheNextWaitAndGoesOn) {
   };
   for (const Case& c : cases) {
     support::reset_platform();
-    ASSERT_EQ(headless::start({c.script, "", false}), "");
+    ASSERT_EQ(headless::start({c.script, "", false}), std::nullopt);
     platform::set_close_handler(&read_two_keys);
     handled.clear();
     std::string read;

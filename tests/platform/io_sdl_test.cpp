@@ -32,7 +32,7 @@ class SdlOffscreen : public ::testing::Test {
     setenv("SDL_VIDEO_EGL_DRIVER", "none", 1);
     unsetenv("LOAN_VIDEO");
     platform::sdl::install();
-    ASSERT_EQ(platform::open_display(), "") << "the sdl backend opens when the offscreen driver is asked for";
+    ASSERT_EQ(platform::open_display(), std::nullopt) << "the sdl backend opens when the offscreen driver is asked for";
   }
   void TearDown() override {
     platform::close_display();
@@ -373,10 +373,10 @@ TEST(SdlWindowSize, LoanScaleIsClampedToTheDesktopAndAWrongValueIsNamed) {
     }
     platform::sdl::install();
     ::testing::internal::CaptureStderr();
-    const std::string opened = platform::open_display();
+    const auto opened = platform::open_display();
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string name = c.value != nullptr ? c.value : "(unset)";
-    ASSERT_EQ(opened, "") << "LOAN_SCALE=" << name;
+    ASSERT_EQ(opened, std::nullopt) << "LOAN_SCALE=" << name;
     SDL_Rect desktop{};
     ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &desktop), 0);
     EXPECT_EQ(desktop.w, 1024);

@@ -153,7 +153,7 @@ TEST_F(Pdf, ThePageAsAPictureHasTheRenderedDots) {
   platform::printer_end();
   const std::vector<printer::Page> pages = printer::render(platform::printer_recorded());
   ASSERT_EQ(pages.size(), 1u);
-  EXPECT_EQ(dots_differing(pdftoppm, printer::write_pdf(pages), pages), std::vector<int>{0});
+  EXPECT_EQ(dots_differing(pdftoppm, *printer::write_pdf(pages), pages), std::vector<int>{0});
 }
 
 // Only the rows that hold dots become a page's image; wherever they stand, the
@@ -171,7 +171,7 @@ TEST_F(Pdf, PartlyPrintedPagesHaveTheRenderedDotsToo) {
   const std::vector<printer::Page> pages = printer::render(stream);
   ASSERT_EQ(pages.size(), 5u);
   EXPECT_TRUE(pages[1].blank());
-  EXPECT_EQ(dots_differing(pdftoppm, printer::render_pdf(stream), pages), (std::vector<int>{0, 0, 0, 0, 0}));
+  EXPECT_EQ(dots_differing(pdftoppm, *printer::render_pdf(stream), pages), (std::vector<int>{0, 0, 0, 0, 0}));
 }
 
 // The writer without cairo (the browser's) gives the same dots: a hard copy,
@@ -267,6 +267,8 @@ TEST_F(Pdf, LoanPrintAndTheDocumentSinkPrintOnThe24PinHeadOrOnA9PinOneWhenAsked)
       {"default", {}, k24},
       {"--pins 24", {"--pins", "24"}, k24},
       {"--pins 9", {"--pins", "9"}, k9},
+      {"--pins=24", {"--pins=24"}, k24},
+      {"--pins=9", {"--pins=9"}, k9},
   };
   int n = 0;
   for (const ToolCase& c : tool_cases) {
@@ -307,6 +309,8 @@ TEST_F(Pdf, AModelThatIsNotKnownIsRefused) {
       {"--pins", "", (dir / "in.prn").string(), (dir / "x.pdf").string()},
       {(dir / "in.prn").string(), (dir / "x.pdf").string(), "--pins"},
       {"--pins", "9", (dir / "in.prn").string()},
+      {"--pins=7", (dir / "in.prn").string(), (dir / "x.pdf").string()},
+      {"--pins=", (dir / "in.prn").string(), (dir / "x.pdf").string()},
   };
   for (const auto& args : bad_args) {
     const auto r = support::run_process(tool, {args, {}, {}});
@@ -327,6 +331,23 @@ TEST_F(Pdf, AModelThatIsNotKnownIsRefused) {
   int files = 0;
   for (const auto& e : fs::directory_iterator(dir.path())) files += e.is_regular_file();
   EXPECT_EQ(files, 1) << "only the input";
+}
+
+// An option loan-print does not know is named, not read as a file, as loan-schedule names one.
+TEST_F(Pdf, LoanPrintNamesAnOptionItDoesNotKnow) {
+  support::TempDir dir;
+  support::write_bytes(dir / "in.prn", "A\r\n");
+  const fs::path tool = LOAN_PRINT_EXECUTABLE;
+  const std::string in = (dir / "in.prn").string(), out = (dir / "x.pdf").string();
+  const std::vector<std::vector<std::string>> cases = {
+      {"--pin", "9", in, out}, {"--pins9", in, out}, {in, out, "--colour"}, {"--pin=9", in, out}, {"--", in, out}};
+  for (const auto& args : cases) {
+    const std::string& option = args[0].rfind("--", 0) == 0 ? args[0] : args[2];
+    const auto r = support::run_process(tool, {args, {}, {}});
+    EXPECT_EQ(r.status, 2) << option;
+    EXPECT_EQ(r.err, "loan-print: unknown option " + option + "; usage: loan-print [--pins 24|9] FILE.PRN OUT.pdf\n");
+    EXPECT_FALSE(fs::exists(out)) << option;
+  }
 }
 
 // The output is never the input: by the same name, another name of the same
@@ -501,7 +522,7 @@ TEST_F(Pdf, AStreamOfMorePagesThanTheBoundIsRefused) {
   }
   EXPECT_FALSE(fs::exists(dir / "past.pdf"));
   EXPECT_EQ(printer::kPageBound, 10'000);
-  EXPECT_TRUE(printer::render_pdf(Bytes(past_bound.begin(), past_bound.end())).empty());
+  EXPECT_FALSE(printer::render_pdf(Bytes(past_bound.begin(), past_bound.end())));
 }
 
 }  // namespace

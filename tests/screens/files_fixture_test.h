@@ -38,16 +38,7 @@ namespace files_test {
 // Everything the file commands and the rate-table screen touch, as at program start.
 inline void reset_all() {
   support::reset_platform();
-  platform::console_reset();
-  plan::reset();
-  plan::linit();
-  engine::reset();
-  engine::reset_amount();
-  ui::reset();
-  display::reset();
-  entry::reset();
-  files::reset();
-  plan::reset_rate_table();
+  screens::reset_program();
 }
 
 // The screen of a shot taken with {Shot NAME}; an empty screen when there is none.

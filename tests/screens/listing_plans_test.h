@@ -8,6 +8,7 @@
 #include "display/view.h"
 #include "screens/graph/graph.h"
 #include "screens/listing/listing.h"
+#include "screens/main_loop.h"
 #include "platform/encoding.h"
 #include "platform/headless_backend.h"
 #include "platform/printer_port.h"
@@ -33,16 +34,7 @@ struct Loan {
 // fresh headless platform with the memory printer.
 inline void reset_all() {
   support::reset_platform();
-  plan::reset();
-  plan::linit();
-  engine::reset();
-  engine::reset_amount();
-  ui::reset();
-  display::reset();
-  listing::reset();
-  graph::reset();
-  platform::printer_reset();
-  platform::printer_use_memory();
+  screens::reset_program();
 }
 
 // Puts the loan into slot i and computes it as the lender table does at the end

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/view.h"
+#include "engine/schedule.h"
 #include "plan/rate_table.h"
 #include "screens/main_loop.h"
 #include "plan/plan.h"
@@ -18,11 +19,8 @@ class MainLoop : public ::testing::Test {
  protected:
   void SetUp() override {
     support::reset_platform();
-    display::reset();
+    screens::reset_program();
     display::screen();
-    ui::reset();
-    plan::reset();
-    plan::reset_rate_table();
   }
 
   static std::string row_text(int col, int row, int cols, const platform::Surface& screen = platform::surface()) {
@@ -132,6 +130,25 @@ TEST_F(MainLoop, RestartEmptiesThePlanAndEndLeaves) {
   const auto& shots = platform::headless::shots();
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(row_text(10, 8, 50, shots[0].screen), title_as_read());
+}
+
+// A restart starts the plan afresh and nothing else: the switches, the path, the
+// schedules last computed and the menu's cursor (on "R: 再開始") carry over.
+TEST_F(MainLoop, RestartKeepsWhatTheCycleDoesNotStartAfresh) {
+  plan::no_color = 8;
+  plan::path = "/plans/*.*";
+  engine::sm[0] = 96327;
+  const auto status = support::run_headless(screens::run_cycles, "R{Shot restarted}");
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(plan::no_color, 8);
+  EXPECT_EQ(plan::path, "/plans/*.*");
+  EXPECT_EQ(engine::sm[0], 96327);
+  const auto& shots = platform::headless::shots();
+  ASSERT_GE(shots.size(), 1u);
+  ASSERT_EQ(shots[0].name, "restarted");
+  EXPECT_EQ(row_text(67, 6, 13, shots[0].screen), "R: 再開始");
+  EXPECT_EQ(support::cell_colour(67, 6, shots[0].screen), 3) << "the cursor stays on the restart";
+  EXPECT_EQ(support::cell_colour(67, 2, shots[0].screen), 15);
 }
 
 TEST_F(MainLoop, KeysThatAreNotOnTheMenuDoNothing) {

@@ -83,8 +83,9 @@ void reset_platform() {
 std::optional<int> run_headless(const std::function<void()>& fn, std::string_view keys,
                                 const std::filesystem::path& shots_dir) {
   platform::clear_keys();
-  const std::string error = platform::headless::start({std::string(keys), shots_dir.string(), true});
-  if (!error.empty()) throw std::invalid_argument(error);
+  if (const auto failure = platform::headless::start({std::string(keys), shots_dir.string(), true})) {
+    throw std::invalid_argument(failure->reason);
+  }
   try {
     fn();
   } catch (const platform::ProgramExit& e) {

@@ -19,7 +19,7 @@ namespace entry {
 
 // Kept apart from engine::r1, so the graduated calculation's effective rate never
 // turns up as a typed rate.
-double r1 = 0;
+constinit RateEntry rate_entry;
 
 namespace {
 
@@ -253,6 +253,6 @@ void nenri() {
   }
 }
 
-void reset() { r1 = 0; }
+void reset() { rate_entry = RateEntry{}; }
 
 }  // namespace entry

@@ -14,10 +14,7 @@
 
 namespace files {
 
-std::vector<std::string> filemenu;
-std::uint16_t flnum = 0;
-std::string filmenu[kMenuRows];
-const char* filmenuP[kMenuRows] = {};
+ChooserState chooser_state;
 
 namespace {
 
@@ -236,13 +233,6 @@ void get_file_name(std::string& destination, std::int16_t mode) {
   }
 }
 
-void reset() {
-  filemenu.clear();
-  flnum = 0;
-  for (int r = 0; r < kMenuRows; ++r) {
-    filmenu[r].clear();
-    filmenuP[r] = nullptr;
-  }
-}
+void reset() { chooser_state = ChooserState{}; }
 
 }  // namespace files

@@ -6,18 +6,28 @@
 
 namespace files {
 
-// The list of names for plan::path, rebuilt by file_menu_get: plan files cut
-// at their first "." (PLAN1.LON is PLAN1), directories with the separator
-// appended (the parent is ".." followed by it).
-extern std::vector<std::string> filemenu;
-extern std::uint16_t flnum;  // number of names in the list
-
 inline constexpr int kMenuRows = 16;  // title, mode line, 9 names, 5 commands
 inline constexpr int kPerPage = 9;
 
-// The menu rows of the page shown last, and the pointers handed to menu_disp.
-extern std::string filmenu[kMenuRows];
-extern const char* filmenuP[kMenuRows];
+// The chooser's state, in one struct: reset() assigns it afresh; the names
+// below it are references into it.
+struct ChooserState {
+  // The list of names for plan::path, rebuilt by file_menu_get: plan files cut
+  // at their first "." (PLAN1.LON is PLAN1), directories with the separator
+  // appended (the parent is ".." followed by it).
+  std::vector<std::string> filemenu;
+  std::uint16_t flnum = 0;  // number of names in the list
+  // The menu rows of the page shown last, and the pointers handed to menu_disp.
+  std::string filmenu[kMenuRows];
+  const char* filmenuP[kMenuRows] = {};
+};
+
+extern ChooserState chooser_state;
+
+inline std::vector<std::string>& filemenu = chooser_state.filemenu;
+inline std::uint16_t& flnum = chooser_state.flnum;
+inline std::string (&filmenu)[kMenuRows] = chooser_state.filmenu;
+inline const char* (&filmenuP)[kMenuRows] = chooser_state.filmenuP;
 
 // Frees the old list and builds the list for plan::path: 0 when done, -1 out
 // of memory ("Hmalloc error" shown; the list keeps the names added so far).

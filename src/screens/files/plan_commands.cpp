@@ -21,7 +21,6 @@ namespace files {
 
 namespace {
 
-constexpr std::int16_t kEnter = 13;
 constexpr std::size_t kSaveNameBuffer = 20;  // 19 columns; longer names are refused at the editor
 
 // The directory of path followed by the name and ".LON".
@@ -133,7 +132,7 @@ void adelete() {
   std::int16_t key = 0;
   for (;;) {
     key = ui::inkey();
-    if (key == kEnter) return;
+    if (key == ui::kEnter) return;
     if (key >= '1' && key <= '5') break;
   }
   const int k = key - '1';

@@ -16,11 +16,7 @@
 
 namespace graph {
 
-double rw1 = 0;
-double rk1 = 0;
-double vwx = 0;
-double vwy = 0;
-double vw20 = 0;
+constinit GraphState graph_state;
 
 namespace {
 
@@ -249,9 +245,6 @@ void agraph() {
   }
 }
 
-void reset() {
-  ktw = ktn = kt = kt1 = hgokei = kngkw = kngkn = kww = kngk = kngk1 = 0;
-  rw1 = rk1 = vwx = vwy = vw20 = 0;
-}
+void reset() { graph_state = GraphState{}; }
 
 }  // namespace graph

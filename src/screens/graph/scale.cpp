@@ -6,17 +6,6 @@
 
 namespace graph {
 
-double ktw = 0;
-double ktn = 0;
-double kt = 0;
-double kt1 = 0;
-double hgokei = 0;
-double kngkw = 0;
-double kngkn = 0;
-double kww = 0;
-double kngk = 0;
-double kngk1 = 0;
-
 void bscl() {
   const int i = plan::ni;
   const int t = plan::kterm[i];

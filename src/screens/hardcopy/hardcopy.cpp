@@ -12,9 +12,7 @@
 
 namespace hardcopy {
 
-std::int16_t N1 = 0;
-std::int16_t N2 = 0;
-std::int16_t Y2 = 0;
+constinit CopyState copy_state;
 
 namespace {
 
@@ -134,9 +132,7 @@ void hard_copy() {
 }
 
 void reset() {
-  N1 = 0;
-  N2 = 0;
-  Y2 = 0;
+  copy_state = CopyState{};
   band_bytes().clear();
 }
 

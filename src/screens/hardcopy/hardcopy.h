@@ -5,10 +5,19 @@
 namespace hardcopy {
 
 // Kept for one copy: the start position (1/60 inch) as low and high byte, and
-// the last screen row of the area (rows below it print blank).
-extern std::int16_t N1;
-extern std::int16_t N2;
-extern std::int16_t Y2;
+// the last screen row of the area (rows below it print blank). In one struct:
+// reset() assigns it afresh; the names below it are references into it.
+struct CopyState {
+  std::int16_t N1 = 0;
+  std::int16_t N2 = 0;
+  std::int16_t Y2 = 0;
+};
+
+extern CopyState copy_state;
+
+inline std::int16_t& N1 = copy_state.N1;
+inline std::int16_t& N2 = copy_state.N2;
+inline std::int16_t& Y2 = copy_state.Y2;
 
 // Most columns a band holds.
 inline constexpr int kMaxBandColumns = 640;

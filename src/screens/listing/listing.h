@@ -9,10 +9,22 @@ inline constexpr int kMenuRowBytes = 48;  // room for 16 CP932 bytes written as 
 
 // Listing state. The start year `ns` and the unit `mysw` live with the plan
 // settings (plan/plan.h), the current slot `ni` with the entry cursor.
-extern std::int16_t ne;   // last year of the yearly page
-extern std::int16_t nsw;  // ns before a paging step
-extern std::int16_t ms;   // number of the first month of year ns, counted from the loan's first month
-extern char amenu[kMenuRows][kMenuRowBytes];  // the menu rows; rows 4 and 6 show the start year and unit
+struct ListingState {
+  std::int16_t ne = 0;   // last year of the yearly page
+  std::int16_t nsw = 0;  // ns before a paging step
+  std::int16_t ms = 0;   // number of the first month of year ns, counted from the loan's first month
+  char amenu[kMenuRows][kMenuRowBytes] = {};  // the menu rows; rows 4 and 6 show the start year and unit
+  std::int16_t PRN = 0;  // printer status read at the start of the last print command
+};
+// The listing state is one struct: reset() assigns it afresh, and the starting values below are
+// the only ones; the names below the struct are references into it.
+extern ListingState listing_state;
+
+inline std::int16_t& ne = listing_state.ne;
+inline std::int16_t& nsw = listing_state.nsw;
+inline std::int16_t& ms = listing_state.ms;
+inline char (&amenu)[kMenuRows][kMenuRowBytes] = listing_state.amenu;
+inline std::int16_t& PRN = listing_state.PRN;
 
 // The listing screen; returns when the user chooses END (ns is then 1 again).
 void aprt();

@@ -16,8 +16,6 @@
 
 namespace listing {
 
-std::int16_t PRN = 0;
-
 namespace {
 
 std::string format(const char* f, ...) {

@@ -4,8 +4,6 @@
 
 namespace listing {
 
-extern std::int16_t PRN;  // printer status read at the start of the last print command
-
 void lprt();                 // "P: 印書" of the listing screen
 void lhdrprt();              // loan header and the yearly headings
 void llprt(std::int16_t a);  // the row of year a

@@ -14,10 +14,7 @@
 
 namespace listing {
 
-std::int16_t ne = 0;
-std::int16_t nsw = 0;
-std::int16_t ms = 0;
-char amenu[kMenuRows][kMenuRowBytes] = {};
+constinit ListingState listing_state;
 
 namespace {
 
@@ -177,12 +174,6 @@ void aprt() {
   }
 }
 
-void reset() {
-  ne = 0;
-  nsw = 0;
-  ms = 0;
-  PRN = 0;
-  std::memset(amenu, 0, sizeof amenu);
-}
+void reset() { listing_state = ListingState{}; }
 
 }  // namespace listing

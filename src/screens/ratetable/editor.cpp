@@ -22,8 +22,6 @@ const char* const kMenu[] = {
     "［メニュ］", " ", "1: 利率変更", "2: 金利表更新", "H: ﾊｰﾄﾞｺﾋﾟｰ", ".: END",
 };
 
-constexpr std::int16_t kEnter = 13;
-
 std::int16_t rate_column(int stage) { return static_cast<std::int16_t>(30 + 10 * stage); }
 
 void write_at(int col, int row, const char* text) {
@@ -54,7 +52,7 @@ int read_category() {
   ui::guidmsg("番号? ");
   for (;;) {
     const std::int16_t key = ui::inkey();
-    if (key == kEnter) return -1;
+    if (key == ui::kEnter) return -1;
     if (key >= '1' && key <= '5') return key - '1';
   }
 }

@@ -11,6 +11,7 @@
 #include "screens/entry/lender_table.h"
 #include "screens/entry/rate_stages.h"
 #include "screens/files/chooser.h"
+#include "screens/main_loop.h"
 #include "platform/console.h"
 #include "platform/headless_backend.h"
 #include "platform/screen_text.h"
@@ -28,17 +29,8 @@ class EntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     support::reset_platform();
-    platform::console_reset();
-    display::reset();
+    screens::reset_program();
     display::screen();
-    ui::reset();
-    plan::reset();
-    plan::linit();
-    engine::reset();
-    engine::reset_amount();
-    plan::reset_rate_table();
-    entry::reset();
-    files::reset();
   }
 
   // Runs the lender-table screen with the key script; true when the screen

@@ -17,6 +17,7 @@
 #include "platform/printer_port.h"
 #include "screens/files/chooser.h"
 #include "screens/listing/listing.h"
+#include "screens/main_loop.h"
 #include "support/harness.h"
 #include "support/plan_fixture.h"
 #include "ui/menu.h"
@@ -27,14 +28,8 @@ class Extended : public ::testing::Test {
  protected:
   void SetUp() override {
     support::reset_platform();
-    display::reset();
+    screens::reset_program();
     display::screen();
-    ui::reset();
-    plan::reset();
-    plan::reset_rate_table();
-    engine::reset();
-    listing::reset();
-    files::reset();
     plan::path = plan::directory_pattern(dir_.path().string());
     plan::extended = 1;
   }

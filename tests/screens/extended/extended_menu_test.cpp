@@ -67,7 +67,7 @@ TEST_F(Extended, TheVariableRateAndTaxCreditEntriesOpenTheirScreens) {
   const std::string log = (dir_ / "log").string();
   support::run_headless(
       [&] {
-        ASSERT_EQ(platform::headless::open_log(log), "");
+        ASSERT_EQ(platform::headless::open_log(log), std::nullopt);
         extended::aextend();
       },
       "4{Shot var}.{Enter}{Shot back}5{Shot after5}");

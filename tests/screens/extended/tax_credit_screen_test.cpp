@@ -141,7 +141,7 @@ TEST_F(Extended, TaxCreditOutsideTheTableAsksAgain) {
   const std::string log = (dir_ / "log").string();
   const auto status = support::run_headless(
       [&] {
-        ASSERT_EQ(platform::headless::open_log(log), "");
+        ASSERT_EQ(platform::headless::open_log(log), std::nullopt);
         credit_screen();
       },
       "2031.4{Enter}{Enter}111");

@@ -83,7 +83,9 @@ TEST_F(Extended, VariableRateTableAndTotalsAreLoanSchedules) {
     EXPECT_EQ(unpaid, c.unpaid) << c.name;
     const platform::Surface& last = shot("p" + std::to_string(pages));
     const int after = kFirstRow + (rows - 1) % variable::kPageYears + 1;
-    if (after < kFirstRow + variable::kPageYears) EXPECT_EQ(cells(last, 0, after, 66), "") << c.name << ": after the last year";
+    if (after < kFirstRow + variable::kPageYears) {
+      EXPECT_EQ(cells(last, 0, after, 66), "") << c.name << ": after the last year";
+    }
 
     const platform::Surface& s = shot("p1");
     const char* const variable_totals[] = {"total_paid", "total_interest", "highest_monthly", "unpaid_settled"};

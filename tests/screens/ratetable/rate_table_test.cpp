@@ -18,10 +18,8 @@ class RateTableFile : public ::testing::Test {
  protected:
   void SetUp() override {
     support::reset_platform();
-    display::reset();
+    screens::reset_program();
     display::screen();
-    ui::reset();
-    plan::reset_rate_table();
   }
 
   std::filesystem::path file() const { return dir_ / "ｷﾝﾘﾋｮｳ"; }

@@ -1,0 +1,43 @@
+// How a call that can fail says so, one form for each kind of call (every layer uses these).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace platform {
+
+// Why a call failed, in the words a message gives it ("not a regular file",
+// "larger than 1 MiB", the system's reason).
+struct Failure {
+  std::string reason;
+};
+
+// What a call that gives nothing back returns: nothing when it went well, else
+// why not. Like Result, it must be looked at: dropping it is a warning.
+class [[nodiscard]] Outcome : public std::optional<Failure> {
+ public:
+  using std::optional<Failure>::optional;
+};
+
+// A call that gives a value back returns Result<T>: the value, or why there is none.
+template <typename T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : held_(std::move(value)) {}
+  Result(Failure failure) : held_(std::move(failure)) {}
+
+  explicit operator bool() const { return std::holds_alternative<T>(held_); }
+  T& operator*() { return std::get<T>(held_); }
+  const T& operator*() const { return std::get<T>(held_); }
+  T* operator->() { return &std::get<T>(held_); }
+  const T* operator->() const { return &std::get<T>(held_); }
+  // Only when there is no value.
+  const std::string& reason() const { return std::get<Failure>(held_).reason; }
+
+ private:
+  std::variant<T, Failure> held_;
+};
+
+}  // namespace platform
