@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs a program as a child process for the whole-process benchmarks: its exit status and peak memory.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Benchmarks of the display layer: one full screen of text drawn (goal: under 1 ms), and the screen read back.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Recomputing a reference plan of five loans, against a floor of its bare period steps.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Time per screen of a full yearly listing page (20 rows) and of the one-loan graph of a 35-year loan.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // loan-print as a whole process: a stream of many short pages rendered to PDF, its time and its peak memory against the goal.
 #include <benchmark/benchmark.h>
 

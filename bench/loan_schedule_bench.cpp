@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // loan-schedule on 1,000 plan files in one call, as a whole process: the yearly rows, the
 // summary, and the summary with a prepayment (goal: under 100 ms a call); the variable-rate
 // rows and summary with a rate rise (goal: under 150 ms).

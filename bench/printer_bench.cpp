@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The printer: the hard copy stream of a full screen into memory, and rendering printer streams to PDF.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up, as whole headless processes: start -> main menu -> "E" (status 0), and a run that ends in a shot.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // 1,000 variable-rate plans of one to five loans repaid in one call, with rate changes, rises and prepayments.
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env node
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Measures the page in headless chromium, each figure with its goal: page load to the first
 // drawn frame from a local server (median of 5 fresh visits), key to changed canvas (median
 // and worst over a key script), and the size of loan.wasm + loan.js.

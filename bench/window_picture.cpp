@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What an X window shows, for bench/window_measure: compared with a headless shot, or saved as a PNG.
 //
 //   window_picture compare WINDOW SHOT.png   every window pixel against the shot

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes a file's bytes as a C++ array: embed_bytes(INPUT OUTPUT NAME) makes OUTPUT a header
 # defining `inline constexpr unsigned char NAME[]`. Read at configure time; the input is a
 # configure dependency, so a changed file regenerates the header.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Install rules (GNU directories) and the Debian package (CPack DEB, dependencies from dpkg-shlibdeps).
 #
 #   bin/                                      loan, loan-schedule, loan-print

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Run by CPack between the install into its staging folder and the packing (CPACK_PRE_BUILD_SCRIPTS):
 # the programs, already stripped, lose the compiler's .comment notes, as dh_strip does it.
 if(CPACK_LOAN_STRIP)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The WebAssembly build (emcmake cmake -DLOAN_FONTGEN=...): the planner for the
 # page (loan.js + loan.wasm beside web/index.html) and loan-schedule.js for node.
 # The layers are compiled from the same sources as natively, without what only a

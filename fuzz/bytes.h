@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fuzz input read as numbers: the targets build their cases from it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the schedule fuzz targets ask of a part's periods before they check that its figures add up.
 #pragma once
 

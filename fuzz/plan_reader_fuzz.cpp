@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: a plan file's text loaded as the program loads it, then every slot in use computed and expanded.
 #include <cmath>
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: any loan the plan checks admit, repaid with any prepayments, then summed up.
 #include <cmath>
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The property checks of the fuzz targets: a property that fails says which, and stops with a report of its own.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the rate table reader (parse_table) on any bytes, with its round trip through the file form.
 #include <cmath>
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: any variable-rate loan and rate path, in every review mode and rounding, with any
 // prepayments; and the same bytes as the texts of the variable-rate options.
 #include <algorithm>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # `make run`'s start (scripts/run): the program runs in BUILD/run, which gets the project's default rate
 # table at the first start and keeps it after; nothing is made in the current folder.
 #   run_script_test.sh SOURCE_DIR LOAN

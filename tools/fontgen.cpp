@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build-time generator: the CP932 character set with its Unifont glyphs as a C++ table.
 //
 // Usage: loan_fontgen UNIFONT_JP.hex OUTPUT.cpp

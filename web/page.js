@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the planner: its canvas, the folder's files (download, upload, delete), prints as PDF downloads.
 'use strict';
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // main() of the loan program: --help and --version, else the SDL backend installed, then the program's own entry.
 #include <cstdio>
 #include <filesystem>

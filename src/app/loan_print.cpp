@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // main() of loan-print: renders a printer stream captured with a file sink (FILE.PRN) to a PDF.
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // loan-schedule: prints the schedules of a .LON plan file as CSV.
 #include <iostream>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --help and --version of the executables: the text on standard output, status 0 (1 when it cannot be written).
 #pragma once
 

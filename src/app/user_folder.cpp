@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The folder a start from the desktop works in: the user's own, with the default rate table on first use.
 #include "app/user_folder.h"
 

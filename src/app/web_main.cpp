@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // main() of the planner in the browser: the program's folder in IndexedDB, prints as PDF downloads, the web backend.
 #include <emscripten.h>
 

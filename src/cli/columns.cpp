@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The columns of every kind of loan-schedule row.
 #include "cli/columns.h"
 

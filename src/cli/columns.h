@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The CSV of loan-schedule: each kind of row declares its columns once (the header name,
 // when the column is shown, how its field is written), so header and rows cannot drift apart.
 #pragma once

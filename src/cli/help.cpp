@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // loan-schedule --help: what the tool does, then every option of the table by section, its
 // environment and exit statuses; and the option list of the manual page from the same table.
 #include "cli/help.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // loan-schedule's --help and the option list of its manual page, made from the option table.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The exact parsers of loan-schedule's values: decimals, whole numbers, amounts of money in yen
 // or 万, YEAR.MONTH and prepayments.
 #include "cli/input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // loan-schedule: the arguments read by the option table, then the help, the borrowable row or the plans.
 #include "cli/loan_schedule.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // loan-schedule: the schedules of plan files as CSV, their summary and prepayments, and the borrowable amount.
 #pragma once
 

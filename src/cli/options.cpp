@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // loan-schedule's options: the table, and the parser and checks it drives.
 #include "cli/options.h"
 

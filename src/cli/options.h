@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // loan-schedule's options: one table entry per option, from which the parser, the checks of
 // which options go together, --help and the manual's option list are all made.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // loan-schedule's plan files: each read and checked as the program loads it, computed, and its rows written.
 #include "cli/plans.h"
 

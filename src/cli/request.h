@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a loan-schedule command line asks for, as its options have set it.
 #pragma once
 

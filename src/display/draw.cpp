@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing routines: clearing, points, lines and boxes, circles and arcs in pixels or world coordinates.
 #include "display/draw.h"
 

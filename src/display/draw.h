@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing on the graphics screen: clearing, points, lines and boxes, circles and arcs, colours, the field cursor.
 #pragma once
 #include <cstdint>

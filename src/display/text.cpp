@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text placement: the text grid's locate and dsptext, and labels at world points for the graphs.
 #include "display/text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text on the graphics screen: the text grid, strings over a cleared background, labels at world points.
 #pragma once
 #include <cstdint>

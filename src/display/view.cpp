@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The view state: opening the screen, viewport and world window, and the world-to-pixel conversions.
 #include "display/view.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics screen's view state: viewport, world window, the world-to-pixel mapping and small geometry helpers.
 #pragma once
 #include <cstdint>

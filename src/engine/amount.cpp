@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole-yen arithmetic, the grouped number text of amounts, and the growth-rate functions.
 #include "engine/amount.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The arithmetic every schedule shares, written once: the 80-bit product rule, the rate of a
 // period, the interest of a period, the level instalment, the equal share and 万 to yen.
 #pragma once

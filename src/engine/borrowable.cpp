@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The borrowable amount: the largest loan whose level instalments keep within a share of the income.
 #include "engine/borrowable.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Two borrowers (ペアローン / 収入合算): the slots each one repays, their totals, burden and balance share.
 #include "engine/borrowers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loan months on the calendar: the month of the first instalment and the balance at a given month.
 #include "engine/calendar.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a loan costs: its fee, guarantee and insurance, the total paid and the effective annual rate (実質年率).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // First-year payment of a graduated loan: its admissible range and the three ways to choose it.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Monthly expansion of one year: twelve monthly and two bonus instalments with the final-instalment rule.
 #include <algorithm>
 

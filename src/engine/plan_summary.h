@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The plan summary: each slot's totals and the plan's, method names and the burden ratio.
 #pragma once
 

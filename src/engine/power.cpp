@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-License-Identifier: MIT
 // x^y = exp(y log x), worked as Arm's optimized routines work it (Copyright (c) 2018, Arm
 // Limited; MIT licence), the pow of glibc and musl: log(x) to about 68 bits in two parts,

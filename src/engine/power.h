@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // x^y with the same bits on every target.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-License-Identifier: MIT
 // The tables of power(): log(c) for 128 intervals of [0x1.69555p-1, 0x1.69555p0] and 2^(k/128).
 // From Arm's optimized routines (Copyright (c) 2018, Arm Limited; MIT licence), as glibc and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Schedules period by period as values, with one-off prepayments that shorten the term or lower the instalments.
 #pragma once
 

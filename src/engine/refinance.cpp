@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Refinancing (借り換え): a new loan takes over the balance in a given month; what it saves and when it pays.
 #include "engine/refinance.h"
 

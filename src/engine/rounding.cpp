@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a computed amount becomes whole yen: the planner's truncation, or rounding half up.
 #include "engine/rounding.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Repayment schedules: stage table, yearly and monthly arrays, first-year figures and their routines.
 #pragma once
 

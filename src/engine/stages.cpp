@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stage table: first and last year of each rate stage and the years its instalment covers.
 #include "engine/schedule.h"
 #include "plan/plan.h"

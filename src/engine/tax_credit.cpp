@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mortgage tax credit (住宅ローン控除): year-end balances capped, 0.7 % of them, income tax then resident tax.
 #include "engine/tax_credit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Variable-rate loans as lenders service them: a rate path, the five-year rule, the 125 % cap and unpaid interest.
 #include "engine/variable.h"
 

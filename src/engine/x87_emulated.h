@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The x87's 80-bit arithmetic (64-bit significand, round to nearest even) on a target without it.
 //
 // Each operation is worked in IEEE binary128 (113 bits), whose result is made

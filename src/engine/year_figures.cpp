@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The figures of one year of a loan from its yearly schedule, and the final-year adjustment.
 #include "engine/schedule.h"
 #include "plan/plan.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Yearly schedules: level instalments, equal principal and graduated instalments.
 #include <algorithm>
 #include <cmath>

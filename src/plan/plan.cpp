@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The loan plan record: storage, name tables and the plan reset.
 #include "plan/plan.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The loan plan record: five lender slots, name tables, working settings and the entry cursor.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whether the calculation can take the values of a slot (as a plan file may hold anything).
 #pragma once
 

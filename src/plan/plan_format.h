@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The .LON plan file as text: 70 numbers read free-form, 15 lines written with CR LF.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loading a plan file's text into the plan, refusing files whose values the calculation cannot take.
 #include "plan/plan_load.h"
 

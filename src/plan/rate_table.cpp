@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The table of standard rates: built-in defaults and the file ｷﾝﾘﾋｮｳ.
 #include "plan/rate_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The table of the mortgage tax credit's caps: its CSV text read and checked row by row.
 #include "plan/tax_credit_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The table of the mortgage tax credit's caps (住宅ローン控除の借入限度額): its rows as values and its text checked.
 #pragma once
 

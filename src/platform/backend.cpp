@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The current backend and the hook through which the SDL backend is made.
 #include "platform/backend.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The interface between the platform services and a presenting backend, and the current backend.
 #pragma once
 #include <memory>

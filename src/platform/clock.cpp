@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Time: every wait of the program goes through the current backend.
 #include "platform/clock.h"
 

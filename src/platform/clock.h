@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Time: the only place the program waits. Virtual in the headless backend.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console: text drawn cell by cell at a text cursor, and the line editor of typed input.
 #include "platform/console.h"
 

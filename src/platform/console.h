@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console on the graphics screen: a text cursor on the 80 x 25 grid, text output and a line editor.
 //
 // Console position (column, row), 1-based, is cell (column - 1, row - 1) of

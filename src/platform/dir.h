@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Directory search with DOS attribute bytes, and the directories a typed line names.
 #pragma once
 #include <cstdint>

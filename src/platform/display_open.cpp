@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Choosing and opening the backend from the environment (LOAN_VIDEO, LOAN_KEYS, LOAN_SHOTS, LOAN_LOG).
 #include "platform/display_open.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening and closing the display: the backend chosen by the environment.
 #pragma once
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // UTF-8 decoding, display columns, and UTF-8 to CP932 through the generated table.
 #include "platform/encoding.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text encoding: UTF-8 inside the program, display columns, and CP932 bytes where text leaves.
 #pragma once
 #include <cstddef>

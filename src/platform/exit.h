@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ending the program from deep inside a wait: the backend throws, main() catches.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files and directories of the host, as the program needs them.
 #pragma once
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Glyph look-up in the generated table, and the small font's own 5 x 7 glyphs.
 #include "platform/font.h"
 

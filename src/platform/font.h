@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fonts: the default font (Unifont glyphs of every CP932 character) and the small font of the graph axes.
 #pragma once
 #include <cstdint>

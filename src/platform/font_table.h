@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The generated font table: every CP932 character with its CP932 code and glyph (tools/fontgen.cpp).
 #pragma once
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rasteriser: our own lines, boxes, ellipses, arcs, pie slices and text on the palette-index surface.
 #include "platform/graphics.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rasteriser: viewport, current position, colours, line and fill styles, figures and text on the surface.
 //
 // Conventions of every operation below:

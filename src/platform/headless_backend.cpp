@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless backend: script-fed keys, virtual time, recorded sounds and delays, shots.
 #include "platform/headless_backend.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless backend: the surface in memory, keys from a script, a virtual clock, recorded sounds.
 //
 // When a script item is delivered: whenever the program asks for a key

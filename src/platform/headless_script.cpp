@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Parsing the headless key script into keys and shots.
 #include "platform/headless_script.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless key script: the keys to type and the shots to take, parsed from its text.
 //
 // Characters are typed as they stand (UTF-8). Braces name other keys:

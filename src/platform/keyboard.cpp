@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The key queue between the backends and the program, and typed text as key presses.
 #include "platform/keyboard.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keyboard: one queue of key presses, filled by the backend, read by the program.
 #pragma once
 #include <cstddef>

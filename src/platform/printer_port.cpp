@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The printer port: device, pipe, file, PDF document and memory sinks, and the job they serve.
 #include "platform/printer_port.h"
 

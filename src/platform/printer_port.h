@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The printer port: where printer bytes go (LOAN_PRINTER), its BIOS-style status, one job at a time.
 #pragma once
 #include <cstddef>

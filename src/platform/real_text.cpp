@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading and writing doubles through strtod and snprintf, shaped as from_chars and to_chars.
 #include "platform/real_text.h"
 

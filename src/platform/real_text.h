@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decimal text of doubles, exact and the same on every target: the one reader and writer of real numbers.
 //
 // The C++ library of the WebAssembly build has no floating-point

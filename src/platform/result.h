@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a call that can fail says so, one form for each kind of call (every layer uses these).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Recognising the screen's text cells by matching their ink against every glyph of the default font.
 #include "platform/screen_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen read back from its pixels: the text grid's cells recognised against the default font.
 //
 // Cell (c, r) of the 80 x 25 grid covers pixels x 8c..8c+7, y 19r..19r+18;

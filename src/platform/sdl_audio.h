@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker through SDL audio: a square-wave tone on and off.
 #pragma once
 #include <cstdint>

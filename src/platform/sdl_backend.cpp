@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL backend: presents the surface in a scaled window, turns SDL events into key presses.
 #include "platform/sdl_backend.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL backend: a window showing the screen, keys from SDL events, the beep through SDL audio.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's icon: the program's own, compiled in, so that a window shows it however it was started.
 #include "platform/sdl_icon.h"
 

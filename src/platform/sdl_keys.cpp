@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Mapping SDL keyboard and text-input events to BIOS key presses.
 #include "platform/sdl_keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SDL keyboard and text-input events as BIOS key presses.
 #pragma once
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the 640 x 480 picture goes in a window of any size, and how large the window opens.
 #include "platform/sdl_picture.h"
 

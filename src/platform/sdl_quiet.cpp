@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keeps the libraries under SDL from printing on the terminal: alsa-lib's and libwayland-client's error printers.
 #include "platform/sdl_quiet.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the X server says of the SDL window, and the end of the program with its display (Xlib looked up in SDL's process, not linked).
 #include "platform/sdl_x11.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the X server says of the SDL window where SDL's own idea can be wrong, and what to do when it goes away.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shots: the screen as a PNG picture (libpng) and as the text read back from its pixels.
 #include "platform/shot.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shots: the screen written as a PNG picture and as the text read back from its pixels.
 #pragma once
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker: tone on and off through the current backend.
 #include "platform/speaker.h"
 

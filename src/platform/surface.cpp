@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen surface and the default palette.
 #include "platform/surface.h"
 

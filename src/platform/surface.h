@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 640 x 480 screen: one byte per pixel holding a palette index 0-15.
 #pragma once
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web backend: canvas frames through EM_JS, keys and clicks from emscripten's HTML5 callbacks, Web Audio tones.
 #include "platform/web_backend.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web backend: the surface on an HTML canvas, keys from the page, the blocking waits as browser sleeps.
 //
 // Built only by the WebAssembly build (emscripten, -sASYNCIFY): every wait of

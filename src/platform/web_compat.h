@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Declarations the WebAssembly build's C library lacks, given to every source of that build
 // (cmake/web.cmake includes this file first); web_files.cpp defines them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the WebAssembly build's C library lacks of the file calls the platform layer makes.
 #include <fcntl.h>
 #include <stdio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shots in the WebAssembly build: the page has no headless backend, and libpng is native-only.
 #include "platform/shot.h"
 

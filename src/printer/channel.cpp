@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The kanji text channel: CP932 to JIS with ESC K / ESC H frames, through the printer port.
 #include "printer/channel.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The kanji text channel to the printer: status, bytes, and Shift-JIS text framed as JIS kanji.
 #pragma once
 #include <cstdint>

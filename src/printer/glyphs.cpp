@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Printer codes to screen-font glyphs: JIS back to Shift-JIS, then through the font table by CP932 code.
 #include "printer/glyphs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Glyphs of the program's own screen font, looked up by the codes a printer receives.
 #pragma once
 #include <cstdint>

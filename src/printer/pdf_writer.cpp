@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pages of dots written as a PDF document through cairo, one 1-bit image per page.
 #include <algorithm>
 #include <array>

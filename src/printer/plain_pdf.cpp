@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PDF writer of the WebAssembly build: objects, run-length encoded image masks and the cross-reference table.
 #include "printer/plain_pdf.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PDF documents of printed pages without cairo: each page's dots as one 1-bit image mask.
 //
 // The WebAssembly build has no cairo; this writer needs nothing but the C++

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stream interpreter: text, kanji, feeds, positions and 8-dot bit images onto pages of dots.
 #include "printer/render.h"
 

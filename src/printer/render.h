@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The printer as the program's stream sees it: ESC/P text, kanji frames and bit images onto pages of dots.
 #pragma once
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The document sink's PDF in the WebAssembly build: the plain writer stands where cairo's does natively.
 #include "printer/plain_pdf.h"
 

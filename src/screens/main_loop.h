@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's entry and its working cycle: title, rate table, main menu.
 #pragma once
 #include <cstdint>

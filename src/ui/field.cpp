@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Field input: the digit field of the lender table, real numbers and text lines typed at the console.
 #include "ui/field.h"
 

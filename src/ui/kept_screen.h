@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A question put over whatever the screen shows, and the screen given back as it was.
 #pragma once
 #include <memory>

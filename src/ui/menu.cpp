@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Menus of the menu column, the guide line, messages, beeps and key reading.
 #include "ui/menu.h"
 

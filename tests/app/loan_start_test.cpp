@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the loan program's command line: a plan file named on it, and the start from the desktop in the user's folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // loan-schedule against its corpus: several hundred command lines with the standard output,
 // standard error and exit status recorded from the program (corpus/record.py), byte for byte.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // loan-schedule's tax credit, costs, refinancing, borrowers and age: hand-worked rows and refusals.
 #include <gtest/gtest.h>
 

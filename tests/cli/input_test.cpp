@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The exact parsers of loan-schedule's values.
 #include <gtest/gtest.h>
 

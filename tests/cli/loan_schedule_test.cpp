@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // loan-schedule: the CSV of a plan file, its options and its refusals.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The option table is the one source: the manual's option list, --help and the CSV headers agree with it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Display tests: clearing, the frame, lines and boxes by mode, circles and arcs, colours, the field cursor.
 #include <gtest/gtest.h>
 

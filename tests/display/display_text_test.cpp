@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Display tests: text on the grid (locate, dsptext, clrtext), labels (kanji, small_moji), spc, await, fnpx.
 #include <gtest/gtest.h>
 

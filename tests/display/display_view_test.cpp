@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Display tests: the view state, world-to-pixel conversion, opening the screen, and the small helpers.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole-yen truncation, number text and the growth-rate functions.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Borrowers of a plan and the age rule: a borrower's slots summed as the plan's row, terms cut by age.
 #include <gtest/gtest.h>
 

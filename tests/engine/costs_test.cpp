@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a loan costs: fees, guarantee and insurance add-ons, the total and the effective rate, hand-worked
 // and on random loans against the test's own checks.
 #include <gtest/gtest.h>

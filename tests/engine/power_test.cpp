@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // power(): glibc's x86-64 pow (its FMA build) bit for bit, on every target.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Schedules as values with prepayments: hand-worked cases to the yen, and the plain schedules they start from.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Refinancing: hand-worked savings and break-even months, refusals, and random loans against the test's own
 // calculator.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Yearly and monthly schedules: the worked examples to the yen, and the edge cases.
 #include <gtest/gtest.h>
 

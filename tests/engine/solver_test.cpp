@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Graduated loans and rate 0: the growth-rate solver always ends, and finds the rate whenever one exists.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mortgage tax credit: hand-worked years of the cap, the price and the tax limits, and random loans
 // against a calculator of the test's own.
 #include <gtest/gtest.h>

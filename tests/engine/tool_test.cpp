@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The borrowable amount, the burden ratio and method names.
 #include <gtest/gtest.h>
 

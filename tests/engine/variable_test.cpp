@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Variable-rate schedules: hand-worked tables, a separately written calculator on random loans, and the invariants.
 #include <gtest/gtest.h>
 

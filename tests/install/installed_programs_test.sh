@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build into a temporary DESTDIR and runs the installed programs there, with the build
 # and source trees out of reach: hidden under empty mounts where user namespaces allow it, and never
 # named in the environment.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Makes the Debian package and the source package from the build under umask 077, into a folder
 # of their own, and checks them as a packager would: folder and file modes, owners, the
 # licence files, the control fields, lintian (when installed) and the source tree's layout.

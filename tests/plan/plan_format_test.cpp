@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The plan file: the bytes written, free-form reading, short and broken files.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rate table file without a screen: what read_table_file and write_table_file say happened.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tax credit's cap table: the shipped file's rows and sources, and the rows it refuses, by line.
 #include <gtest/gtest.h>
 

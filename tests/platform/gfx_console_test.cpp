@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Console tests: text at the console cursor, and the line editor driven by queued keys.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Encoding and font table tests: UTF-8 decoding, display columns, cutting, CP932 bytes, the table's coverage.
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test helpers for exact-pixel checks: a screen region as rows of characters, and a clean graphics state.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rasteriser tests: exact pixels of lines, styles, boxes, bars, clipping, circles, arcs, pie slices, ellipses.
 #include <gtest/gtest.h>
 

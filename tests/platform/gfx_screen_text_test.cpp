@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screen text reader tests: text drawn on the surface read back from its pixels, cell colours.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text drawing tests: glyph pixels, widths and heights, justification, current position, the small font.
 #include <gtest/gtest.h>
 

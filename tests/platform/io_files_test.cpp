@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the host file service: special and huge files refused on reading, the rules for replacing a file, interrupted saves.
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the headless backend: virtual clock, recorded tones, shots taken when the program waits, shot files.
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the key queue on the headless backend: polling, reading in order, script delivery, the end of a script.
 #include <gtest/gtest.h>
 

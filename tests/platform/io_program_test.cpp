@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the loan executable's start: headless runs with shots and exit status, and refusing to run without a display.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the one reader and writer of doubles: the same results as the C++ library's from_chars and to_chars.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the headless key script: key names, literal braces, UTF-8 text, line breaks, shots, errors.
 #include <gtest/gtest.h>
 

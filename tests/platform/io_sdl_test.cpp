@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the SDL backend on SDL's offscreen driver: it opens, maps SDL key events to BIOS pairs, ends on close.
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The loan window on a real X server with no window manager (Xvfb): the size it opens at, Alt+Enter
 # full screen, and the end of the program when the server goes away under it.
 #   x_server_test.sh LOAN

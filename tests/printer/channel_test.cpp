@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the kanji text channel: the bytes the printer receives, the pauses, readiness and failures.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the printer models: the 24-pin head's feeds and bit images, 4:3 hard copies, the 9-pin pages kept.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the PDF printer: documents per print command, numbering, the default sink, the pictures, loan-print.
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the printer port's sinks: files, pipes, devices and FIFOs, PDF documents, failures.
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the printer-stream renderer: hard copies dot by dot, text at its rows and columns, bad streams.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A screen framed at its edges in colour 7, for hard copies whose ink spans the whole screen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shared set-up of the plan-file and rate-table scenario tests: program state reset, shots, plan files in a temporary directory.
 #pragma once
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Plans for the listing and graph scenario tests: program state reset and loans computed by the engine.
 #pragma once
 #include <cstdint>

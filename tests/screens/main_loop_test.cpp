@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main loop: switches, the directory pattern, the title and main menu, restart and exit.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The test harness: platform reset, headless runs in-process and as a subprocess, read-back helpers.
 #include "support/harness.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The test harness: reset the platform, run code or the whole program headless, read the screen and the records.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test helpers for the calc tests: a clean plan and schedule state, and loans put into slots.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Field input: the digit field, real numbers and text lines typed at the foot of the menu column.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Menus of the menu column: drawing, the cursor, choosing by key, the guide line and messages.
 #include <gtest/gtest.h>
 

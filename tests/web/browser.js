@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the browser tests share: build/web served on 127.0.0.1, Debian's chromium driven
 // headless by puppeteer-core, key scripts typed into the page, the native program's shots.
 'use strict';

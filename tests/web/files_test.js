@@ -1,4 +1,5 @@
 #!/usr/bin/env node
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's folder and prints in chromium: a saved plan survives a reload and loads as the
 // native program loads it; an upload downloads back byte for byte; bad uploads get the
 // program's message and change nothing; P and H give PDFs whose pages rasterise as

@@ -1,4 +1,5 @@
 #!/usr/bin/env node
+// SPDX-License-Identifier: GPL-2.0-or-later
 // loan-schedule.js (the WebAssembly build) against the native loan-schedule: random plans of
 // every kind with every option, identical output bytes and status. Either side may be a
 // native program or a .js for node (two native builds compare the same way).

@@ -1,4 +1,5 @@
 #!/usr/bin/env node
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page against the native program: key scripts of the screen tests typed into the page,
 // the canvas (getImageData) equal to the headless backend's final shot, pixel for pixel.
 // Usage: screens_test.js LOAN WEB_DIR SOURCE_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The plan comparison of the extended mode: up to five plans side by side, their burden ratio and their balances.
 #include "screens/compare/compare.h"
 

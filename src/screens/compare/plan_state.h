@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The plan and schedule state kept aside while another plan file is computed, and put back after.
 #pragma once
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calculation driver of the lender table: computes slot plan::ni and shows its figures and the plan totals.
 #pragma once
 

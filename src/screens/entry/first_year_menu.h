@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The first-year payment of a graduated loan, chosen from the menu "初年度返済額".
 #pragma once
 

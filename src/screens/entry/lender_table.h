@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The lender table: the plan in five columns, its command menu and the step-by-step entry of one loan.
 #pragma once
 #include <cstdint>

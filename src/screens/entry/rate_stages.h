@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rate-stage entry of one loan: the options of the rate table or typed rates.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The extended mode's menu: prepayment, plan comparison, borrowable amount, variable rates and the tax credit.
 #include "screens/extended/extended.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The balance chart of the extended mode's screens: year-end balances as lines over years, in the graph screen's style.
 #pragma once
 #include <cstdint>

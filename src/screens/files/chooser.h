@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file chooser: the list of plan files and directories of path, its paged menu, directory moves.
 #pragma once
 #include <cstdint>

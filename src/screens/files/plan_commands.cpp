@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The plan-file commands of the lender table: save, load, clear a slot, delete files.
 #include "screens/files/plan_commands.h"
 

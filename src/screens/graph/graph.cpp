@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graph screen: its menu, the all-loans cells, the one-loan graph, axes, labels and the four lines.
 #include <algorithm>
 #include <cstdio>

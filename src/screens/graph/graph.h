@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The repayment graphs: principal, interest and repayment lines of all loans or of one loan.
 #pragma once
 #include <cstdint>

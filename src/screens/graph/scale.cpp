@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scale of a loan's graph: year and amount steps chosen from its term and total repayment.
 #include "engine/amount.h"
 #include "engine/schedule.h"

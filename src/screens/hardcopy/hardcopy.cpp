@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen hard copy: bands of eight screen rows, each printed in two passes of four pins.
 #include "screens/hardcopy/hardcopy.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen hard copy: the whole screen as ESC/P 8-dot bit-image bands on the printer stream.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The listing screen: one loan's schedule as a yearly or monthly table, its menu, paging and loan header.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The name-table texts of a slot's header, empty for codes that name no entry.
 #pragma once
 #include <cstdint>

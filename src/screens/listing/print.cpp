@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The printed listings: header, headings and rows of the yearly or monthly table, piece by piece to the printer.
 #include "screens/listing/print.h"
 

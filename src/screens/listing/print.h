@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The printed listings: the current loan's yearly or monthly table sent through the kanji channel.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The listing screen's menu loop: loan choice, start year, unit, paging, print and hard copy.
 #include <cmath>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The yearly and monthly tables of the listing screen and the loan header above them.
 #include <cstdarg>
 #include <cstdio>

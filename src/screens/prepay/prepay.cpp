@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The prepayment screen of the extended mode: one prepayment of a slot, its figures before and after, and the balances.
 #include "screens/prepay/prepay.h"
 

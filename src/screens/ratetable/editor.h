@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rate table screen ("4: 金利表更新"): the whole table, its in-place editor and its menu.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mortgage tax credit screen of the extended mode: the plan's year-end balances, the caps and each year's credit.
 #include "screens/tax_credit/tax_credit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The variable-rate screen of the extended mode: a slot under a rate rise and a review rule, year by year, with its totals.
 #include "screens/variable/variable.h"
 

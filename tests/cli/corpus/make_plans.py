@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the plan files of the loan-schedule corpus into plans/ (run once; the files are committed)."""
 import os
 

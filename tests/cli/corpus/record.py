@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Records the loan-schedule corpus: every command line of cases() run in plans/, with its
 standard output, standard error and exit status, into corpus.txt.
 

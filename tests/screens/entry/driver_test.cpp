@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calculation driver on the lender table: a slot's first-year figures, growth rate and the plan totals on screen.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The first-year payment menu of a graduated loan on the lender table.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shared set-up of the data-entry scenario tests: program state reset, key scripts of one loan, cell read-back.
 #pragma once
 

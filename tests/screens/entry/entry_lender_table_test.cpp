@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The lender table: fixed texts, the cells of slots in use, one loan entered step by step with its back-steps.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rate-stage entry: the rate menu from the rate table, table options and typed rates, every shape of the stages.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The extended mode's tests: a clean program state, a plan in memory, figures read from the screen and loan-schedule's CSV.
 #pragma once
 #include <gtest/gtest.h>

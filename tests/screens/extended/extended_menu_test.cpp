@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The extended mode's switch and menus, and the specified mode left exactly as it was.
 #include <filesystem>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The extended mode's screens: prepayment, plan comparison and the borrowable amount, read from the pixels and held
 // against loan-schedule's CSV for the same plan and options; the hard copy of each.
 #include <string>

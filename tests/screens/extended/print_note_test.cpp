@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The extended mode names the file a print wrote: the listing's P and the hard copy's H, to a PDF or a file.
 #include <filesystem>
 #include <string>

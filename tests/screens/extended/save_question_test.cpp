@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The extended mode's question before a changed plan is given up: E, R and the closed window, each answer.
 #include <filesystem>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tax credit screen: each credit year and the total read from the pixels and held against loan-schedule
 // --tax-credit's CSV for the same plan and home; the cap table not there or wrong, and the refusals.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The variable-rate screen: every year of the table and the totals, page by page, read from the pixels and held
 // against loan-schedule --variable's CSV for the same plan and rules; the loans it refuses, and its questions.
 #include <string>

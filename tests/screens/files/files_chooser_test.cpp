@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scenario tests of the file chooser: what it lists, its pages, directory moves, typed names and directories.
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scenario tests of the plan-file commands: save, load, clear a slot and delete files, in a temporary directory.
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scenario tests of the graph screen: scales, axes, ticks, the four lines, cells, legend and leaving.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the screen hard copy: the bit-image byte stream of known screens, the question and refusals.
 #include <gtest/gtest.h>
 

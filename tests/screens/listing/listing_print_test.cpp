@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the printed listings: the bytes "P: 印書" sends to the printer for yearly and monthly tables.
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scenario tests of the listing screen: tables, header, paging, start year, unit and loan choice.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rate table file ｷﾝﾘﾋｮｳ: its bytes, reading it back, and missing, short and odd files.
 #include <gtest/gtest.h>
 

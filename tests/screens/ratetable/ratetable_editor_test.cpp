@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scenario tests of the rate table screen: the table as shown, the in-place editor, writing the file, main-menu "4".
 #include <gtest/gtest.h>
 
