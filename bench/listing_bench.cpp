@@ -2,11 +2,11 @@
 // Time per screen of a full yearly listing page (20 rows) and of the one-loan graph of a 35-year loan.
 #include <benchmark/benchmark.h>
 
-#include "engine/schedule.h"
 #include "display/view.h"
+#include "engine/schedule.h"
+#include "plan/plan.h"
 #include "screens/graph/graph.h"
 #include "screens/listing/listing.h"
-#include "plan/plan.h"
 #include "ui/menu.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// loan-print as a whole process: a stream of many short pages rendered to PDF, its time and its peak memory against the goal.
+// loan-print as a whole process: a stream of many short pages rendered to PDF, its time and its peak memory against the
+// goal.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -47,11 +47,17 @@ void BM_LoanPrintManyPages(benchmark::State& state) {
   state.counters["pdf_MiB"] = static_cast<double>(std::filesystem::file_size(out)) / (1024.0 * 1024.0);
   if (pages == kGoalPages) {
     state.counters["goal_peak_MiB"] = kGoalPeakMiB;
-    state.SetLabel(peak_mib < kGoalPeakMiB ? "goal met: 10,000 pages under 100 MiB" : "GOAL MISSED: 10,000 pages under 100 MiB");
+    state.SetLabel(peak_mib < kGoalPeakMiB ? "goal met: 10,000 pages under 100 MiB"
+                                           : "GOAL MISSED: 10,000 pages under 100 MiB");
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_LoanPrintManyPages)->Arg(1'000)->Arg(kGoalPages)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoanPrintManyPages)
+    ->Arg(1'000)
+    ->Arg(kGoalPages)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

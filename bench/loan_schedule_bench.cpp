@@ -3,7 +3,6 @@
 // summary, and the summary with a prepayment (goal: under 100 ms a call); the variable-rate
 // rows and summary with a rate rise (goal: under 150 ms).
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 

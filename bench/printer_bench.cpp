@@ -12,8 +12,8 @@
 #include "platform/printer_port.h"
 #include "platform/surface.h"
 #include "printer/channel.h"
-#include "screens/hardcopy/hardcopy.h"
 #include "printer/render.h"
+#include "screens/hardcopy/hardcopy.h"
 
 namespace {
 

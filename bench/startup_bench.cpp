@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up, as whole headless processes: start -> main menu -> "E" (status 0), and a run that ends in a shot.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "child_process.h"
 
@@ -34,8 +34,8 @@ void run_script(benchmark::State& state, const char* script, int expected_status
   for (auto _ : state) {
     const bench::ChildRun run = run_once(dir.string(), keys);
     if (run.status != expected_status) {
-      state.SkipWithError(("exit status " + std::to_string(run.status) + ", not " + std::to_string(expected_status))
-                              .c_str());
+      state.SkipWithError(
+          ("exit status " + std::to_string(run.status) + ", not " + std::to_string(expected_status)).c_str());
       break;
     }
     if (run.peak_kib > peak_kib) peak_kib = run.peak_kib;

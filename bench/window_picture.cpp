@@ -114,8 +114,7 @@ int compare(const Picture& window, const Picture& shot) {
     for (int x = 0; x < window.width; ++x) {
       const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
       static const unsigned char black[3] = {0, 0, 0};
-      const unsigned char* want =
-          inside ? shot.at((x - r.x) * shot.width / r.w, (y - r.y) * shot.height / r.h) : black;
+      const unsigned char* want = inside ? shot.at((x - r.x) * shot.width / r.w, (y - r.y) * shot.height / r.h) : black;
       if (std::memcmp(window.at(x, y), want, 3) != 0) ++differ;
     }
   }

@@ -9,9 +9,9 @@
 
 #include "engine/amount.h"
 #include "engine/schedule.h"
+#include "plan/plan.h"
 #include "plan/plan_format.h"
 #include "plan/plan_load.h"
-#include "plan/plan.h"
 #include "property.h"
 
 namespace {

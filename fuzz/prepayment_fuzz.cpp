@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/prepayment.h"
 #include "bytes.h"
+#include "engine/prepayment.h"
 #include "periods.h"
 #include "property.h"
 
@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<engine::Prepayment> prepay;
   for (int n = in.between(0, 4); n > 0; --n) {
     const engine::Prepayment x{in.between(1, loan.term), in.between(1, 12),
-                             static_cast<double>(in.next(4)) * (in.next(1) % 2 == 0 ? 1 : 1000),
-                             in.next(1) % 2 == 0 ? engine::PrepayMode::shorten : engine::PrepayMode::reduce};
+                               static_cast<double>(in.next(4)) * (in.next(1) % 2 == 0 ? 1 : 1000),
+                               in.next(1) % 2 == 0 ? engine::PrepayMode::shorten : engine::PrepayMode::reduce};
     bool taken = !(x.amount > 0);
     for (const engine::Prepayment& p : prepay) taken |= p.year == x.year && p.month == x.month;
     if (!taken) prepay.push_back(x);

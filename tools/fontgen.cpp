@@ -38,7 +38,7 @@ bool is_private_use(char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
 bool joins_neighbours(char32_t c) { return (c >= 0x2500 && c <= 0x257F) || c == 0x2015; }
 
 struct HexGlyph {
-  int width = 0;                  // 8 or 16
+  int width = 0;                   // 8 or 16
   std::vector<std::uint8_t> bits;  // 16 rows of width / 8 bytes, most significant bit leftmost
 };
 
@@ -215,8 +215,8 @@ int main(int argc, char** argv) {
   std::fprintf(out, "};\nconst std::size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];\n\n");
   std::fprintf(out, "}  // namespace platform::font_table\n");
   std::fclose(out);
-  std::cout << "loan_fontgen: " << by_code.size() << " characters, " << one_way << " one-way mappings, "
-            << missing << " without a glyph, " << bits.size() << " bytes of glyphs\n";
+  std::cout << "loan_fontgen: " << by_code.size() << " characters, " << one_way << " one-way mappings, " << missing
+            << " without a glyph, " << bits.size() << " bytes of glyphs\n";
   iconv_close(decode);
   iconv_close(encode);
   return 0;

@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
   // "-" is standard output. The output is never the input itself (by any
   // name or link): replacing it would destroy the captured stream.
   const bool to_stdout = out_path == "-";
-  struct stat in_st {}, out_st {};
+  struct stat in_st {
+  }, out_st{};
   const bool in_known = ::stat(in_path.c_str(), &in_st) == 0;
   const bool out_known = to_stdout ? ::fstat(STDOUT_FILENO, &out_st) == 0 : ::stat(out_path.c_str(), &out_st) == 0;
   if (in_known && out_known && same_file(in_st, out_st)) {
@@ -119,8 +120,8 @@ int main(int argc, char** argv) {
   printer::PdfWriter pdf([&](const char* data, std::size_t n) {
     return to_stdout ? platform::write_all(STDOUT_FILENO, data, n) : file.write(data, n);
   });
-  const printer::RenderResult rendered =
-      printer::render(bytes, stream.size(), [&pdf](const printer::Page& page) { return pdf.add_page(page); }, options);
+  const printer::RenderResult rendered = printer::render(
+      bytes, stream.size(), [&pdf](const printer::Page& page) { return pdf.add_page(page); }, options);
   const bool made = pdf.finish();
   if (!made && !pdf.output_failed()) {
     std::fprintf(stderr, "loan-print: the PDF could not be made\n");

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // loan-schedule: prints the schedules of a .LON plan file as CSV.
+#include "cli/loan_schedule.h"
+
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/standard_options.h"
-#include "cli/loan_schedule.h"
 
 int main(int argc, char** argv) {
   // --version here; --help is left to the argument parser, which knows the options.

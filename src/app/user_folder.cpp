@@ -49,8 +49,9 @@ platform::Outcome enter_user_folder() {
   const auto folder = user_folder();
   if (folder.empty()) return platform::Failure{"no home folder"};
   if (auto failure = make_folders(folder)) return failure;
-  if (chdir(folder.c_str()) != 0) return platform::Failure{"cannot enter " + folder.string() + ": " + std::strerror(errno)};
-  struct stat st{};
+  if (chdir(folder.c_str()) != 0)
+    return platform::Failure{"cannot enter " + folder.string() + ": " + std::strerror(errno)};
+  struct stat st {};
   if (lstat(plan::kinnam, &st) != 0 && errno == ENOENT) {
     plan::reset_rate_table();
     // A table that cannot be written leaves the program on its built-in defaults, as a missing file does.

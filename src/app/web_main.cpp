@@ -30,7 +30,7 @@ constexpr const char* kFolder = "/loan";
 EM_JS(void, web_offer_pdf, (const char* name, const std::uint8_t* data, int size), {
   const bytes = HEAPU8.slice(data, data + size);
   const file = UTF8ToString(name);
-  (Module.loanPrints = Module.loanPrints || []).push({name: file, bytes: bytes});
+  (Module.loanPrints = Module.loanPrints || []).push({name : file, bytes : bytes});
   if (Module.onLoanPrint) Module.onLoanPrint(file, bytes);
 });
 

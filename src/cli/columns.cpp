@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdio>
 
+#include "cli/input.h"
 #include "engine/amount.h"
 #include "engine/plan_summary.h"
-#include "cli/input.h"
 
 namespace cli {
 
@@ -31,8 +31,8 @@ bool variable(const Request& o) { return o.variable; }
 bool dated(const Request& o) { return o.start_year != 0; }
 bool prepaid(const Request& o) { return !o.prepay.empty(); }
 bool with_income(const Request& o) {
-  return o.income_yen != 0 ||
-         std::any_of(o.borrowers.begin(), o.borrowers.end(), [](const engine::Borrower& b) { return b.income_yen != 0; });
+  return o.income_yen != 0 || std::any_of(o.borrowers.begin(), o.borrowers.end(),
+                                          [](const engine::Borrower& b) { return b.income_yen != 0; });
 }
 bool with_borrowers(const Request& o) { return !o.borrowers.empty(); }
 bool with_costs(const Request& o) { return o.costs(); }
@@ -68,7 +68,9 @@ constexpr std::array<Schedule, N + M> operator+(const std::array<Schedule, N>& a
 constexpr auto kYearly = std::array<Schedule, 3>{kPlan, kSlot, kYear} + kFigures;
 
 constexpr auto kMonthly =
-    std::array<Schedule, 6>{kPlan, kSlot, kYear,
+    std::array<Schedule, 6>{kPlan,
+                            kSlot,
+                            kYear,
                             Schedule{"part", [](const ScheduleRow& r) { return std::string(r.part); }},
                             Schedule{"index", [](const ScheduleRow& r) { return blank_or(r.index); }},
                             Schedule{"number", [](const ScheduleRow& r) { return blank_or(r.number); }}} +
@@ -88,7 +90,8 @@ const Column<SummaryRow> kSummary[] = {
     {"total_interest", [](const SummaryRow& r) { return yen(r.now.total_interest); }},
     {"burden_pct",
      [](const SummaryRow& r) {
-       return r.income_yen == 0 ? std::string() : engine::burden_pct(engine::int45(r.now.first_year_total), r.income_yen);
+       return r.income_yen == 0 ? std::string()
+                                : engine::burden_pct(engine::int45(r.now.first_year_total), r.income_yen);
      },
      with_income},
     {"interest_saved", [](const SummaryRow& r) { return yen(r.before.total_interest - r.now.total_interest); },

@@ -12,9 +12,9 @@
 #include "cli/request.h"
 #include "engine/borrowable.h"
 #include "engine/prepayment.h"
-#include "engine/variable.h"
 #include "engine/refinance.h"
 #include "engine/tax_credit.h"
+#include "engine/variable.h"
 
 namespace cli {
 
@@ -28,11 +28,11 @@ struct Column {
 // A row of the yearly table, or a month, bonus or year row of the monthly table.
 struct ScheduleRow {
   std::string_view plan = {};  // the plan column's field
-  int slot = 0;           // 1-5
+  int slot = 0;                // 1-5
   int year = 0;
   std::string_view part = {};  // month, bonus or year (the monthly table)
-  int index = 0;          // within the year; 0 in the year row, whose field is empty
-  int number = 0;         // counted from the loan's first instalment; 0 in the year row
+  int index = 0;               // within the year; 0 in the year row, whose field is empty
+  int number = 0;              // counted from the loan's first instalment; 0 in the year row
   engine::Period figures = {};
   engine::RateE6 rate = 0;  // --variable: the rate in force at the row's last instalment
   double unpaid = 0;        // --variable: interest carried at the row's end
@@ -51,8 +51,8 @@ struct SummaryRow {
   std::string slot = {};
   std::string method = {};
   double amount = 0;
-  engine::LoanTotals now = {}, before = {};  // with the prepayments and without them
-  int64_t income_yen = 0;                    // 0: no burden_pct in this row
+  engine::LoanTotals now = {}, before = {};                             // with the prepayments and without them
+  int64_t income_yen = 0;                                               // 0: no burden_pct in this row
   double last_instalment = 0, unpaid_settled = 0, highest_monthly = 0;  // --variable
   int calendar_end = 0;  // --start: year x 12 + month - 1 of the last instalment
   std::string borrower = {};

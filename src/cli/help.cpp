@@ -59,7 +59,8 @@ struct HelpSection {
 };
 
 const HelpSection kSections[] = {
-    {Section::plans, "Plans",
+    {Section::plans,
+     "Plans",
      {{"PLAN.LON...",
        "The rows of every plan, in order. With two or more files\n"
        "every row starts with a plan column, the path as given (in\n"
@@ -108,7 +109,8 @@ void entry(std::string& text, std::string_view label, std::string_view lines) {
 }
 
 std::string label_of(const Option& opt) {
-  std::string label = opt.short_name.empty() ? std::string(opt.name) : std::string(opt.short_name) + ", " + std::string(opt.name);
+  std::string label =
+      opt.short_name.empty() ? std::string(opt.name) : std::string(opt.short_name) + ", " + std::string(opt.name);
   return opt.value.empty() ? label : label + " " + std::string(opt.value);
 }
 

@@ -140,8 +140,8 @@ std::string decimal_text(int64_t scaled, int decimals) {
 }
 
 // The units an amount may end with; the longest first, so that 万円 is not read as 円.
-constexpr std::array<std::pair<std::string_view, Unit>, 4> kUnits = {{
-    {"万円", Unit::man}, {"万", Unit::man}, {"man", Unit::man}, {"円", Unit::yen}}};
+constexpr std::array<std::pair<std::string_view, Unit>, 4> kUnits = {
+    {{"万円", Unit::man}, {"万", Unit::man}, {"man", Unit::man}, {"円", Unit::yen}}};
 
 Parsed amount(std::string_view s, Unit unit) {
   const std::string ascii = ascii_digits(s);

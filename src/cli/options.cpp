@@ -122,11 +122,11 @@ Outcome take_prepay(std::string_view, const std::string& value, Request& o) {
   return std::nullopt;
 }
 
-const Take ratio_percent = number(places(4), {0, 1'000'000, true, false}, "a percentage above 0 and at most 100",
-                                  [](Request& o, int64_t v) {
-                                    o.query.ratio_e4 = v;
-                                    o.ratio_text = decimal_text(v, 4);
-                                  });
+const Take ratio_percent =
+    number(places(4), {0, 1'000'000, true, false}, "a percentage above 0 and at most 100", [](Request& o, int64_t v) {
+      o.query.ratio_e4 = v;
+      o.ratio_text = decimal_text(v, 4);
+    });
 
 // --ratio PCT, or auto: the ratio the income gives (the last of several --ratio holds).
 Outcome take_ratio(std::string_view name, const std::string& value, Request& o) {
@@ -306,7 +306,8 @@ Outcome take_borrower(std::string_view name, const std::string& value, Request& 
   if (who.empty()) return refused(name, kTakes, value);
   for (const engine::Borrower& b : o.borrowers) {
     if (std::find(b.slots.begin(), b.slots.end(), slot.value - 1) != b.slots.end()) {
-      return Failure{std::string(name) + " " + value + ": slot " + std::to_string(slot.value) + " is " + b.name + "'s already"};
+      return Failure{std::string(name) + " " + value + ": slot " + std::to_string(slot.value) + " is " + b.name +
+                     "'s already"};
     }
   }
   engine::Borrower& b = o.borrower(who);
@@ -328,19 +329,28 @@ Outcome take_share(std::string_view name, const std::string& value, Request& o) 
 }
 
 const Option kOptions[] = {
-    {.name = "--slot", .value = "N", .use = Use::plans, .section = Section::plans,
+    {.name = "--slot",
+     .value = "N",
+     .use = Use::plans,
+     .section = Section::plans,
      .take = count(1, 5, "a slot number 1 to 5", [](Request& o, int v) { o.slot = v; }),
      .help = "Only slot N (1-5), which must be in use; a summary's all\n"
              "row then sums that slot alone. Default: every slot in use.",
      .man = ".BI \\-\\-slot \" N\"\n"
             "Only loan\n.I N\n(1 to 5); required with\n.B \\-\\-prepay\nwhen more than one loan is in use.\n"},
-    {.name = "--monthly", .value = "YEAR", .use = Use::plans, .section = Section::plans,
+    {.name = "--monthly",
+     .value = "YEAR",
+     .use = Use::plans,
+     .section = Section::plans,
      .take = count(1, 35, "a year 1 to 35", [](Request& o, int v) { o.monthly = v; }),
      .help = "The months of loan year YEAR: 12 month rows, 2 bonus rows\n"
              "and the year.",
      .man = ".BI \\-\\-monthly \" YEAR\"\n"
             "The monthly schedule of loan year\n.I YEAR\n(1 to 35) in place of the yearly one.\n"},
-    {.name = "--first-year", .value = "interest|level|YEN", .use = Use::plans, .section = Section::plans,
+    {.name = "--first-year",
+     .value = "interest|level|YEN",
+     .use = Use::plans,
+     .section = Section::plans,
      .take = take_first_year,
      .help = "First-year monthly payment of graduated loans: the first\n"
              "month's interest, the level instalment (the default), or an\n"
@@ -348,7 +358,10 @@ const Option kOptions[] = {
      .man = ".BR \\-\\-first\\-year \" interest|level|\\fIYEN\\fP\"\n"
             "The first-year payment of a graduated loan: interest only, the level payment,\n"
             "or an amount in yen between the two.\n"},
-    {.name = "--rounding", .value = "truncate|nearest", .use = Use::any, .section = Section::plans,
+    {.name = "--rounding",
+     .value = "truncate|nearest",
+     .use = Use::any,
+     .section = Section::plans,
      .take = take_rounding,
      .help = "How interest and instalments become whole yen, in every\n"
              "schedule, summary and borrowable amount: truncate (the\n"
@@ -358,7 +371,11 @@ const Option kOptions[] = {
      .man = ".BR \\-\\-rounding \" truncate|nearest\"\n"
             "How interest and instalments become whole yen:\n.B truncate\n(the default, the planner's own) or\n"
             ".B nearest\n(half up).\n"},
-    {.name = "--start", .value = "YYYY.MM", .use = Use::plans, .section = Section::plans, .take = take_start,
+    {.name = "--start",
+     .value = "YYYY.MM",
+     .use = Use::plans,
+     .section = Section::plans,
+     .take = take_start,
      .help = "The month of the first instalment (2025.4). Rows end with a\n"
              "date column, YYYY-MM of the row's last instalment (a bonus\n"
              "instalment 1 falls in month 6 of its loan year, 2 in month\n"
@@ -367,7 +384,10 @@ const Option kOptions[] = {
      .man = ".BI \\-\\-start \" YYYY.MM\"\n"
             "The month of the first instalment: rows end with a\n.B date\ncolumn\n(\\fIYYYY\\-MM\\fP of the row's last "
             "instalment), summaries with\n.BR end .\n"},
-    {.name = "--summary", .use = Use::plans, .section = Section::summary, .take = flag(&Request::summary),
+    {.name = "--summary",
+     .use = Use::plans,
+     .section = Section::summary,
+     .take = flag(&Request::summary),
      .help = "One row per slot and one \"all\" row per plan, always with\n"
              "the plan column:\n"
              "plan,slot,method,amount,months,first_monthly,first_bonus,\n"
@@ -385,19 +405,26 @@ const Option kOptions[] = {
             ".BR plan,\\:slot,\\:method,\\:amount,\\:months,\\:first_monthly,\\:first_bonus,\\:first_year_total,"
             "\\:total_paid,\\:total_interest .\n",
      .not_with = "--monthly"},
-    {.name = "--income", .value = "MAN", .use = Use::plans, .section = Section::summary,
+    {.name = "--income",
+     .value = "MAN",
+     .use = Use::plans,
+     .section = Section::summary,
      .take = number(man_amount, kIncome, kIncomeTakes, [](Request& o, int64_t v) { o.income_yen = v; }),
      .help = "With --summary: annual income in 万 (up to 4 decimals),\n"
              "or with its unit (6,000,000円).\n"
              "Adds burden_pct (返済負担率): first_year_total / income\n"
              "x 100, two decimals, rounded to the nearest 0.01 with\n"
              "halves away from zero.",
-     .man = ".BI \\-\\-income \" MAN\"\n"
-            "With\n.BR \\-\\-summary :\nthe annual income in 万円 (or with its unit, as 6,000,000円); a\n.B burden_pct\n"
-            "column (返済負担率, the first-year total over the income) follows.\n",
+     .man =
+         ".BI \\-\\-income \" MAN\"\n"
+         "With\n.BR \\-\\-summary :\nthe annual income in 万円 (or with its unit, as 6,000,000円); a\n.B burden_pct\n"
+         "column (返済負担率, the first-year total over the income) follows.\n",
      .only_with = "--summary"},
-    {.name = "--prepay", .value = "YEAR.MONTH=AMOUNT[:shorten|:reduce]", .use = Use::plans,
-     .section = Section::prepayment, .take = take_prepay,
+    {.name = "--prepay",
+     .value = "YEAR.MONTH=AMOUNT[:shorten|:reduce]",
+     .use = Use::plans,
+     .section = Section::prepayment,
+     .take = take_prepay,
      .help = "Repeatable. A one-off repayment made with the regular\n"
              "instalment of month MONTH (1-12) of loan year YEAR (within\n"
              "the term), wholly on the principal of the slot's monthly\n"
@@ -440,7 +467,10 @@ const Option kOptions[] = {
             "keeps the end and lowers the instalments.\nMay be given more than once.\nRows then end with a\n"
             ".B prepaid\ncolumn, and summary rows with\n.BR interest_saved , months_saved .\n.B \\-\\-help\n"
             "gives the exact rules.\n"},
-    {.name = "--variable", .use = Use::plans, .section = Section::variable, .take = flag(&Request::variable),
+    {.name = "--variable",
+     .use = Use::plans,
+     .section = Section::variable,
+     .take = flag(&Request::variable),
      .help = "Every slot shown as a variable-rate loan (変動金利), as\n"
              "lenders service one. The first stage's rate is the start;\n"
              "the plan's later stages are rate changes with their first\n"
@@ -485,7 +515,10 @@ const Option kOptions[] = {
             "The plan's later rate stages are rate changes. Rows end with\n.BR rate , unpaid_interest ,\n"
             "summary rows with\n.BR last_instalment , unpaid_settled , highest_monthly .\n"
             "Graduated loans and step options are refused.\n"},
-    {.name = "--rate-change", .value = "YEAR.MONTH=PCT", .use = Use::plans, .section = Section::variable,
+    {.name = "--rate-change",
+     .value = "YEAR.MONTH=PCT",
+     .use = Use::plans,
+     .section = Section::variable,
      .take = take_rate_change,
      .help = "Repeatable. The rate in percent (0 to below 100, up to 6\n"
              "decimals) from the instalment of month MONTH of loan year\n"
@@ -495,7 +528,10 @@ const Option kOptions[] = {
             "With\n.BR \\-\\-variable :\nthe rate from the instalment of month\n.I MONTH\nof loan year\n"
             ".I YEAR\non. May be given more than once.\n",
      .only_with = "--variable"},
-    {.name = "--rate-rise", .value = "PCT[:FROM_YEAR[:MAX_PCT]]", .use = Use::plans, .section = Section::variable,
+    {.name = "--rate-rise",
+     .value = "PCT[:FROM_YEAR[:MAX_PCT]]",
+     .use = Use::plans,
+     .section = Section::variable,
      .take = take_rate_rise,
      .help = "A scenario: from month 1 of FROM_YEAR (1-35, default 2),\n"
              "and again with month 1 of every later year, the rate rises\n"
@@ -506,7 +542,10 @@ const Option kOptions[] = {
             "With\n.BR \\-\\-variable :\nthe rate rises by\n.I PCT\nwith month 1 of\n.I FROM_YEAR\n"
             "(default 2) and of every later year, up to\n.IR MAX_PCT .\n",
      .only_with = "--variable"},
-    {.name = "--review", .value = "5y125|5y|every", .use = Use::plans, .section = Section::variable,
+    {.name = "--review",
+     .value = "5y125|5y|every",
+     .use = Use::plans,
+     .section = Section::variable,
      .take = rule(kReviews, "5y125, 5y or every", &engine::VariableRules::review),
      .help = "5y125 (the default): the five-year rule and the 125 % cap;\n"
              "5y: the five-year rule without the cap; every: the\n"
@@ -516,7 +555,10 @@ const Option kOptions[] = {
             "The five-year rule with the 125 % cap (the default), without it, or a new instalment at every rate "
             "change.\n",
      .only_with = "--variable"},
-    {.name = "--unpaid", .value = "end|first", .use = Use::plans, .section = Section::variable,
+    {.name = "--unpaid",
+     .value = "end|first",
+     .use = Use::plans,
+     .section = Section::variable,
      .take = rule(kUnpaid, "end or first", &engine::VariableRules::unpaid),
      .help = "Carried interest: end (the default) settles it with the last\n"
              "instalment; first has each later instalment pay it before\n"
@@ -525,7 +567,10 @@ const Option kOptions[] = {
             "Carried interest settled with the last instalment (the default), or paid first by the next ones.\n",
      .only_with = "--variable"},
     // The calendar, the tax credit, costs, refinancing and borrowers.
-    {.name = "--tax-credit", .use = Use::plans, .section = Section::tax_credit, .take = flag(&Request::tax_credit),
+    {.name = "--tax-credit",
+     .use = Use::plans,
+     .section = Section::tax_credit,
+     .take = flag(&Request::tax_credit),
      .help = "The mortgage tax credit (住宅ローン控除), one row per credit\n"
              "year: plan,year,year_end_balance,cap,base,credit,\n"
              "income_tax_used,resident_tax_used,unused\n"
@@ -563,27 +608,40 @@ const Option kOptions[] = {
             "of 5 % of the taxable income and 97,500 yen. Needs\n.BR \\-\\-start ;\n"
             "a term under 10 years is refused. The caps are read from\n.IR tax_credit.csv ,\n"
             "whose rows name their sources (see FILES).\n",
-     .not_with = "--monthly --refinance --variable", .needs = "--start"},
-    {.name = "--entry", .value = "YEAR", .use = Use::plans, .section = Section::tax_credit,
+     .not_with = "--monthly --refinance --variable",
+     .needs = "--start"},
+    {.name = "--entry",
+     .value = "YEAR",
+     .use = Use::plans,
+     .section = Section::tax_credit,
      .take = count(1900, 2199, "a year of moving in", [](Request& o, int v) { o.credit.entry_year = v; }),
      .help = "The year of moving in (入居年); default the start's year.",
      .man = ".BI \\-\\-entry \" YEAR\"\nThe year of moving in; default the year of\n.BR \\-\\-start .\n",
      .only_with = "--tax-credit"},
-    {.name = "--house", .value = "certified|zeh|energy|other", .use = Use::plans, .section = Section::tax_credit,
+    {.name = "--house",
+     .value = "certified|zeh|energy|other",
+     .use = Use::plans,
+     .section = Section::tax_credit,
      .take = take_house,
      .help = "認定住宅 (長期優良・低炭素), ZEH水準省エネ住宅,\n"
              "省エネ基準適合住宅 or その他 (the default).",
      .man = ".BR \\-\\-house \" certified|zeh|energy|other\"\n"
             "認定住宅 (長期優良・低炭素), ZEH水準, 省エネ基準適合 or その他 (the default).\n",
      .only_with = "--tax-credit"},
-    {.name = "--existing", .use = Use::plans, .section = Section::tax_credit,
+    {.name = "--existing",
+     .use = Use::plans,
+     .section = Section::tax_credit,
      .take = [](std::string_view, const std::string&, Request& o) -> Outcome {
        o.credit.existing = true;
        return std::nullopt;
      },
      .help = "An existing home (中古); default new.",
-     .man = ".B \\-\\-existing\nAn existing home (中古住宅).\n", .only_with = "--tax-credit"},
-    {.name = "--household", .value = "family|other", .use = Use::plans, .section = Section::tax_credit,
+     .man = ".B \\-\\-existing\nAn existing home (中古住宅).\n",
+     .only_with = "--tax-credit"},
+    {.name = "--household",
+     .value = "family|other",
+     .use = Use::plans,
+     .section = Section::tax_credit,
      .take = take_household,
      .help = "family: 子育て世帯・若者夫婦世帯 (a dependant under 19, or\n"
              "the borrower or spouse under 40, on 31 December of the\n"
@@ -592,7 +650,10 @@ const Option kOptions[] = {
             "子育て世帯・若者夫婦世帯 (a dependant under 19, or the borrower or spouse under 40 on 31 December\n"
             "of the entry year), or not (the default).\n",
      .only_with = "--tax-credit"},
-    {.name = "--confirmed", .value = "YYYY-MM-DD", .use = Use::plans, .section = Section::tax_credit,
+    {.name = "--confirmed",
+     .value = "YYYY-MM-DD",
+     .use = Use::plans,
+     .section = Section::tax_credit,
      .take = take_confirmed,
      .help = "The day the building was confirmed (建築確認): rows that\n"
              "hold only for a building confirmed by a date (その他 homes\n"
@@ -600,26 +661,41 @@ const Option kOptions[] = {
      .man = ".BI \\-\\-confirmed \" YYYY-MM-DD\"\n"
             "The day of the building confirmation (建築確認), for the rows that depend on it.\n",
      .only_with = "--tax-credit"},
-    {.name = "--price", .value = "MAN", .use = Use::plans, .section = Section::tax_credit,
-     .take = number(man_amount, kIncome, "a price in 万 above 0", [](Request& o, int64_t v) { o.credit.price_yen = v; }),
+    {.name = "--price",
+     .value = "MAN",
+     .use = Use::plans,
+     .section = Section::tax_credit,
+     .take =
+         number(man_amount, kIncome, "a price in 万 above 0", [](Request& o, int64_t v) { o.credit.price_yen = v; }),
      .help = "The price (取得対価) in 万, or with its unit; the base is\n"
              "never above it.",
      .man = ".BI \\-\\-price \" MAN\"\nThe price of the home (取得対価); the base is never above it.\n",
      .only_with = "--tax-credit"},
-    {.name = "--income-tax", .value = "[NAME=]YEN", .use = Use::plans, .section = Section::tax_credit,
+    {.name = "--income-tax",
+     .value = "[NAME=]YEN",
+     .use = Use::plans,
+     .section = Section::tax_credit,
      .take = tax(&Request::Taxes::income_tax),
      .help = "所得税 of each credit year, of borrower NAME when given.",
      .man = ".BI \\-\\-income\\-tax \" \\fR[\\fPNAME=\\fR]\\fPYEN\"\n"
             "The income tax of each credit year (of borrower\n.IR NAME );\n"
             "with\n.B \\-\\-taxable\\-income\nit fills the last three columns.\n",
-     .only_with = "--tax-credit", .needs = "--taxable-income"},
-    {.name = "--taxable-income", .value = "[NAME=]YEN", .use = Use::plans, .section = Section::tax_credit,
+     .only_with = "--tax-credit",
+     .needs = "--taxable-income"},
+    {.name = "--taxable-income",
+     .value = "[NAME=]YEN",
+     .use = Use::plans,
+     .section = Section::tax_credit,
      .take = tax(&Request::Taxes::taxable_income),
      .help = "課税総所得金額等, for the resident tax's 5 % limit.",
      .man = ".BI \\-\\-taxable\\-income \" \\fR[\\fPNAME=\\fR]\\fPYEN\"\n"
             "The taxable income (課税総所得金額等), for the resident tax's limit.\n",
-     .only_with = "--tax-credit", .needs = "--income-tax"},
-    {.name = "--credit-table", .value = "FILE", .use = Use::plans, .section = Section::tax_credit,
+     .only_with = "--tax-credit",
+     .needs = "--income-tax"},
+    {.name = "--credit-table",
+     .value = "FILE",
+     .use = Use::plans,
+     .section = Section::tax_credit,
      .take = [](std::string_view, const std::string& value, Request& o) -> Outcome {
        o.credit_table = value;
        return std::nullopt;
@@ -629,7 +705,11 @@ const Option kOptions[] = {
      .man = ".BI \\-\\-credit\\-table \" FILE\"\n"
             "The cap table to read in place of the installed one; a malformed row is an error naming its line.\n",
      .only_with = "--tax-credit"},
-    {.name = "--fee", .value = "PCT%|YEN", .use = Use::plans, .section = Section::costs, .take = take_fee,
+    {.name = "--fee",
+     .value = "PCT%|YEN",
+     .use = Use::plans,
+     .section = Section::costs,
+     .take = take_fee,
      .help = "The fee (事務手数料) of each loan: a share of its amount,\n"
              "truncated to the yen (2.2%), or an amount (33000).\n"
              "Cost options add to summary rows: fees,guarantee,\n"
@@ -645,23 +725,36 @@ const Option kOptions[] = {
             "The fee of each loan (事務手数料), a share of it or an amount. Summary rows then end with\n"
             ".BR fees,\\:guarantee,\\:insurance,\\:total_cost,\\:effective_rate\n"
             "(実質年率, three decimals).\n",
-     .only_with = "--summary", .not_with = "--variable"},
-    {.name = "--guarantee", .value = "YEN|+PCT", .use = Use::plans, .section = Section::costs, .take = take_guarantee,
+     .only_with = "--summary",
+     .not_with = "--variable"},
+    {.name = "--guarantee",
+     .value = "YEN|+PCT",
+     .use = Use::plans,
+     .section = Section::costs,
+     .take = take_guarantee,
      .help = "The guarantee (保証料) of each loan: a lump sum, or +PCT on\n"
              "the rate of every stage (+0.2); then guarantee is what\n"
              "the add-on adds to the instalments.",
      .man = ".BI \\-\\-guarantee \" YEN|+PCT\"\n"
             "The guarantee fee (保証料): a lump sum, or an add-on to the rate.\n",
-     .only_with = "--summary", .not_with = "--variable"},
-    {.name = "--insurance", .value = "+PCT", .use = Use::plans, .section = Section::costs, .take = take_insurance,
+     .only_with = "--summary",
+     .not_with = "--variable"},
+    {.name = "--insurance",
+     .value = "+PCT",
+     .use = Use::plans,
+     .section = Section::costs,
+     .take = take_insurance,
      .help = "Life-insurance add-ons (団信: がん, 3大疾病) on the rate of\n"
              "every stage; insurance is what they add on top of the\n"
              "guarantee's add-on. Add-ons take level and equal-principal\n"
              "loans.",
      .man = ".BI \\-\\-insurance \" +PCT\"\n"
             "Life-insurance add-ons (団信) on the rate, shown apart from the interest.\n",
-     .only_with = "--summary", .not_with = "--variable"},
-    {.name = "--financed", .use = Use::plans, .section = Section::costs,
+     .only_with = "--summary",
+     .not_with = "--variable"},
+    {.name = "--financed",
+     .use = Use::plans,
+     .section = Section::costs,
      .take = [](std::string_view, const std::string&, Request& o) -> Outcome {
        o.cost.financed = true;
        return std::nullopt;
@@ -670,8 +763,12 @@ const Option kOptions[] = {
              "loan's monthly part (its bonus part when it has none); the\n"
              "money received is then the loan as planned.",
      .man = ".B \\-\\-financed\nThe fee and a lump-sum guarantee are added to the loan.\n",
-     .only_with = "--summary", .not_with = "--variable"},
-    {.name = "--refinance", .value = "YYYY.MM", .use = Use::plans, .section = Section::refinance,
+     .only_with = "--summary",
+     .not_with = "--variable"},
+    {.name = "--refinance",
+     .value = "YYYY.MM",
+     .use = Use::plans,
+     .section = Section::refinance,
      .take = take_refinance,
      .help = "Refinancing (借り換え), one row per slot: plan,slot,balance,\n"
              "old_instalment,old_remaining,new_instalment,new_total,\n"
@@ -691,26 +788,40 @@ const Option kOptions[] = {
             "; one row per loan:\n"
             ".BR plan,\\:slot,\\:balance,\\:old_instalment,\\:old_remaining,\\:new_instalment,\\:new_total,"
             "\\:costs,\\:saving,\\:break_even_month .\n",
-     .not_with = "--summary --monthly --variable", .needs = "--start --new-rate"},
-    {.name = "--new-rate", .value = "PCT", .use = Use::plans, .section = Section::refinance,
+     .not_with = "--summary --monthly --variable",
+     .needs = "--start --new-rate"},
+    {.name = "--new-rate",
+     .value = "PCT",
+     .use = Use::plans,
+     .section = Section::refinance,
      .take = number(places(6), {0, 100'000'000, false, true}, "a yearly rate in percent from 0 to below 100",
                     [](Request& o, int64_t v) {
                       const std::string text = decimal_text(v, 6);
                       platform::read_real(text.data(), text.data() + text.size(), o.new_rate);
                     }),
-     .help = "The new loan's yearly rate.", .only_with = "--refinance"},
-    {.name = "--new-years", .value = "N", .use = Use::plans, .section = Section::refinance,
+     .help = "The new loan's yearly rate.",
+     .only_with = "--refinance"},
+    {.name = "--new-years",
+     .value = "N",
+     .use = Use::plans,
+     .section = Section::refinance,
      .take = count(1, 50, "a term of 1 to 50 years", [](Request& o, int v) { o.new_years = v; }),
      .help = "The new loan's term; default the months the old one has\n"
              "left.",
      .only_with = "--refinance"},
-    {.name = "--costs", .value = "YEN", .use = Use::plans, .section = Section::refinance,
+    {.name = "--costs",
+     .value = "YEN",
+     .use = Use::plans,
+     .section = Section::refinance,
      .take = number([](std::string_view s) { return amount(s, Unit::yen); }, {0, kLargestIncome, false, false},
                     "an amount of 0 or more", [](Request& o, int64_t v) { o.refinance_costs = v; }),
      .help = "What refinancing costs (fees, guarantee, registration),\n"
              "of each loan; default 0.",
      .only_with = "--refinance"},
-    {.name = "--borrower", .value = "SLOT=NAME[:INCOME_MAN]", .use = Use::plans, .section = Section::borrowers,
+    {.name = "--borrower",
+     .value = "SLOT=NAME[:INCOME_MAN]",
+     .use = Use::plans,
+     .section = Section::borrowers,
      .take = take_borrower,
      .help = "Repeatable. Tags a slot as NAME's (ペアローン). Rows then\n"
              "have a borrower column; --summary adds a row per borrower\n"
@@ -721,15 +832,23 @@ const Option kOptions[] = {
              "a cap of their own.",
      .man = ".BI \\-\\-borrower \" SLOT=NAME\\fR[\\fP:INCOME_MAN\\fR]\\fP\"\n"
             "Tags a loan as a borrower's (ペアローン, 収入合算): summary rows per borrower, a credit per borrower.\n",
-     .only_with = "--summary --tax-credit", .not_with = "--variable"},
-    {.name = "--share", .value = "NAME=PCT", .use = Use::plans, .section = Section::borrowers, .take = take_share,
+     .only_with = "--summary --tax-credit",
+     .not_with = "--variable"},
+    {.name = "--share",
+     .value = "NAME=PCT",
+     .use = Use::plans,
+     .section = Section::borrowers,
+     .take = take_share,
      .help = "Repeatable. NAME's share of a joint loan (連帯債務): their\n"
              "credit is on that share of all slots' balances and of the\n"
              "price. The shares add up to 100 or less.",
      .man = ".BI \\-\\-share \" NAME=PCT\"\n"
             "A borrower's share of a joint loan (連帯債務) for the tax credit.\n",
      .only_with = "--tax-credit"},
-    {.name = "--borrowable", .value = "INCOME_MAN", .use = Use::borrowable, .section = Section::borrowable,
+    {.name = "--borrowable",
+     .value = "INCOME_MAN",
+     .use = Use::borrowable,
+     .section = Section::borrowable,
      .take = number(man_amount, kIncome, kIncomeTakes,
                     [](Request& o, int64_t v) {
                       o.borrowable = true;
@@ -751,13 +870,19 @@ const Option kOptions[] = {
             ".BR income , ratio , rate , years , annual_limit , monthly_instalment ,\n"
             ".BR bonus_instalment , amount\n(the money columns, the amount too, in yen).\n",
      .selects = true},
-    {.name = "--ratio", .value = "PCT|auto", .use = Use::borrowable, .section = Section::borrowable,
+    {.name = "--ratio",
+     .value = "PCT|auto",
+     .use = Use::borrowable,
+     .section = Section::borrowable,
      .take = take_ratio,
      .help = "Burden limit in percent: above 0, at most 100; auto is\n"
              "30 for an income under 400万 and 35 from 400万, as the\n"
              "public fixed-rate lenders screen.",
      .required = true},
-    {.name = "--rate", .value = "PCT", .use = Use::borrowable, .section = Section::borrowable,
+    {.name = "--rate",
+     .value = "PCT",
+     .use = Use::borrowable,
+     .section = Section::borrowable,
      .take = number(places(6), {0, 100'000'000, false, true}, "a yearly rate in percent from 0 to below 100",
                     [](Request& o, int64_t v) {
                       o.rate_text = decimal_text(v, 6);
@@ -768,20 +893,33 @@ const Option kOptions[] = {
              "PCT / 1200 a month for monthly instalments, PCT / 200 a\n"
              "half-year for bonus instalments.",
      .required = true},
-    {.name = "--years", .value = "N", .use = Use::borrowable, .section = Section::borrowable,
+    {.name = "--years",
+     .value = "N",
+     .use = Use::borrowable,
+     .section = Section::borrowable,
      .take = count(1, 50, "a term of 1 to 50 years", [](Request& o, int v) { o.query.years = v; }),
-     .help = "Term: 1 to 50 years.", .required = true},
-    {.name = "--bonus-share", .value = "PCT", .use = Use::borrowable, .section = Section::borrowable,
+     .help = "Term: 1 to 50 years.",
+     .required = true},
+    {.name = "--bonus-share",
+     .value = "PCT",
+     .use = Use::borrowable,
+     .section = Section::borrowable,
      .take = number(places(4), {0, 1'000'000, false, false}, "a percentage from 0 to 100",
                     [](Request& o, int64_t v) { o.query.bonus_share_e4 = v; }),
      .help = "Share of the loan repaid by half-yearly bonus instalments\n"
              "(2 a year), 0 to 100, default 0; that share of the loan is\n"
              "truncated to the yen, the rest is repaid monthly."},
-    {.name = "--debts", .value = "AMOUNT", .use = Use::borrowable, .section = Section::borrowable,
+    {.name = "--debts",
+     .value = "AMOUNT",
+     .use = Use::borrowable,
+     .section = Section::borrowable,
      .take = take_debts,
      .help = "Other loans' annual repayments, inside the same limit:\n"
              "yen, or 万 with the suffix 万 or man; default 0."},
-    {.name = "--age", .value = "N", .use = Use::borrowable, .section = Section::borrowable,
+    {.name = "--age",
+     .value = "N",
+     .use = Use::borrowable,
+     .section = Section::borrowable,
      .take = count(0, 120, "an age of 0 to 120", [](Request& o, int v) { o.age = v; }),
      .help = "The borrower's age: the term is cut to end by --end-age\n"
              "(years = the smaller of --years and end age - age); the\n"
@@ -789,12 +927,23 @@ const Option kOptions[] = {
      .man = ".BI \\-\\-age \" N\"\n"
             "The borrower's age; the term is cut so that the loan ends by\n.BI \\-\\-end\\-age \" N\"\n"
             "(default 80).\n"},
-    {.name = "--end-age", .value = "N", .use = Use::borrowable, .section = Section::borrowable,
+    {.name = "--end-age",
+     .value = "N",
+     .use = Use::borrowable,
+     .section = Section::borrowable,
      .take = count(1, 120, "an age of 1 to 120", [](Request& o, int v) { o.end_age = v; }),
-     .help = "The age by which the loan ends (完済時年齢); default 80.", .only_with = "--age"},
-    {.name = "--help", .short_name = "-h", .use = Use::any, .section = Section::general, .help = "This text.",
+     .help = "The age by which the loan ends (完済時年齢); default 80.",
+     .only_with = "--age"},
+    {.name = "--help",
+     .short_name = "-h",
+     .use = Use::any,
+     .section = Section::general,
+     .help = "This text.",
      .man = ".BR \\-h \", \" \\-\\-help\nShow the options and exit.\n"},
-    {.name = "--version", .use = Use::any, .section = Section::general, .help = "The version.",
+    {.name = "--version",
+     .use = Use::any,
+     .section = Section::general,
+     .help = "The version.",
      .man = ".B \\-\\-version\nShow the version and exit.\n"},
 };
 
@@ -838,7 +987,8 @@ Outcome combinations(const Request& o) {
   const Use use = o.borrowable ? Use::borrowable : Use::plans;
   for (const Option& opt : kOptions) {
     if (opt.use == Use::any || opt.use == use || !o.has(opt.name)) continue;
-    if (use == Use::borrowable) return Failure{std::string(opt.name) + " cannot be used with " + std::string(selector(use))};
+    if (use == Use::borrowable)
+      return Failure{std::string(opt.name) + " cannot be used with " + std::string(selector(use))};
     if (!opt.selects) return Failure{std::string(opt.name) + " is used only with " + std::string(selector(opt.use))};
   }
   if (use == Use::borrowable && !o.files.empty()) {
@@ -862,7 +1012,8 @@ Outcome combinations(const Request& o) {
   for (const Option& opt : kOptions) {
     if (!o.has(opt.name)) continue;
     for (const std::string_view other : names(opt.not_with)) {
-      if (o.has(other)) return Failure{std::string(opt.name) + " and " + std::string(other) + " cannot be used together"};
+      if (o.has(other))
+        return Failure{std::string(opt.name) + " and " + std::string(other) + " cannot be used together"};
     }
     for (const std::string_view needed : names(opt.needs)) {
       if (!o.has(needed)) return Failure{std::string(opt.name) + " needs " + std::string(needed)};
@@ -885,7 +1036,8 @@ Outcome parse(const std::vector<std::string>& args, Request& o) {
     if (args[n].rfind("--", 0) != 0) {
       // "100 万" gives two arguments; the unit alone is no file, and reading the amount without it would mislead.
       if (is_lone_unit(args[n])) {
-        const bool after_number = n > 0 && !args[n - 1].empty() && std::isdigit(static_cast<unsigned char>(args[n - 1].back()));
+        const bool after_number =
+            n > 0 && !args[n - 1].empty() && std::isdigit(static_cast<unsigned char>(args[n - 1].back()));
         return Failure{"'" + args[n] + "' stands alone: write an amount and its unit together, as " +
                        (after_number ? args[n - 1] : std::string("100")) + args[n]};
       }

@@ -22,28 +22,38 @@ enum class Use {
 };
 
 // Where --help lists an option (the sections of the help text, in order).
-enum class Section { plans, summary, prepayment, variable, tax_credit, costs, refinance, borrowers, borrowable,
-                     general };
+enum class Section {
+  plans,
+  summary,
+  prepayment,
+  variable,
+  tax_credit,
+  costs,
+  refinance,
+  borrowers,
+  borrowable,
+  general
+};
 
 // Takes an option's value into the request; a Failure says what is wrong with it.
 using Take = std::function<Outcome(std::string_view name, const std::string& value, Request&)>;
 
 struct Option {
-  std::string_view name;     // "--slot"
+  std::string_view name;             // "--slot"
   std::string_view short_name = {};  // "-h" for --help: the same option
-  std::string_view value = {};  // the value as --help names it ("N"); empty for a switch
+  std::string_view value = {};       // the value as --help names it ("N"); empty for a switch
   Use use;
   Section section;
   Take take = {};              // a switch's is given an empty value; --help and --version have none (answered first)
-  std::string_view help = {};   // its --help lines after the name column, joined by '\n'
-  std::string_view man = {};    // its entry in loan-schedule(1) after .TP (roff); empty: described under another
+  std::string_view help = {};  // its --help lines after the name column, joined by '\n'
+  std::string_view man = {};   // its entry in loan-schedule(1) after .TP (roff); empty: described under another
   // How it goes with the others (checked in table order):
-  bool selects = false;              // giving it selects its use (--borrowable)
-  bool required = false;             // its use needs it ("--borrowable needs --ratio")
+  bool selects = false;   // giving it selects its use (--borrowable)
+  bool required = false;  // its use needs it ("--borrowable needs --ratio")
   // Each a list of option names separated by spaces:
-  std::string_view only_with = {};   // one of them: "--income is used only with --summary"
-  std::string_view not_with = {};    // none of them: "--summary and --monthly cannot be used together"
-  std::string_view needs = {};       // all of them: "--tax-credit needs --start"
+  std::string_view only_with = {};  // one of them: "--income is used only with --summary"
+  std::string_view not_with = {};   // none of them: "--summary and --monthly cannot be used together"
+  std::string_view needs = {};      // all of them: "--tax-credit needs --start"
 };
 
 // Every option, in the order --help, the manual and the checks take them.

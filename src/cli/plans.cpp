@@ -8,18 +8,18 @@
 
 #include "cli/columns.h"
 #include "engine/amount.h"
+#include "engine/costs.h"
 #include "engine/plan_summary.h"
 #include "engine/prepayment.h"
+#include "engine/refinance.h"
 #include "engine/schedule.h"
+#include "engine/tax_credit.h"
 #include "engine/variable.h"
 #include "plan/plan.h"
 #include "plan/plan_check.h"
 #include "plan/plan_format.h"
 #include "plan/plan_load.h"
 #include "plan/tax_credit_table.h"
-#include "engine/costs.h"
-#include "engine/refinance.h"
-#include "engine/tax_credit.h"
 #include "platform/files.h"
 
 namespace cli {
@@ -43,13 +43,17 @@ Outcome compute(int16_t i, const Request& o) {
     const FirstYearRange range = first_year_range(i);
     FirstYearChoice choice{};
     switch (o.first) {
-      case FirstYear::interest: choice = first_year_interest(range); break;
-      case FirstYear::level: choice = first_year_level(range); break;
+      case FirstYear::interest:
+        choice = first_year_interest(range);
+        break;
+      case FirstYear::level:
+        choice = first_year_level(range);
+        break;
       case FirstYear::amount: {
         const auto c = first_year_amount(range, o.amount);
         if (!c) {
-          return Failure{slot_prefix(i) + "first-year payment " + yen(o.amount) + " is outside " +
-                         yen(range.low) + " to " + yen(range.high)};
+          return Failure{slot_prefix(i) + "first-year payment " + yen(o.amount) + " is outside " + yen(range.low) +
+                         " to " + yen(range.high)};
         }
         choice = *c;
         break;
@@ -192,16 +196,28 @@ void summary_rows(const Rows& rows) {
   const PlanSummary plan = o.variable ? variable_plan_summary(o.slot - 1, o.prepay, o.rules)
                                       : plan_summary(o.slot - 1, o.prepay, o.rules.rounding);
   for (const SlotSummary& slot : plan.slots) {
-    const SummaryRow r{.plan = rows.plan, .slot = std::to_string(slot.slot + 1),
+    const SummaryRow r{.plan = rows.plan,
+                       .slot = std::to_string(slot.slot + 1),
                        .method = method_name(plan::mthod1[slot.slot], plan::mthod2[slot.slot]),
-                       .amount = slot.amount, .now = slot.now, .before = slot.before, .income_yen = o.income_yen,
-                       .last_instalment = slot.last_instalment, .unpaid_settled = slot.unpaid_settled,
-                       .highest_monthly = slot.highest_monthly, .calendar_end = rows.calendar(slot.now.last_month)};
+                       .amount = slot.amount,
+                       .now = slot.now,
+                       .before = slot.before,
+                       .income_yen = o.income_yen,
+                       .last_instalment = slot.last_instalment,
+                       .unpaid_settled = slot.unpaid_settled,
+                       .highest_monthly = slot.highest_monthly,
+                       .calendar_end = rows.calendar(slot.now.last_month)};
     rows.csv += row_line(summary_columns(), o, r);
   }
-  const SummaryRow all{.plan = rows.plan, .slot = "all", .amount = plan.amount, .now = plan.now,
-                       .before = plan.before, .income_yen = o.income_yen, .last_instalment = plan.last_instalment,
-                       .unpaid_settled = plan.unpaid_settled, .highest_monthly = plan.highest_monthly,
+  const SummaryRow all{.plan = rows.plan,
+                       .slot = "all",
+                       .amount = plan.amount,
+                       .now = plan.now,
+                       .before = plan.before,
+                       .income_yen = o.income_yen,
+                       .last_instalment = plan.last_instalment,
+                       .unpaid_settled = plan.unpaid_settled,
+                       .highest_monthly = plan.highest_monthly,
                        .calendar_end = rows.calendar(plan.now.last_month)};
   rows.csv += row_line(summary_columns(), o, all);
 }
@@ -233,8 +249,8 @@ struct Credit {
   engine::CreditResult result;
 };
 
-Outcome credits(const Request& o, const plan::CreditTable& table, const std::string& file,
-                               int16_t prepaid, std::vector<Credit>& out) {
+Outcome credits(const Request& o, const plan::CreditTable& table, const std::string& file, int16_t prepaid,
+                std::vector<Credit>& out) {
   const auto loans_of = [&](const std::vector<int16_t>& slots) {
     std::vector<engine::CreditLoan> loans;
     for (const int16_t i : slots) {
@@ -246,7 +262,8 @@ Outcome credits(const Request& o, const plan::CreditTable& table, const std::str
   if (q.entry_year == 0) q.entry_year = o.start_year;
   const auto credit = [&](const std::string& who, engine::CreditQuery query,
                           const std::vector<engine::CreditLoan>& loans) -> Outcome {
-    if (loans.empty()) return Failure{file + ": --tax-credit: " + (who.empty() ? "no slot" : who + " has no slot") + " in use"};
+    if (loans.empty())
+      return Failure{file + ": --tax-credit: " + (who.empty() ? "no slot" : who + " has no slot") + " in use"};
     if (const auto t = o.taxes.find(who); t != o.taxes.end()) {
       query.income_tax = t->second.income_tax;
       query.taxable_income = t->second.taxable_income;
@@ -284,7 +301,8 @@ Outcome refinance_rows(const Rows& rows, const std::string& file, int16_t prepai
   q.costs_yen = o.refinance_costs;
   for (const int16_t i : shown_slots(o)) {
     const engine::Refinance r = engine::refinance(slot_schedule(o, i, prepaid), q);
-    if (!r.error.empty()) return Failure{file + ": " + slot_prefix(i) + "--refinance " + o.refinance_text + ": " + r.error};
+    if (!r.error.empty())
+      return Failure{file + ": " + slot_prefix(i) + "--refinance " + o.refinance_text + ": " + r.error};
     rows.csv += row_line(refinance_columns(), o, RefinanceRow{rows.plan, i + 1, r});
   }
   return std::nullopt;
@@ -320,9 +338,13 @@ Outcome summary(const Rows& rows, const std::string& file, const std::vector<Cre
   engine::Flows plan_flows;
   CostFigures plan_cost;
   for (const SlotSummary& slot : plan.slots) {
-    SummaryRow r{.plan = rows.plan, .slot = std::to_string(slot.slot + 1),
-                 .method = method_name(plan::mthod1[slot.slot], plan::mthod2[slot.slot]), .amount = slot.amount,
-                 .now = slot.now, .before = slot.before, .income_yen = plan_income,
+    SummaryRow r{.plan = rows.plan,
+                 .slot = std::to_string(slot.slot + 1),
+                 .method = method_name(plan::mthod1[slot.slot], plan::mthod2[slot.slot]),
+                 .amount = slot.amount,
+                 .now = slot.now,
+                 .before = slot.before,
+                 .income_yen = plan_income,
                  .calendar_end = rows.calendar(slot.now.last_month)};
     for (const engine::Borrower& b : o.borrowers) {
       if (std::find(b.slots.begin(), b.slots.end(), slot.slot) != b.slots.end()) r.borrower = b.name;
@@ -379,12 +401,20 @@ Outcome summary(const Rows& rows, const std::string& file, const std::vector<Cre
     std::sort(slots.begin(), slots.end());
     std::string names;
     for (const int16_t i : slots) names += (names.empty() ? "" : "+") + std::to_string(i + 1);
-    SummaryRow r = summed(slots, SummaryRow{.plan = rows.plan, .slot = names, .income_yen = b.income_yen,
-                                            .borrower = b.name, .credit_total = credit_of(b.name)});
+    SummaryRow r = summed(slots, SummaryRow{.plan = rows.plan,
+                                            .slot = names,
+                                            .income_yen = b.income_yen,
+                                            .borrower = b.name,
+                                            .credit_total = credit_of(b.name)});
     rows.csv += row_line(summary_columns(), o, r);
   }
-  SummaryRow all{.plan = rows.plan, .slot = "all", .amount = plan.amount, .now = plan.now, .before = plan.before,
-                 .income_yen = plan_income, .calendar_end = rows.calendar(plan.now.last_month)};
+  SummaryRow all{.plan = rows.plan,
+                 .slot = "all",
+                 .amount = plan.amount,
+                 .now = plan.now,
+                 .before = plan.before,
+                 .income_yen = plan_income,
+                 .calendar_end = rows.calendar(plan.now.last_month)};
   if (costs) {
     std::vector<int16_t> every;
     for (const SlotSummary& s : plan.slots) every.push_back(s.slot);
@@ -436,8 +466,7 @@ Outcome prepay_slot(const Request& o, const std::string& file, int16_t& slot) {
   for (size_t n = 0; n < o.prepay.size(); ++n) {
     if (o.prepay[n].year > plan::kterm[slot]) {
       return Failure{file + ": --prepay " + o.prepay_texts[n] + ": year " + std::to_string(o.prepay[n].year) +
-                     " is outside " + term_of(plan::kterm[slot]) + " of slot " +
-                     std::to_string(slot + 1)};
+                     " is outside " + term_of(plan::kterm[slot]) + " of slot " + std::to_string(slot + 1)};
     }
   }
   // Without a monthly part the prepayments go with the bonus instalments: one each.
@@ -458,8 +487,7 @@ Outcome prepay_slot(const Request& o, const std::string& file, int16_t& slot) {
 }
 
 // Reads, checks and computes one plan file and appends its rows to csv.
-Outcome run_plan(const Request& o, const plan::CreditTable& table, const std::string& file,
-                                std::string& csv) {
+Outcome run_plan(const Request& o, const plan::CreditTable& table, const std::string& file, std::string& csv) {
   std::string text;
   // A FIFO, a device or a file beyond the bound is refused with the reason, never waited on.
   if (const platform::ReadResult r = platform::read_file(file, text, platform::kTextFileBound); !r) {
@@ -491,15 +519,16 @@ Outcome run_plan(const Request& o, const plan::CreditTable& table, const std::st
   }
   for (const engine::Borrower& b : o.borrowers) {
     for (const int16_t i : b.slots) {
-      if (plan::iexist[i] == 0) return Failure{file + ": --borrower " + b.name + ": slot " + std::to_string(i + 1) + " is not in use"};
+      if (plan::iexist[i] == 0)
+        return Failure{file + ": --borrower " + b.name + ": slot " + std::to_string(i + 1) + " is not in use"};
     }
   }
 
   for (int16_t i = 0; i < plan::kSlots; ++i) {
     if (!shown(o, i)) continue;
     if (o.monthly > plan::kterm[i]) {
-      return Failure{file + ": " + slot_prefix(i) + "year " + std::to_string(o.monthly) +
-                     " is outside " + term_of(plan::kterm[i])};
+      return Failure{file + ": " + slot_prefix(i) + "year " + std::to_string(o.monthly) + " is outside " +
+                     term_of(plan::kterm[i])};
     }
     // Summaries and prepayments repay the loans as values: of the plan's own
     // schedules they need only a graduated loan's growth rate.

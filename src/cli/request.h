@@ -14,8 +14,8 @@
 #include "engine/calendar.h"
 #include "engine/costs.h"
 #include "engine/prepayment.h"
-#include "engine/variable.h"
 #include "engine/tax_credit.h"
+#include "engine/variable.h"
 #include "platform/result.h"
 
 namespace cli {
@@ -29,44 +29,44 @@ enum class FirstYear { interest, level, amount };
 
 struct Request {
   std::vector<std::string> files;
-  int slot = 0;         // 1-5; 0 = every slot in use
-  int monthly = 0;      // year of the monthly table; 0 = yearly table
+  int slot = 0;     // 1-5; 0 = every slot in use
+  int monthly = 0;  // year of the monthly table; 0 = yearly table
   FirstYear first = FirstYear::level;
-  double amount = 0;    // yen, for FirstYear::amount
+  double amount = 0;  // yen, for FirstYear::amount
   bool summary = false;
   int64_t income_yen = 0;  // --income; 0 = no burden ratio
   std::vector<engine::Prepayment> prepay;
-  std::vector<std::string> prepay_texts;  // as given, for messages
-  bool variable = false;                   // --variable
-  engine::VariableRules rules;             // its rate changes and rise, review, unpaid interest; the rounding
+  std::vector<std::string> prepay_texts;       // as given, for messages
+  bool variable = false;                       // --variable
+  engine::VariableRules rules;                 // its rate changes and rise, review, unpaid interest; the rounding
   std::vector<std::string> rate_change_texts;  // as given, for messages
-  int start_year = 0, start_month = 0;     // --start: the month of the first instalment; 0 = none
+  int start_year = 0, start_month = 0;         // --start: the month of the first instalment; 0 = none
   bool help = false;
   bool borrowable = false;
   engine::BorrowableQuery query;
-  bool ratio_auto = false;                          // --ratio auto: the ratio follows the income
+  bool ratio_auto = false;                         // --ratio auto: the ratio follows the income
   std::string income_text, ratio_text, rate_text;  // the borrowable row's first columns
-  int age = 0;                                      // --age: the term is cut to end by end_age; 0 = none
+  int age = 0;                                     // --age: the term is cut to end by end_age; 0 = none
   int end_age = engine::kDefaultEndAge;
 
   // The calendar, the tax credit, costs, refinancing and borrowers.
   bool tax_credit = false;
-  engine::CreditQuery credit;              // entry_year 0: the start's year
-  std::string credit_table;                // --credit-table; empty: the installed table
+  engine::CreditQuery credit;  // entry_year 0: the start's year
+  std::string credit_table;    // --credit-table; empty: the installed table
   struct Taxes {
     std::optional<int64_t> income_tax, taxable_income;
   };
-  std::map<std::string, Taxes> taxes;      // --income-tax / --taxable-income by borrower ("" = the plan's)
+  std::map<std::string, Taxes> taxes;  // --income-tax / --taxable-income by borrower ("" = the plan's)
   engine::CostOptions cost;
   std::optional<engine::YearMonth> refinance;
   std::string refinance_text;
   double new_rate = 0;
-  int new_years = 0;                       // 0: the months the old loan has left
+  int new_years = 0;  // 0: the months the old loan has left
   int64_t refinance_costs = 0;
   std::vector<engine::Borrower> borrowers;  // in the order first named
   std::vector<std::string_view> given;      // the names of the options given, in order
 
-  bool costs() const;                       // whether any cost option was given
+  bool costs() const;  // whether any cost option was given
   engine::YearMonth start() const { return {start_year, start_month}; }
   // The borrower of that name, added when new.
   engine::Borrower& borrower(const std::string& name);

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "display/view.h"
-#include "platform/graphics.h"
 #include "plan/plan.h"
+#include "platform/graphics.h"
 
 namespace display {
 

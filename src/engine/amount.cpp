@@ -41,8 +41,8 @@ std::string grouped(double value) {
   } while (m != 0);
 
   char buf[40];
-  int len = std::snprintf(buf, sizeof buf, "%3d", n < 0 ? -static_cast<int>(groups[count - 1])
-                                                         : static_cast<int>(groups[count - 1]));
+  int len = std::snprintf(buf, sizeof buf, "%3d",
+                          n < 0 ? -static_cast<int>(groups[count - 1]) : static_cast<int>(groups[count - 1]));
   for (int g = count - 2; g >= 0; --g) {
     len += std::snprintf(buf + len, sizeof buf - static_cast<size_t>(len), ",%03u", groups[g]);
   }
@@ -105,9 +105,7 @@ double fndtx(double x) {
   return static_cast<double>(static_cast<x87_real>(rn) / plan::dinc - nt * static_cast<x87_real>(r1) * g);
 }
 
-double fninc(double x) {
-  return static_cast<double>(x - static_cast<x87_real>(fntx(x)) / fndtx(x));
-}
+double fninc(double x) { return static_cast<double>(x - static_cast<x87_real>(fntx(x)) / fndtx(x)); }
 
 double fnetx(double x) {
   const x87_real g = power(1 + x, static_cast<double>(nt));

@@ -64,8 +64,7 @@ inline double equal_share(double amount, double periods, Rounding rounding = Rou
 
 // The level instalment int45(balance * r0 * g / (g - 1)) that repays balance over mt
 // periods at r0 a period, g = (1 + r0)^mt; at rate 0 the limit balance / mt.
-inline double level_instalment(double balance, double r0, double g, double mt,
-                               Rounding rounding = Rounding::truncate) {
+inline double level_instalment(double balance, double r0, double g, double mt, Rounding rounding = Rounding::truncate) {
   const x87_real denominator = static_cast<x87_real>(g) - 1;
   // Rate 0 (or too small to register): the limit of the formula, balance / periods.
   if (denominator == 0) return mt != 0 ? equal_share(balance, mt, rounding) : whole_yen(balance, rounding);

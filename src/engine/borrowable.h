@@ -9,12 +9,12 @@
 namespace engine {
 
 struct BorrowableQuery {
-  int64_t income_yen = 0;      // annual income
-  int64_t ratio_e4 = 0;        // burden limit in percent, times 10,000 (35 % = 350000)
-  double rate = 0;             // screening rate, percent a year
-  int years = 0;               // term
-  int64_t bonus_share_e4 = 0;  // share of the loan on bonus instalments in percent, times 10,000
-  int64_t debts_yen = 0;       // other loans' annual repayments, inside the same limit
+  int64_t income_yen = 0;                  // annual income
+  int64_t ratio_e4 = 0;                    // burden limit in percent, times 10,000 (35 % = 350000)
+  double rate = 0;                         // screening rate, percent a year
+  int years = 0;                           // term
+  int64_t bonus_share_e4 = 0;              // share of the loan on bonus instalments in percent, times 10,000
+  int64_t debts_yen = 0;                   // other loans' annual repayments, inside the same limit
   Rounding rounding = Rounding::truncate;  // how the instalments become whole yen
 };
 

@@ -64,7 +64,8 @@ LoanCost loan_cost(const LoanTerms& loan, const std::vector<Prepayment>& prepaym
   const LoanTerms insured = with_add_on(guaranteed, o.insurance_add_e6);
   c.schedule = repay(insured, prepayments);
   c.paid = paid_by(c.schedule);
-  const int64_t plain = o.guarantee_add_e6 != 0 || o.insurance_add_e6 != 0 ? paid_by(repay(borrowed, prepayments)) : c.paid;
+  const int64_t plain =
+      o.guarantee_add_e6 != 0 || o.insurance_add_e6 != 0 ? paid_by(repay(borrowed, prepayments)) : c.paid;
   const int64_t with_guarantee = o.insurance_add_e6 != 0 ? paid_by(repay(guaranteed, prepayments)) : c.paid;
   c.guarantee = o.guarantee_yen + (with_guarantee - plain);
   c.insurance = c.paid - with_guarantee;

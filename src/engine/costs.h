@@ -46,13 +46,13 @@ void add(Flows& sum, const Flows& f);
 // the bonus part when it has no monthly part).
 struct LoanCost {
   LoanSchedule schedule;
-  int64_t amount = 0;     // the loan before any lump sum is added
-  int64_t fees = 0;       // the fee
-  int64_t guarantee = 0;  // the lump sum, or what the guarantee's add-on adds to the instalments
-  int64_t insurance = 0;  // what the insurance add-on adds on top of that
-  int64_t paid = 0;       // every instalment and prepayment
-  int64_t total_cost = 0; // paid, plus the lump sums paid up front (financed ones are in the instalments)
-  Flows flows;            // received: the amount less the lump sums paid up front
+  int64_t amount = 0;      // the loan before any lump sum is added
+  int64_t fees = 0;        // the fee
+  int64_t guarantee = 0;   // the lump sum, or what the guarantee's add-on adds to the instalments
+  int64_t insurance = 0;   // what the insurance add-on adds on top of that
+  int64_t paid = 0;        // every instalment and prepayment
+  int64_t total_cost = 0;  // paid, plus the lump sums paid up front (financed ones are in the instalments)
+  Flows flows;             // received: the amount less the lump sums paid up front
 };
 
 // The costs of a loan with its prepayments. guarantee and insurance are

@@ -16,8 +16,7 @@ int row(int y) { return std::clamp(y, 0, kYears - 1); }
 bool is_final_year() { return plan::ns == plan::kterm[plan::ni]; }
 
 // Replays the year ns of one part from the end of the previous year.
-void replay_months(const double (&cum)[kYears][kSlots], const double (&bal)[kYears][kSlots],
-                   void (*step)(bool)) {
+void replay_months(const double (&cum)[kYears][kSlots], const double (&bal)[kYears][kSlots], void (*step)(bool)) {
   tri = cum[row(plan::ns - 1)][plan::ni];
   di = bal[row(plan::ns - 1)][plan::ni];
   for (int16_t m = 1; m <= 12; ++m) {
@@ -140,10 +139,17 @@ void mrinc() {
 
 void expand_year() {
   switch (plan::mthod1[plan::ni]) {
-    case 1: mrsame(); break;
-    case 2: mhsame(); break;
-    case 3: mrinc(); break;
-    default: break;
+    case 1:
+      mrsame();
+      break;
+    case 2:
+      mhsame();
+      break;
+    case 3:
+      mrinc();
+      break;
+    default:
+      break;
   }
 }
 

@@ -11,10 +11,14 @@ namespace engine {
 
 std::string method_name(int16_t method, int16_t step) {
   switch (method) {
-    case 1: return step == 2 ? "level_step" : step == 3 ? "level_yutori" : "level";
-    case 2: return "equal_principal";
-    case 3: return "graduated";
-    default: return "";
+    case 1:
+      return step == 2 ? "level_step" : step == 3 ? "level_yutori" : "level";
+    case 2:
+      return "equal_principal";
+    case 3:
+      return "graduated";
+    default:
+      return "";
   }
 }
 

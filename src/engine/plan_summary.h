@@ -56,8 +56,7 @@ void add_totals(LoanTotals& sum, const LoanTotals& t);
 // when it is 0-4), the prepayments applied to each slot summed, the figures
 // made whole by `rounding`. A graduated slot must have been computed
 // (slot_terms).
-PlanSummary plan_summary(int only, const std::vector<Prepayment>& prepayments,
-                         Rounding rounding = Rounding::truncate);
+PlanSummary plan_summary(int only, const std::vector<Prepayment>& prepayments, Rounding rounding = Rounding::truncate);
 // The same with every slot repaid as a variable-rate loan under the rules
 // (whose rounding holds); no slot may be graduated or have a step option.
 PlanSummary variable_plan_summary(int only, const std::vector<Prepayment>& prepayments, const VariableRules& rules);

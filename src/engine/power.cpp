@@ -73,8 +73,7 @@ double log_inline(std::uint64_t ix, double* tail) {
   const double hi = t2 + ar2;
   const double lo3 = std::fma(ar, r, -ar2);
   const double lo4 = t2 - hi + ar2;
-  const double poly =
-      fused(ar2, fused(ar2, fused(r, A[6], A[5]), fused(r, A[4], A[3])), fused(r, A[2], A[1]));
+  const double poly = fused(ar2, fused(ar2, fused(r, A[6], A[5]), fused(r, A[4], A[3])), fused(r, A[2], A[1]));
   const double lo = fused(ar3, poly, lo1 + lo2 + lo3 + lo4);
   const double y = hi + lo;
   *tail = hi - y + lo;

@@ -76,9 +76,7 @@ class Part {
   int year_of(int p) const { return (p - 1) / per_year_ + 1; }
   bool first_of_year(int p) const { return (p - 1) % per_year_ == 0; }
 
-  double graduated(int year) const {
-    return graduated_instalment(first_payment_, growth_, year, factor_, rounding_);
-  }
+  double graduated(int year) const { return graduated_instalment(first_payment_, growth_, year, factor_, rounding_); }
 
   // Sets the rate and the instalment in force from period p on.
   void begin_period(int p) {
@@ -92,8 +90,7 @@ class Part {
     const int year = year_of(p);
     if (method_ == Method::graduated) {
       instalment_ = graduated(year);
-    } else if (method_ == Method::level && next_stage_ < stages_.size() &&
-               stages_[next_stage_].first_year == year) {
+    } else if (method_ == Method::level && next_stage_ < stages_.size() && stages_[next_stage_].first_year == year) {
       // A new rate stage: the level instalment of the balance over the stage's
       // years, less the periods a shortening has cut from the end.
       const size_t index = next_stage_++;
@@ -119,9 +116,7 @@ class Part {
   }
 
   // The regular principal of a period with the given balance and interest.
-  double due(double interest) const {
-    return method_ == Method::equal_principal ? repaid_ : instalment_ - interest;
-  }
+  double due(double interest) const { return method_ == Method::equal_principal ? repaid_ : instalment_ - interest; }
 
   void instalment(int p, Period& row) {
     const double interest = period_interest(balance_, rate_, rounding_);
@@ -206,7 +201,9 @@ class Part {
   void reduce(int p, int basis_end, double before) {
     const int periods = std::max(basis_end - p, 1);
     switch (method_) {
-      case Method::level: instalment_ = level_over(balance_, rate_, periods, rounding_); break;
+      case Method::level:
+        instalment_ = level_over(balance_, rate_, periods, rounding_);
+        break;
       case Method::equal_principal:
         repaid_ = equal_share(balance_, periods, rounding_);
         break;
@@ -221,18 +218,18 @@ class Part {
   Rounding rounding_;
   int per_year_;
   int divisor_;
-  int last_;             // the last period of the term
-  int end_;              // the last period, after any shortening
+  int last_;  // the last period of the term
+  int end_;   // the last period, after any shortening
   std::vector<RateStage> stages_;
   double first_payment_;
   double growth_;
   double balance_;
   double principal_;
   double cumulative_ = 0;
-  double rate_ = 0;         // rate of one period in force
-  double instalment_ = 0;   // level and graduated instalment in force
-  double repaid_ = 0;       // equal principal: principal of each period
-  x87_real factor_ = 1;     // graduated: product of the reductions
+  double rate_ = 0;        // rate of one period in force
+  double instalment_ = 0;  // level and graduated instalment in force
+  double repaid_ = 0;      // equal principal: principal of each period
+  x87_real factor_ = 1;    // graduated: product of the reductions
   size_t next_stage_ = 0;
   int basis_end_ = 0;       // level: the period the stage's instalment is computed to end in
                             // (the end, but for a step option's first stage)
@@ -278,9 +275,9 @@ LoanSchedule repay(const LoanTerms& loan, const std::vector<Prepayment>& prepaym
       loan.method == Method::level && !loan.stages.empty() ? loan.stages : whole_term;
   const Method bonus_method = loan.method == Method::graduated ? Method::level : loan.method;
   LoanSchedule s;
-  s.monthly = Part(loan.method, loan.monthly, 12, plan::mth, loan.term, stages, loan.first_payment, loan.growth,
-                   loan.rounding)
-                  .run(monthly_pre);
+  s.monthly =
+      Part(loan.method, loan.monthly, 12, plan::mth, loan.term, stages, loan.first_payment, loan.growth, loan.rounding)
+          .run(monthly_pre);
   s.bonus = Part(bonus_method, loan.bonus, 2, plan::bou, loan.term, stages, 0, 0, loan.rounding).run(bonus_pre);
   return s;
 }
@@ -350,9 +347,15 @@ LoanTerms slot_terms(int16_t i) {
   ntabl();
   LoanTerms t;
   switch (plan::mthod1[i]) {
-    case 2: t.method = Method::equal_principal; break;
-    case 3: t.method = Method::graduated; break;
-    default: t.method = Method::level; break;
+    case 2:
+      t.method = Method::equal_principal;
+      break;
+    case 3:
+      t.method = Method::graduated;
+      break;
+    default:
+      t.method = Method::level;
+      break;
   }
   t.term = plan::kterm[i];
   t.monthly = man_to_yen(plan::rentm[i]);

@@ -39,12 +39,12 @@ struct RateStage {
 // graduated loans use the first stage's rate for the whole term.
 struct LoanTerms {
   Method method = Method::level;
-  int term = 1;          // years, 1-35
-  double monthly = 0;    // principal of the monthly-repaid part, yen
-  double bonus = 0;      // principal of the bonus-repaid part, yen
+  int term = 1;        // years, 1-35
+  double monthly = 0;  // principal of the monthly-repaid part, yen
+  double bonus = 0;    // principal of the bonus-repaid part, yen
   std::vector<RateStage> stages;
-  double first_payment = 0;  // graduated: monthly instalment of year 1
-  double growth = 0;         // graduated: yearly growth of the monthly instalment
+  double first_payment = 0;                // graduated: monthly instalment of year 1
+  double growth = 0;                       // graduated: yearly growth of the monthly instalment
   Rounding rounding = Rounding::truncate;  // how interest and instalments become whole yen
 };
 
@@ -117,10 +117,10 @@ struct LoanTotals {
   double first_year_total = 0;  // the instalments of year 1 (prepayments not counted)
   double total_paid = 0;        // every instalment and prepayment
   double total_interest = 0;
-  int months = 0;               // monthly instalments paid (other than 0 yen)
-  int last_year = 0;            // the last year in which anything is paid
-  int last_month = 0;           // the last month in which anything is paid, counted from the first
-                                // instalment (bonus instalment b of a year falls in its month 6b)
+  int months = 0;      // monthly instalments paid (other than 0 yen)
+  int last_year = 0;   // the last year in which anything is paid
+  int last_month = 0;  // the last month in which anything is paid, counted from the first
+                       // instalment (bonus instalment b of a year falls in its month 6b)
 };
 LoanTotals totals(const LoanSchedule& s);
 

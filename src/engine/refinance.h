@@ -12,23 +12,23 @@
 namespace engine {
 
 struct RefinanceQuery {
-  int month = 1;            // the loan month of the first new instalment (1 = the first instalment)
-  double new_percent = 0;   // the new loan's yearly rate
-  int new_months = 0;       // its term in months; 0 = the months the old loan has left
-  int64_t costs_yen = 0;    // the costs of refinancing (fees, guarantee, registration)
+  int month = 1;           // the loan month of the first new instalment (1 = the first instalment)
+  double new_percent = 0;  // the new loan's yearly rate
+  int new_months = 0;      // its term in months; 0 = the months the old loan has left
+  int64_t costs_yen = 0;   // the costs of refinancing (fees, guarantee, registration)
 };
 
 struct Refinance {
-  double balance = 0;          // the old loan's balance before its instalments of that month
-  double old_instalment = 0;   // the old monthly instalment of that month
-  double old_remaining = 0;    // everything the old loan pays from that month on
-  double new_instalment = 0;   // the new level monthly instalment
-  double new_total = 0;        // everything the new loan pays
+  double balance = 0;         // the old loan's balance before its instalments of that month
+  double old_instalment = 0;  // the old monthly instalment of that month
+  double old_remaining = 0;   // everything the old loan pays from that month on
+  double new_instalment = 0;  // the new level monthly instalment
+  double new_total = 0;       // everything the new loan pays
   int64_t costs = 0;
-  double saving = 0;           // old_remaining - (new_total + costs)
+  double saving = 0;                    // old_remaining - (new_total + costs)
   std::optional<int> break_even_month;  // from 1 = the refinance month; none when it never pays
   std::vector<Period> schedule;         // the new loan month by month
-  std::string error;           // why the loan cannot be refinanced then
+  std::string error;                    // why the loan cannot be refinanced then
 };
 
 // The new loan repays the whole balance (both parts) by level monthly

@@ -44,13 +44,13 @@ struct Schedule {
   double bsi[3] = {}, bgi[3] = {}, bri[3] = {}, bdi[3] = {}, btri[3] = {};
 
   // Working values shared with the listings (rn, r1, nt live with the growth-rate functions).
-  double a0 = 0, b0 = 0;  // principal of the monthly / bonus part in yen
-  double r0 = 0;          // rate of one period
-  double mt = 0;          // periods over which an instalment is computed
-  int16_t lt = 0;         // periods per yearly step (12 or 2)
+  double a0 = 0, b0 = 0;                           // principal of the monthly / bonus part in yen
+  double r0 = 0;                                   // rate of one period
+  double mt = 0;                                   // periods over which an instalment is computed
+  int16_t lt = 0;                                  // periods per yearly step (12 or 2)
   double si = 0, gi = 0, ri = 0, di = 0, tri = 0;  // instalment, principal, interest, balance, cumulative interest
-  double s0 = 0;          // first-year monthly payment of a graduated loan
-  double eps = 0.00001;   // tolerance; 1e-9 once a graduated loan has been computed
+  double s0 = 0;                                   // first-year monthly payment of a graduated loan
+  double eps = 0.00001;                            // tolerance; 1e-9 once a graduated loan has been computed
 
   // True when the last graduated calculation found no growth rate and left the
   // slot's previous figures in place.
@@ -115,9 +115,9 @@ void drop_unused_rates();
 // lt periods; when final_year, the last of them is the last of the term.
 void yganri(bool final_year = false);   // level periods
 void yganpon(bool final_year = false);  // equal-principal periods
-void grsame();   // level instalments
-void ghsame();   // equal principal
-void grinc();    // graduated instalments (needs s0 and plan::dinc)
+void grsame();                          // level instalments
+void ghsame();                          // equal principal
+void grinc();                           // graduated instalments (needs s0 and plan::dinc)
 
 // The level instalment of balance with the working values r0, rn and mt.
 double level_instalment(double balance);

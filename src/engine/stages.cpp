@@ -14,8 +14,8 @@ void ntabl() {
   for (int k = 1; k <= 2; ++k) {
     // A 0-year stage before a stage that starts within the term is skipped (it has no
     // years), so the rate shown for that stage is the one used.
-    const bool skipped = k == 1 && plan::ktrm[1][i] == 0 && plan::ktrm[2][i] > 0 &&
-                         kfr[0] + plan::ktrm[0][i] <= plan::kterm[i];
+    const bool skipped =
+        k == 1 && plan::ktrm[1][i] == 0 && plan::ktrm[2][i] > 0 && kfr[0] + plan::ktrm[0][i] <= plan::kterm[i];
     if (plan::ktrm[k][i] <= 0 && !skipped) break;
     mxt[i] = static_cast<int16_t>(k);
     knt[k] = static_cast<int16_t>(knt[k - 1] - plan::ktrm[k - 1][i]);

@@ -53,9 +53,9 @@ enum class CreditRefusal { none, short_term, before_loan, no_row };
 
 struct CreditResult {
   std::vector<CreditYear> years;
-  int64_t total = 0;                    // the credits (or, with the tax inputs, what the taxes took)
+  int64_t total = 0;                     // the credits (or, with the tax inputs, what the taxes took)
   const plan::CreditCap* row = nullptr;  // the table's row used
-  std::string error;                    // why there is no credit to work out
+  std::string error;                     // why there is no credit to work out
   CreditRefusal refusal = CreditRefusal::none;
 };
 

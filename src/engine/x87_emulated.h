@@ -26,7 +26,7 @@ class X87Emulated {
   constexpr X87Emulated() = default;
   // Integers and doubles are exact; a long double literal is rounded once to 64 bits.
   template <typename T>
-    requires std::is_arithmetic_v<T> || std::is_same_v<T, Quad>
+  requires std::is_arithmetic_v<T> || std::is_same_v<T, Quad>
   constexpr X87Emulated(T value) : v_(rounded(static_cast<Quad>(value), 0)) {}  // NOLINT: converts as long double does
 
   explicit constexpr operator double() const { return static_cast<double>(v_); }
@@ -47,7 +47,7 @@ class X87Emulated {
   friend X87Emulated operator/(X87Emulated a, X87Emulated b) {
     const Quad q = a.v_ / b.v_;
     if (q != q || q - q != 0 || b.v_ == 0) return from(q);  // NaN, infinity, division by 0
-    const Quad r = fma(-q, b.v_, a.v_);                    // a - q b, exact
+    const Quad r = fma(-q, b.v_, a.v_);                     // a - q b, exact
     // The exact quotient is q + r / b: above q when r and b have the same sign.
     const Quad error = r == 0 ? Quad(0) : ((r > 0) == (b.v_ > 0) ? Quad(1) : Quad(-1));
     return from(rounded(q, error));

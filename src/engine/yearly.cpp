@@ -14,8 +14,8 @@ namespace {
 constexpr int kLastYear = kYears - 1;
 
 // The level-instalment schedule of one part (monthly or bonus) of slot i.
-void level_part(int i, double principal, int16_t divisor, int16_t periods,
-                double (&cum)[kYears][kSlots], double (&bal)[kYears][kSlots], double& first) {
+void level_part(int i, double principal, int16_t divisor, int16_t periods, double (&cum)[kYears][kSlots],
+                double (&bal)[kYears][kSlots], double& first) {
   cum[0][i] = 0;
   bal[0][i] = principal;
   tri = 0;
@@ -54,9 +54,7 @@ void level_bonus_whole_term(int16_t i) {
   }
 }
 
-void first_year_total(int i) {
-  ht[i] = ar[1][i] + ai[0][i] - ai[1][i] + br[1][i] + bi[0][i] - bi[1][i];
-}
+void first_year_total(int i) { ht[i] = ar[1][i] + ai[0][i] - ai[1][i] + br[1][i] + bi[0][i] - bi[1][i]; }
 
 // Sum form of the growth equation: k * sum_{y=1..nt} (1+g)^(y-1) / (1+r1)^y - 1.
 // Increasing in g for g > -1, with no singular point at r1.
@@ -144,9 +142,9 @@ std::optional<double> growth_rate(int16_t i) {
   }
   // The search and Newton path ended on the meaningless root r1, on one with 1 + g <= 0, or on none:
   // solve the sum form instead. At rate 0 it reads s0 * 12 * sum (1+g)^(y-1) = a0.
-  const x87_real k = rated ? static_cast<x87_real>(dinc) * r1
-                           : static_cast<x87_real>(s0) *
-                                 (r0 > 0 && r1 > 0 ? static_cast<x87_real>(r1) / r0 : 12.0L) / a0;
+  const x87_real k = rated
+                         ? static_cast<x87_real>(dinc) * r1
+                         : static_cast<x87_real>(s0) * (r0 > 0 && r1 > 0 ? static_cast<x87_real>(r1) / r0 : 12.0L) / a0;
   return growth_by_bisection(k);
 }
 
@@ -250,10 +248,17 @@ void grinc() {
 void calc_slot() {
   const int i = plan::ni;
   switch (plan::mthod1[i]) {
-    case 1: grsame(); break;
-    case 2: ghsame(); break;
-    case 3: grinc(); break;
-    default: break;
+    case 1:
+      grsame();
+      break;
+    case 2:
+      ghsame();
+      break;
+    case 3:
+      grinc();
+      break;
+    default:
+      break;
   }
   plan::iexist[i] = 1;
   tsm = tsb = tht = 0;

@@ -10,10 +10,9 @@ namespace plan {
 State state;
 
 const char* const tnam[8] = {
-    "公    庫",    // four half-width spaces
-    "年  　金",    // two half-width spaces and one full-width space
-    "財  　形",
-    "都市銀行", "信託銀行", "住宅融資", "社内融資", "その他",
+    "公    庫",  // four half-width spaces
+    "年  　金",  // two half-width spaces and one full-width space
+    "財  　形", "都市銀行", "信託銀行", "住宅融資", "社内融資", "その他",
 };
 const char* const tmhd1[3] = {"元利均等", "元本均等", "元利逓増"};
 const char* const tmhd2[3] = {"        ", "ステップ", "ゆとり  "};

@@ -26,16 +26,16 @@ extern const char* const kak2;      // "）"
 struct Working {
   // Plan fields, one element per lender slot; stage arrays are [stage][slot].
   // Amounts are in units of 10,000 yen.
-  int16_t iexist[kSlots] = {};        // 1 when the slot is in use
-  int16_t nam[kSlots] = {};           // lender category 1-8, 0 = not chosen
-  double rentl[kSlots] = {};          // loan amount
-  double rentm[kSlots] = {};          // part repaid by monthly instalments
-  double rentb[kSlots] = {};          // part repaid by bonus instalments (rentl - rentm)
-  int16_t kterm[kSlots] = {};         // repayment term in years, 1-35
-  int16_t mthod1[kSlots] = {};        // 1 level, 2 equal principal, 3 graduated
-  int16_t mthod2[kSlots] = {};        // 1 none, 2 step, 3 "yutori"
-  int16_t ktrm[kStages][kSlots] = {}; // length of each rate stage in years
-  double ritu[kStages][kSlots] = {};  // annual rate of each stage in percent
+  int16_t iexist[kSlots] = {};         // 1 when the slot is in use
+  int16_t nam[kSlots] = {};            // lender category 1-8, 0 = not chosen
+  double rentl[kSlots] = {};           // loan amount
+  double rentm[kSlots] = {};           // part repaid by monthly instalments
+  double rentb[kSlots] = {};           // part repaid by bonus instalments (rentl - rentm)
+  int16_t kterm[kSlots] = {};          // repayment term in years, 1-35
+  int16_t mthod1[kSlots] = {};         // 1 level, 2 equal principal, 3 graduated
+  int16_t mthod2[kSlots] = {};         // 1 none, 2 step, 3 "yutori"
+  int16_t ktrm[kStages][kSlots] = {};  // length of each rate stage in years
+  double ritu[kStages][kSlots] = {};   // annual rate of each stage in percent
 
   // Working settings.
   int16_t man = 10000;  // yen per entered unit (10000)

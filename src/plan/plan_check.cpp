@@ -21,9 +21,7 @@ platform::Failure text(const char* format, auto... values) {
 
 // The shortest text that reads back as the same double: a value just outside a
 // limit never reads as the limit ("100.000001", not %g's "100").
-std::string number(double v) {
-  return platform::real_text(v);
-}
+std::string number(double v) { return platform::real_text(v); }
 
 bool within(int v, int lo, int hi) { return lo <= v && v <= hi; }
 
@@ -40,8 +38,7 @@ platform::Outcome check_slot(int16_t i) {
   if (!within(nam[i], 1, 8)) return text("category %d is not 1 to 8", nam[i]);
   if (!(amount_within(rentl[i]) && rentl[i] > 0))
     return text("loan amount %s is not above 0 and at most 999999", number(rentl[i]).c_str());
-  if (!amount_within(rentm[i]))
-    return text("monthly part %s is not from -999999 to 999999", number(rentm[i]).c_str());
+  if (!amount_within(rentm[i])) return text("monthly part %s is not from -999999 to 999999", number(rentm[i]).c_str());
   if (!amount_within(rentb[i])) return text("bonus part %s is not from -999999 to 999999", number(rentb[i]).c_str());
   if (!within(kterm[i], 1, 35)) return text("term %d is not 1 to 35", kterm[i]);
   if (!within(mthod1[i], 1, 3)) return text("method %d is not 1 to 3", mthod1[i]);

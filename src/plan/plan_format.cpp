@@ -97,8 +97,8 @@ int read_plan(std::string_view text) {
     }
     if (!in.int16(plan::kterm[i])) return count;
     ++count;
-    int16_t* const ints2[] = {&plan::mthod1[i], &plan::mthod2[i], &plan::ktrm[0][i],
-                              &plan::ktrm[1][i], &plan::ktrm[2][i]};
+    int16_t* const ints2[] = {&plan::mthod1[i], &plan::mthod2[i], &plan::ktrm[0][i], &plan::ktrm[1][i],
+                              &plan::ktrm[2][i]};
     for (int16_t* f : ints2) {
       if (!in.int16(*f)) return count;
       ++count;
@@ -122,10 +122,10 @@ double as_written(double value) {
 std::string write_plan() {
   std::string out;
   for (int i = 0; i < plan::kSlots; ++i) {
-    append(out, "%d %d %f %f %f %d\r\n", plan::iexist[i], plan::nam[i], plan::rentl[i],
-           plan::rentm[i], plan::rentb[i], plan::kterm[i]);
-    append(out, "%d %d %d %d %d\r\n", plan::mthod1[i], plan::mthod2[i], plan::ktrm[0][i],
-           plan::ktrm[1][i], plan::ktrm[2][i]);
+    append(out, "%d %d %f %f %f %d\r\n", plan::iexist[i], plan::nam[i], plan::rentl[i], plan::rentm[i], plan::rentb[i],
+           plan::kterm[i]);
+    append(out, "%d %d %d %d %d\r\n", plan::mthod1[i], plan::mthod2[i], plan::ktrm[0][i], plan::ktrm[1][i],
+           plan::ktrm[2][i]);
     append(out, "%f %f %f\r\n", plan::ritu[0][i], plan::ritu[1][i], plan::ritu[2][i]);
   }
   return out;

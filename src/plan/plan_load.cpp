@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "plan/plan.h"
 #include "plan/plan_check.h"
 #include "plan/plan_format.h"
-#include "plan/plan.h"
 #include "platform/real_text.h"
 
 namespace plan {
@@ -55,8 +55,8 @@ constexpr int kFieldsPerSlot = sizeof kSlotFields - 1;
 
 // What the integer fields of a slot hold, in file order (empty: a real).
 constexpr const char* kFieldNames[kFieldsPerSlot] = {
-    "in-use flag", "category", "", "", "", "term", "method", "step option",
-    "stage 1 length", "stage 2 length", "stage 3 length", "", "", ""};
+    "in-use flag",    "category",       "", "", "", "term", "method", "step option", "stage 1 length",
+    "stage 2 length", "stage 3 length", "", "", ""};
 
 }  // namespace
 
@@ -96,7 +96,6 @@ platform::Outcome wide_integer(std::string_view text, int count) {
   }
   return std::nullopt;
 }
-
 
 bool slot_acceptable(int i) {
   if (plan::iexist[i] == 0) return true;

@@ -8,9 +8,9 @@
 
 namespace plan {
 
-enum class [[nodiscard]] PlanLoad {
-  ok,       // the fields read replace those of the plan (all 70, or those before a short end)
-  refused,  // the values break the rules: the plan is as it was
+enum class [[nodiscard]] PlanLoad{
+    ok,       // the fields read replace those of the plan (all 70, or those before a short end)
+    refused,  // the values break the rules: the plan is as it was
 };
 
 // Reads text with read_plan and checks the plan it gives: every flag 0 or 1,

@@ -32,17 +32,14 @@ struct Default {
 // Built-in defaults; entries not listed are rate 0 and years 0.
 constexpr Default kDefaults[] = {
     {0, 0, {{4.10, 5}, {4.10, 5}, {4.50, -1}}},  // 公庫
-    {0, 1, {{4.20, 5}, {4.20, 5}, {4.70, -1}}},
-    {0, 2, {{4.30, 5}, {4.30, 5}, {4.90, -1}}},
-    {0, 3, {{5.50, 5}, {5.50, 5}, {6.00, -1}}},
-    {1, 0, {{4.48, 5}, {4.48, -1}, {0, 0}}},  // 年金
-    {1, 1, {{4.59, 5}, {4.59, -1}, {0, 0}}},
-    {2, 0, {{4.20, 3}, {4.20, -1}, {0, 0}}},  // 財形
-    {3, 0, {{4.80, -1}, {0, 0}, {0, 0}}},     // 都市銀行
-    {4, 0, {{4.80, -1}, {0, 0}, {0, 0}}},     // 信託銀行
-    {5, 0, {{7.08, 5}, {7.44, -1}, {0, 0}}},  // 住宅融資
-    {6, 0, {{5.00, -1}, {0, 0}, {0, 0}}},     // 社内融資
-    {7, 0, {{8.00, -1}, {0, 0}, {0, 0}}},     // その他
+    {0, 1, {{4.20, 5}, {4.20, 5}, {4.70, -1}}}, {0, 2, {{4.30, 5}, {4.30, 5}, {4.90, -1}}},
+    {0, 3, {{5.50, 5}, {5.50, 5}, {6.00, -1}}}, {1, 0, {{4.48, 5}, {4.48, -1}, {0, 0}}},  // 年金
+    {1, 1, {{4.59, 5}, {4.59, -1}, {0, 0}}},    {2, 0, {{4.20, 3}, {4.20, -1}, {0, 0}}},  // 財形
+    {3, 0, {{4.80, -1}, {0, 0}, {0, 0}}},                                                 // 都市銀行
+    {4, 0, {{4.80, -1}, {0, 0}, {0, 0}}},                                                 // 信託銀行
+    {5, 0, {{7.08, 5}, {7.44, -1}, {0, 0}}},                                              // 住宅融資
+    {6, 0, {{5.00, -1}, {0, 0}, {0, 0}}},                                                 // 社内融資
+    {7, 0, {{8.00, -1}, {0, 0}, {0, 0}}},                                                 // その他
 };
 
 // Free-form reading as "%lf %d" does it: skip white space, take the longest
@@ -142,9 +139,12 @@ TableFile read_table_file() {
 
 TableFile write_table_file(const std::function<void()>& opened) {
   switch (platform::replace_file(kinnam, format_table(), opened)) {
-    case platform::WriteResult::ok: break;
-    case platform::WriteResult::open_failed: return TableFile::open_failed;
-    case platform::WriteResult::write_failed: return TableFile::write_failed;
+    case platform::WriteResult::ok:
+      break;
+    case platform::WriteResult::open_failed:
+      return TableFile::open_failed;
+    case platform::WriteResult::write_failed:
+      return TableFile::write_failed;
   }
   return TableFile::written;
 }

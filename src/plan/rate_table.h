@@ -21,7 +21,7 @@ extern std::int16_t ktrmt[kStages][kOptions][kCategories];
 extern const char* const kinnam;
 
 // What became of a read or a write of the file; the screens show the message.
-enum class [[nodiscard]] TableFile { read, missing, unreadable, written, open_failed, write_failed };
+enum class [[nodiscard]] TableFile{read, missing, unreadable, written, open_failed, write_failed};
 
 // Reads the file into the table: read, or missing / unreadable with the table kept.
 TableFile read_table_file();

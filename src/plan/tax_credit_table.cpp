@@ -102,19 +102,26 @@ std::string read_row(const std::vector<std::string>& f, CreditCap& row) {
 
 std::string_view house_name(House h) {
   switch (h) {
-    case House::certified: return "certified";
-    case House::zeh: return "zeh";
-    case House::energy: return "energy";
-    case House::other: return "other";
+    case House::certified:
+      return "certified";
+    case House::zeh:
+      return "zeh";
+    case House::energy:
+      return "energy";
+    case House::other:
+      return "other";
   }
   return "";
 }
 
 std::string_view household_name(Household h) {
   switch (h) {
-    case Household::family: return "family";
-    case Household::other: return "other";
-    case Household::any: return "any";
+    case Household::family:
+      return "family";
+    case Household::other:
+      return "other";
+    case Household::any:
+      return "any";
   }
   return "";
 }

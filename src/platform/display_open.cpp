@@ -48,7 +48,8 @@ Outcome open_display() {
   if (video == "headless") return open_headless();
   if (!video.empty() && video != "sdl") return Failure{"unknown LOAN_VIDEO \"" + video + "\" (sdl or headless)"};
   const BackendFactory make = sdl_factory();
-  if (make == nullptr) return Failure{std::string("no display (this program was built without the SDL backend)") + kHeadlessHint};
+  if (make == nullptr)
+    return Failure{std::string("no display (this program was built without the SDL backend)") + kHeadlessHint};
   Result<std::unique_ptr<Backend>> b = make();
   if (!b) {
     if (b.reason().empty() || b.reason() == "no display") return Failure{std::string("no display") + kHeadlessHint};

@@ -572,8 +572,7 @@ int open_for_writing(const std::string& path, bool append) {
   return fd;
 }
 
-WriteResult replace_file(const std::string& path, const std::string& contents,
-                         const std::function<void()>& opened) {
+WriteResult replace_file(const std::string& path, const std::string& contents, const std::function<void()>& opened) {
   FileReplacement file;
   const WriteResult r = file.open(path, contents.size());
   if (r != WriteResult::ok) return r;

@@ -17,7 +17,7 @@ inline constexpr char kPathSeparator = '/';
 // whatever stands at the path. A plan file or the rate table file holds a few
 // hundred bytes to a few KB; a captured printer stream a few MB (a hard copy
 // is about 40 KB).
-inline constexpr std::size_t kTextFileBound = std::size_t{1} << 20;       // 1 MiB
+inline constexpr std::size_t kTextFileBound = std::size_t{1} << 20;        // 1 MiB
 inline constexpr std::size_t kPrinterStreamBound = std::size_t{64} << 20;  // 64 MiB
 
 // The current working directory, or nothing when it cannot be read.
@@ -47,7 +47,7 @@ ReadResult read_file(const std::string& path, std::string& contents, std::size_t
 bool file_exists(const std::string& path);
 [[nodiscard]] bool remove_file(const std::string& path);
 
-enum class [[nodiscard]] WriteResult { ok, open_failed, write_failed };
+enum class [[nodiscard]] WriteResult{ok, open_failed, write_failed};
 
 // A file being replaced, written in parts: open(), write() as often as
 // needed, commit(). Where it can, the new contents go to a temporary file in
@@ -101,7 +101,7 @@ class FileReplacement {
   bool failed_ = false;
   std::uint64_t written_ = 0;
   std::int64_t old_size_ = -1;  // in place: the size before, while nothing is written
-  std::string backup_;  // in place: the copy of the old contents beside the file
+  std::string backup_;          // in place: the copy of the old contents beside the file
 };
 
 // Writes contents to a new file named by pattern with its "%n" (in the file

@@ -11,10 +11,10 @@ namespace platform::font_table {
 // at kGlyphBits[offset]: rows top to bottom, 1 or 2 bytes per row, the most
 // significant bit leftmost.
 struct Entry {
-  std::uint32_t cp;         // Unicode code point
-  std::uint16_t cp932;      // CP932 code: one byte (<= 0xFF) or lead * 256 + trail
-  std::uint8_t canonical;   // 1 when CP932 decodes cp932 to cp; 0 for a one-way mapping
-  std::uint32_t offset;     // into kGlyphBits
+  std::uint32_t cp;        // Unicode code point
+  std::uint16_t cp932;     // CP932 code: one byte (<= 0xFF) or lead * 256 + trail
+  std::uint8_t canonical;  // 1 when CP932 decodes cp932 to cp; 0 for a one-way mapping
+  std::uint32_t offset;    // into kGlyphBits
 };
 
 extern const std::uint8_t kGlyphBits[];

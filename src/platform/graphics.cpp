@@ -59,12 +59,19 @@ inline void fill_plot(int x, int y) {
   const int ay = st.vp.top + y;
   bool on = false;
   switch (st.fill.pattern) {
-    case 0: on = false; break;
-    case 1: on = true; break;
-    case 12: on = (st.user_fill[static_cast<std::size_t>(ay & 7)] >> (7 - (ax & 7))) & 1; break;
+    case 0:
+      on = false;
+      break;
+    case 1:
+      on = true;
+      break;
+    case 12:
+      on = (st.user_fill[static_cast<std::size_t>(ay & 7)] >> (7 - (ax & 7))) & 1;
+      break;
     default:
       on = (kFillPatterns[static_cast<std::size_t>(st.fill.pattern - 2)][static_cast<std::size_t>(ay & 7)] >>
-            (7 - (ax & 7))) & 1;
+            (7 - (ax & 7))) &
+           1;
   }
   plot(x, y, on ? st.fill.color : 0);
 }
@@ -333,8 +340,7 @@ void reset() {
 }
 
 void set_viewport(int left, int top, int right, int bottom, bool clip) {
-  if (left < 0 || top < 0 || right >= kScreenWidth || bottom >= kScreenHeight || left > right || top > bottom)
-    return;
+  if (left < 0 || top < 0 || right >= kScreenWidth || bottom >= kScreenHeight || left > right || top > bottom) return;
   st.vp = {left, top, right, bottom, clip};
   st.cpx = 0;
   st.cpy = 0;

@@ -18,9 +18,9 @@
 namespace platform::gfx {
 
 struct LineSettings {
-  std::int16_t style = 0;           // 0 solid, 1 dotted, 2 centre, 3 dashed, 4 user pattern
-  std::uint16_t pattern = 0xFFFF;   // the user pattern (used by style 4), kept as given
-  std::int16_t thickness = 1;       // 1 normal, 3 thick
+  std::int16_t style = 0;          // 0 solid, 1 dotted, 2 centre, 3 dashed, 4 user pattern
+  std::uint16_t pattern = 0xFFFF;  // the user pattern (used by style 4), kept as given
+  std::int16_t thickness = 1;      // 1 normal, 3 thick
 
   friend bool operator==(const LineSettings&, const LineSettings&) = default;
 };
@@ -40,11 +40,11 @@ struct ViewPort {
 };
 
 struct TextSettings {
-  int font = 0;        // 0 the default font, 2 the small font
-  int direction = 0;   // 0 horizontal, 1 vertical (rotated a quarter turn anticlockwise, reading upward)
+  int font = 0;       // 0 the default font, 2 the small font
+  int direction = 0;  // 0 horizontal, 1 vertical (rotated a quarter turn anticlockwise, reading upward)
   int size = 1;
-  int horiz = 0;       // 0 left, 1 centre, 2 right
-  int vert = 2;        // 0 bottom, 1 centre, 2 top
+  int horiz = 0;  // 0 left, 1 centre, 2 right
+  int vert = 2;   // 0 bottom, 1 centre, 2 top
 
   friend bool operator==(const TextSettings&, const TextSettings&) = default;
 };

@@ -2,6 +2,8 @@
 // The printer port: device, pipe, file, PDF document and memory sinks, and the job they serve.
 #include "platform/printer_port.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -10,7 +12,6 @@
 #include <iterator>
 #include <limits>
 #include <string_view>
-#include <fcntl.h>
 // The WebAssembly build has no printer ports: its prints are documents, and a
 // device path there answers as a file that takes every byte.
 #if __has_include(<linux/lp.h>)
@@ -206,19 +207,17 @@ class DeviceSink final : public DescriptorSink {
 #ifdef LOAN_PRINTER_PORTS
     int lp = 0;
     if (::ioctl(fd_, LPGETSTATUS, &lp) != 0) return kPrinterReady;  // not a printer port: it takes bytes
-    struct stat st{};
+    struct stat st {};
     const bool usb = ::fstat(fd_, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) == 180;
     return bios_status(static_cast<std::uint8_t>(lp), usb);
 #else
     return kPrinterReady;
 #endif
   }
-  bool write(const std::uint8_t* data, std::size_t n) override {
-    return fd_ >= 0 && write_with_timeout(fd_, data, n);
-  }
+  bool write(const std::uint8_t* data, std::size_t n) override { return fd_ >= 0 && write_with_timeout(fd_, data, n); }
   // A character device has a printer behind it; a FIFO has a program.
   bool is_printer() const override {
-    struct stat st{};
+    struct stat st {};
     return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISCHR(st.st_mode);
   }
 
@@ -228,7 +227,8 @@ class DeviceSink final : public DescriptorSink {
   // byte has all of them active high.
 #ifdef LOAN_PRINTER_PORTS
   static std::uint8_t bios_status(std::uint8_t lp, bool usb) {
-    std::uint8_t s = static_cast<std::uint8_t>(lp & (kPrinterNotBusy | kPrinterAck | kPrinterOutOfPaper | kPrinterSelected));
+    std::uint8_t s =
+        static_cast<std::uint8_t>(lp & (kPrinterNotBusy | kPrinterAck | kPrinterOutOfPaper | kPrinterSelected));
     if ((lp & LP_PERRORP) == 0) s |= kPrinterIoError;
     // The USB printer class has no busy line; a USB printer that answers is
     // not busy, else it would always count as not ready.
@@ -246,7 +246,7 @@ class FileSink final : public DescriptorSink {
   // of saves and of the pdf: sink.
   bool open() override {
     if (!open_with(O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY)) return false;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd_, &st) != 0 || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)) {
       ::close(fd_);
       fd_ = -1;
@@ -261,9 +261,7 @@ class FileSink final : public DescriptorSink {
     return true;
   }
   std::uint8_t status() override { return fd_ >= 0 ? kPrinterReady : kPrinterFailed; }
-  bool write(const std::uint8_t* data, std::size_t n) override {
-    return fd_ >= 0 && write_all(fd_, data, n);
-  }
+  bool write(const std::uint8_t* data, std::size_t n) override { return fd_ >= 0 && write_all(fd_, data, n); }
 };
 
 // Runs sh with argv, its standard input, output and error on /dev/null, in a
@@ -499,9 +497,8 @@ class DocumentSink final : public PrinterSink {
     stream_.clear();
     if (!document) return false;
     std::string path = pattern_;
-    const WriteResult written = pattern_.find("%n") == std::string::npos
-                                    ? replace_file(pattern_, *document)
-                                    : create_numbered(pattern_, *document, path);
+    const WriteResult written = pattern_.find("%n") == std::string::npos ? replace_file(pattern_, *document)
+                                                                         : create_numbered(pattern_, *document, path);
     if (written != WriteResult::ok) return false;
     port().last_document = path;
     return true;
@@ -584,7 +581,7 @@ std::unique_ptr<PrinterSink> make_printer_sink(const std::string& setting) {
   if (!setting.empty() && setting[0] == '|') return std::make_unique<PipeSink>(setting.substr(1));
   // A path under /dev is a device even while it is missing (a printer
   // unplugged): it is never created as a file.
-  struct stat st{};
+  struct stat st {};
   const bool exists = ::stat(setting.c_str(), &st) == 0;
   if (setting.rfind("/dev/", 0) == 0 || (exists && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)))) {
     return std::make_unique<DeviceSink>(setting);

@@ -66,10 +66,10 @@ void set_printer_document_renderer(PrinterDocumentRenderer renderer);
 
 // Memory sink for tests and automated runs: records every byte it takes.
 struct MemoryPrinter {
-  bool can_open = true;                           // false: the printer is not ready
-  std::uint8_t status = kPrinterReady;            // the status byte it reports
+  bool can_open = true;                                     // false: the printer is not ready
+  std::uint8_t status = kPrinterReady;                      // the status byte it reports
   std::size_t accept_bytes = static_cast<std::size_t>(-1);  // it fails after taking this many
-  bool is_printer = true;                         // it stands for a printer device
+  bool is_printer = true;                                   // it stands for a printer device
 };
 void printer_use_memory(const MemoryPrinter& settings = {});
 // Everything the memory sink took since the last printer_reset().
@@ -83,12 +83,12 @@ void set_printer_sink(std::unique_ptr<PrinterSink> sink);
 // The port. A job opens on printer_begin() or on the first call below that
 // needs it, and ends with printer_end(). After a failed write every further
 // byte of the job is refused at once, so a dead printer stops the job.
-bool printer_begin();                  // false: the sink cannot be opened
+bool printer_begin();  // false: the sink cannot be opened
 bool printer_job_open();
 // True when the sink is a printer device (PrinterSink::is_printer).
 bool printer_is_device();
-std::uint8_t printer_status();         // BIOS function 2; kPrinterFailed without a sink
-std::uint8_t printer_put(std::uint8_t byte);  // BIOS function 0: status after the byte
+std::uint8_t printer_status();                        // BIOS function 2; kPrinterFailed without a sink
+std::uint8_t printer_put(std::uint8_t byte);          // BIOS function 0: status after the byte
 bool printer_write(const void* data, std::size_t n);  // the device stream
 // A byte of the open job was not taken, or bytes came with no job open and
 // the sink would not open for them.

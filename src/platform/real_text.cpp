@@ -106,7 +106,8 @@ std::string real_text(double value) {
     std::snprintf(whole, sizeof whole, "%.0f", std::fabs(value));
     fixed = whole;
   } else if (exponent >= 0) {
-    fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." + digits.substr(static_cast<std::size_t>(exponent + 1));
+    fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+            digits.substr(static_cast<std::size_t>(exponent + 1));
   } else {
     fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
   }

@@ -16,23 +16,36 @@ std::vector<KeyPress> keys_for_keydown(const SDL_KeyboardEvent& key) {
   const bool num_lock = (mod & KMOD_NUM) != 0;
   if (is_enter(sym)) return {kKeyEnter};
   switch (sym) {
-    case SDLK_BACKSPACE: return {kKeyBackspace};
-    case SDLK_ESCAPE: return {kKeyEsc};
-    case SDLK_TAB: return {kKeyTab};
-    case SDLK_UP: return {kKeyUp};
-    case SDLK_DOWN: return {kKeyDown};
-    case SDLK_LEFT: return {kKeyLeft};
-    case SDLK_RIGHT: return {kKeyRight};
-    default: break;
+    case SDLK_BACKSPACE:
+      return {kKeyBackspace};
+    case SDLK_ESCAPE:
+      return {kKeyEsc};
+    case SDLK_TAB:
+      return {kKeyTab};
+    case SDLK_UP:
+      return {kKeyUp};
+    case SDLK_DOWN:
+      return {kKeyDown};
+    case SDLK_LEFT:
+      return {kKeyLeft};
+    case SDLK_RIGHT:
+      return {kKeyRight};
+    default:
+      break;
   }
   // The keypad's cursor keys, as the BIOS reports them with Num Lock off.
   if (!num_lock) {
     switch (sym) {
-      case SDLK_KP_8: return {kKeyUp};
-      case SDLK_KP_2: return {kKeyDown};
-      case SDLK_KP_4: return {kKeyLeft};
-      case SDLK_KP_6: return {kKeyRight};
-      default: break;
+      case SDLK_KP_8:
+        return {kKeyUp};
+      case SDLK_KP_2:
+        return {kKeyDown};
+      case SDLK_KP_4:
+        return {kKeyLeft};
+      case SDLK_KP_6:
+        return {kKeyRight};
+      default:
+        break;
     }
   }
   if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z)

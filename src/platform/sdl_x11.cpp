@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// What the X server says of the SDL window, and the end of the program with its display (Xlib looked up in SDL's process, not linked).
+// What the X server says of the SDL window, and the end of the program with its display (Xlib looked up in SDL's
+// process, not linked).
 #include "platform/sdl_x11.h"
 
 #include <SDL.h>
@@ -70,8 +71,7 @@ Window window_property(const Xlib& x, Display* display, Window of, Atom property
   unsigned long after = 0;
   unsigned char* data = nullptr;
   Window value = None;
-  if (x.get_property(display, of, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-          Success &&
+  if (x.get_property(display, of, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
       type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
     value = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
   if (data != nullptr) x.free(data);

@@ -45,8 +45,7 @@ Outcome write_png(const std::string& path, const Surface& screen) {
     const std::uint8_t* in = &screen.pixels[static_cast<std::size_t>(y) * kScreenWidth];
     png_byte* out = &packed[static_cast<std::size_t>(y) * kRowBytes];
     rows[static_cast<std::size_t>(y)] = out;
-    for (int x = 0; x < kRowBytes; ++x)
-      out[x] = static_cast<png_byte>(((in[2 * x] & 15) << 4) | (in[2 * x + 1] & 15));
+    for (int x = 0; x < kRowBytes; ++x) out[x] = static_cast<png_byte>(((in[2 * x] & 15) << 4) | (in[2 * x + 1] & 15));
   }
   png_color colours[16];
   for (int i = 0; i < 16; ++i) {

@@ -21,7 +21,7 @@
 // The page side, written in JavaScript: the canvas context is looked up once.
 EM_JS(void, web_present, (const std::uint8_t* rgba, int width, int height), {
   const canvas = Module.canvas || document.getElementById('screen');
-  if (!Module.loanContext) Module.loanContext = canvas.getContext('2d', {alpha: false});
+  if (!Module.loanContext) Module.loanContext = canvas.getContext('2d', {alpha : false});
   const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4).slice(), width, height);
   Module.loanContext.putImageData(image, 0, 0);
   Module.loanFrames = (Module.loanFrames || 0) + 1;
@@ -54,7 +54,10 @@ EM_JS(void, web_tone, (int hz), {
 
 EM_JS(void, web_tone_off, (), {
   if (Module.loanOscillator) {
-    try { Module.loanOscillator.stop(); } catch (e) {}
+    try {
+      Module.loanOscillator.stop();
+    } catch (e) {
+    }
     Module.loanOscillator = null;
   }
 });
@@ -67,10 +70,11 @@ EM_JS(void, web_mount, (const char* folder), {
   FS.mount(IDBFS, {}, dir);
   Module.loanFolder = dir;
   Module.loanSynced = 0;
-  FS.syncfs(true, function(error) {
-    if (error) console.warn('loan: the stored files could not be read: ' + error);
-    Module.loanSynced = 1;
-  });
+  FS.syncfs(
+      true, function(error) {
+        if (error) console.warn('loan: the stored files could not be read: ' + error);
+        Module.loanSynced = 1;
+      });
 });
 
 EM_JS(int, web_mount_done, (), { return Module.loanSynced; });
@@ -81,17 +85,18 @@ EM_JS(void, web_store, (), {
     return;
   }
   Module.loanStoring = true;
-  FS.syncfs(false, function done(error) {
-    if (error) console.warn('loan: the files could not be stored: ' + error);
-    if (Module.loanStoreAgain) {
-      Module.loanStoreAgain = false;
-      FS.syncfs(false, done);
-      return;
-    }
-    Module.loanStoring = false;
-    Module.loanStored = (Module.loanStored || 0) + 1;
-    if (Module.onLoanFiles) Module.onLoanFiles();
-  });
+  FS.syncfs(
+      false, function done(error) {
+        if (error) console.warn('loan: the files could not be stored: ' + error);
+        if (Module.loanStoreAgain) {
+          Module.loanStoreAgain = false;
+          FS.syncfs(false, done);
+          return;
+        }
+        Module.loanStoring = false;
+        Module.loanStored = (Module.loanStored || 0) + 1;
+        if (Module.onLoanFiles) Module.onLoanFiles();
+      });
 });
 
 namespace platform::web {
@@ -150,7 +155,8 @@ EM_BOOL on_mousedown(int, const EmscriptenMouseEvent* e, void*) {
   if (e->button != 0) return EM_FALSE;
   double width = 0;
   double height = 0;
-  if (emscripten_get_element_css_size("#screen", &width, &height) != EMSCRIPTEN_RESULT_SUCCESS || width <= 0 || height <= 0) {
+  if (emscripten_get_element_css_size("#screen", &width, &height) != EMSCRIPTEN_RESULT_SUCCESS || width <= 0 ||
+      height <= 0) {
     return EM_FALSE;
   }
   const int x = static_cast<int>(e->targetX * kScreenWidth / width);
@@ -206,7 +212,8 @@ class WebBackend final : public Backend {
     palette_ = s.palette;
   }
 
-  std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 4);
+  std::vector<std::uint8_t> rgba_ =
+      std::vector<std::uint8_t>(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 4);
   bool shown_ = false;
   std::uint64_t generation_ = 0;
   std::array<std::uint8_t, 16> palette_{};

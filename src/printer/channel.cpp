@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "plan/plan.h"
 #include "platform/clock.h"
 #include "platform/encoding.h"
 #include "platform/printer_port.h"
 #include "printer/render.h"
-#include "plan/plan.h"
 #include "ui/menu.h"
 
 namespace printer {
@@ -37,9 +37,7 @@ std::string written_file_note(const std::string& path) {
   return lead + "~" + path.substr(from);
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void connect_port() {
   static const bool connected = [] {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Pages of dots written as a PDF document through cairo, one 1-bit image per page.
+#include <cairo-pdf.h>
+#include <cairo.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <cstring>
 #include <utility>
 
@@ -151,7 +152,8 @@ platform::Result<std::string> render_pdf(const std::vector<std::uint8_t>& stream
   }
   std::string out;
   PdfWriter writer(append_to(out));
-  render(stream.data(), stream.size(), [&writer](const Page& page) { return writer.add_page(page); }, options);
+  render(
+      stream.data(), stream.size(), [&writer](const Page& page) { return writer.add_page(page); }, options);
   if (!writer.finish()) return platform::Failure{"the PDF could not be made"};
   return out;
 }

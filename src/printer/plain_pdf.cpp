@@ -81,9 +81,9 @@ class Document {
       content = format("q 0 g %.1f 0 0 %.1f 0 %.1f cm /Im Do Q\n", width, height, bottom);
     }
     add(content_object, format("<< /Length %zu >>\nstream\n", content.size()) + content + "endstream");
-    add(page_object, format("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %d %d] %s/Contents %d 0 R >>",
-                            kPageWidthDots / kDotsPerPoint, kPageHeightDots / kDotsPerPoint, resources.c_str(),
-                            content_object));
+    add(page_object,
+        format("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %d %d] %s/Contents %d 0 R >>",
+               kPageWidthDots / kDotsPerPoint, kPageHeightDots / kDotsPerPoint, resources.c_str(), content_object));
   }
 
   std::string finish() {
@@ -129,7 +129,13 @@ std::string write_plain_pdf(const std::vector<Page>& pages) {
 
 std::string render_plain_pdf(const std::vector<std::uint8_t>& stream, const RenderOptions& options) {
   Document doc;
-  render(stream.data(), stream.size(), [&doc](const Page& page) { doc.add_page(page); return true; }, options);
+  render(
+      stream.data(), stream.size(),
+      [&doc](const Page& page) {
+        doc.add_page(page);
+        return true;
+      },
+      options);
   return doc.finish();
 }
 

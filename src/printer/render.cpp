@@ -74,9 +74,17 @@ class Interpreter {
         const std::uint8_t c = p[i + 1];
         i += 2;
         switch (c) {
-          case 'K': kanji_ = true; pending_ = -1; break;
-          case 'H': kanji_ = false; pending_ = -1; break;
-          case '2': line_v_ = kDefaultLineV; break;  // 1/6 inch on every model
+          case 'K':
+            kanji_ = true;
+            pending_ = -1;
+            break;
+          case 'H':
+            kanji_ = false;
+            pending_ = -1;
+            break;
+          case '2':
+            line_v_ = kDefaultLineV;
+            break;  // 1/6 inch on every model
           case '3':
             if (!need(1)) return finish();
             line_v_ = p[i++] * feed_v_;  // held until the next ESC 2 or ESC 3
@@ -124,9 +132,16 @@ class Interpreter {
       }
       pending_ = -1;
       switch (b) {
-        case 0x0D: h_ = kMarginDots; break;
-        case 0x0A: h_ = kMarginDots; feed(line_v_); break;
-        case 0x0C: eject(); break;
+        case 0x0D:
+          h_ = kMarginDots;
+          break;
+        case 0x0A:
+          h_ = kMarginDots;
+          feed(line_v_);
+          break;
+        case 0x0C:
+          eject();
+          break;
         default:
           if ((b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF)) single(b);
           break;  // other control codes and bytes: skipped
@@ -233,8 +248,8 @@ class Interpreter {
   int h_ = kMarginDots;  // dots from the left edge of the sheet
   int line_v_ = kDefaultLineV;
   bool kanji_ = false;
-  int pending_ = -1;     // first byte of a kanji code pair
-  bool inked_ = false;   // counting: something lands on this page
+  int pending_ = -1;    // first byte of a kanji code pair
+  bool inked_ = false;  // counting: something lands on this page
 };
 
 }  // namespace
@@ -264,10 +279,13 @@ int count_pages(const std::uint8_t* data, std::size_t n, int limit, const Render
 
 std::vector<Page> render(const std::uint8_t* data, std::size_t n, const RenderOptions& options) {
   std::vector<Page> pages;
-  render(data, n, [&pages](const Page& page) {
-    pages.push_back(page);
-    return true;
-  }, options);
+  render(
+      data, n,
+      [&pages](const Page& page) {
+        pages.push_back(page);
+        return true;
+      },
+      options);
   return pages;
 }
 

@@ -9,21 +9,21 @@
 #include "display/text.h"
 #include "display/view.h"
 #include "engine/schedule.h"
+#include "plan/plan.h"
+#include "plan/plan_format.h"
+#include "plan/rate_table.h"
+#include "platform/exit.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
 #include "screens/entry/lender_table.h"
 #include "screens/entry/rate_stages.h"
 #include "screens/extended/extended.h"
 #include "screens/files/chooser.h"
 #include "screens/files/plan_commands.h"
 #include "screens/graph/graph.h"
-#include "screens/listing/listing.h"
-#include "platform/exit.h"
-#include "platform/files.h"
-#include "platform/keyboard.h"
 #include "screens/hardcopy/hardcopy.h"
+#include "screens/listing/listing.h"
 #include "screens/ratetable/editor.h"
-#include "plan/rate_table.h"
-#include "plan/plan.h"
-#include "plan/plan_format.h"
 #include "ui/kept_screen.h"
 #include "ui/menu.h"
 
@@ -32,12 +32,13 @@ namespace screens {
 namespace {
 
 const char* const kMainMenu[] = {
-    "［メニュ］", " ", "1: デ－タ入力", "2: 一覧表出力", "3: グラフ", "4: 金利表更新", "R: 再開始", "H: ﾊｰﾄﾞｺﾋﾟｰ", "E: 終了",
+    "［メニュ］",    " ",         "1: デ－タ入力", "2: 一覧表出力", "3: グラフ",
+    "4: 金利表更新", "R: 再開始", "H: ﾊｰﾄﾞｺﾋﾟｰ",   "E: 終了",
 };
 // The extended mode's main menu: the same with "5: 拡張機能" before "R: 再開始".
 const char* const kMainMenuExtended[] = {
-    "［メニュ］", " ", "1: デ－タ入力", "2: 一覧表出力", "3: グラフ", "4: 金利表更新", "5: 拡張機能", "R: 再開始",
-    "H: ﾊｰﾄﾞｺﾋﾟｰ", "E: 終了",
+    "［メニュ］",    " ",           "1: デ－タ入力", "2: 一覧表出力", "3: グラフ",
+    "4: 金利表更新", "5: 拡張機能", "R: 再開始",     "H: ﾊｰﾄﾞｺﾋﾟｰ",   "E: 終了",
 };
 
 // Extended mode: the window closed while the plan has changes asks first;
@@ -102,21 +103,32 @@ std::int16_t menusel() {
       ui::menu_disp(9, kMainMenu);
     }
     switch (ui::inmenu()) {
-      case '1': entry::adatain(); break;
-      case '2': listing::aprt(); break;
-      case '3': graph::agraph(); break;
-      case '4': ratetable::akinri(); break;
+      case '1':
+        entry::adatain();
+        break;
+      case '2':
+        listing::aprt();
+        break;
+      case '3':
+        graph::agraph();
+        break;
+      case '4':
+        ratetable::akinri();
+        break;
       case '5':
         if (plan::extended == 1) extended::aextend();
         break;
-      case 'H': hardcopy::hard_copy(); break;
+      case 'H':
+        hardcopy::hard_copy();
+        break;
       case 'R':
         if (files::save_before_leaving()) return -1;
         break;
       case 'E':
         if (files::save_before_leaving()) return 1;
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }

@@ -5,20 +5,20 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/amount.h"
 #include "display/draw.h"
 #include "display/text.h"
-#include "platform/console.h"
+#include "engine/amount.h"
 #include "plan/plan.h"
+#include "platform/console.h"
 #include "ui/menu.h"
 
 namespace ui {
 
 namespace {
 
-constexpr int kLineBytes = 20;       // getreal's line buffer: 19 characters and the terminator
-constexpr int kMaxSignificant = 9;   // digits a 32-bit integer gathers safely
-constexpr int kConsoleColumn = 68;   // console position of the lower guide line
+constexpr int kLineBytes = 20;      // getreal's line buffer: 19 characters and the terminator
+constexpr int kMaxSignificant = 9;  // digits a 32-bit integer gathers safely
+constexpr int kConsoleColumn = 68;  // console position of the lower guide line
 constexpr int kConsoleRow = 25;
 
 // The digit field on a plan field of type T (a real amount or the 16-bit term).
@@ -78,13 +78,9 @@ void draw_digit_value(double value, const DigitField& field) {
   display::dsptext(buf);
 }
 
-bool digit_field(double& value, const DigitField& field) {
-  return run_digit_field(value, field);
-}
+bool digit_field(double& value, const DigitField& field) { return run_digit_field(value, field); }
 
-bool digit_field(std::int16_t& value, const DigitField& field) {
-  return run_digit_field(value, field);
-}
+bool digit_field(std::int16_t& value, const DigitField& field) { return run_digit_field(value, field); }
 
 bool parse_real(const std::string& line, double* value) {
   if (line.empty()) return false;

@@ -15,14 +15,14 @@ enum class DigitForm : std::uint8_t {
 
 // The parameters of one digit field.
 struct DigitField {
-  const char* upper = "";          // guide text, upper row
-  const char* lower = "";          // guide text, lower row (the question)
-  std::int16_t col = 0;            // text cell of the value
-  std::int16_t row = 0;            // its row; also the row of the field cursor (nl)
-  std::int16_t maximum = 6;        // digits that end the field without Enter
+  const char* upper = "";    // guide text, upper row
+  const char* lower = "";    // guide text, lower row (the question)
+  std::int16_t col = 0;      // text cell of the value
+  std::int16_t row = 0;      // its row; also the row of the field cursor (nl)
+  std::int16_t maximum = 6;  // digits that end the field without Enter
   DigitForm form = DigitForm::amount;
   bool (*acceptable)(double value) = nullptr;  // null: every value is accepted
-  bool zero_when_refused = false;  // a refused value is set to 0 before asking again
+  bool zero_when_refused = false;              // a refused value is set to 0 before asking again
 };
 
 // Edits value in place, digit by digit, each keystroke redrawn in the cell, with

@@ -9,13 +9,13 @@
 #include "display/draw.h"
 #include "display/text.h"
 #include "display/view.h"
+#include "plan/plan.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/encoding.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
-#include "plan/plan.h"
 
 namespace ui {
 
@@ -23,7 +23,7 @@ constinit MenuState menu_state;
 
 namespace {
 
-constexpr int kColumnX = 536;      // menu entries and guide text start here
+constexpr int kColumnX = 536;  // menu entries and guide text start here
 constexpr int kRowDots = 19;
 constexpr int kGuideUpperY = 437;  // text row 23
 constexpr int kGuideLowerY = 456;  // text row 24
@@ -130,11 +130,16 @@ void switch_cursor(std::uint8_t n, const char* const* entries) {
 std::int16_t key_code(const platform::KeyPress& k) {
   if (k.ch != 0) return k.ch;
   switch (k.scan) {
-    case platform::kScanUp: return kCursorUp;
-    case platform::kScanLeft: return kCursorLeft;
-    case platform::kScanRight: return kCursorRight;
-    case platform::kScanDown: return kCursorDown;
-    default: return 0;
+    case platform::kScanUp:
+      return kCursorUp;
+    case platform::kScanLeft:
+      return kCursorLeft;
+    case platform::kScanRight:
+      return kCursorRight;
+    case platform::kScanDown:
+      return kCursorDown;
+    default:
+      return 0;
   }
 }
 
@@ -312,7 +317,9 @@ void load_menu() {
   menu_disp(hnum, hmenu);
 }
 
-GuideRecord guide_record() { return GuideRecord{guide_text_upper, guide_text_lower, guide_left_upper, guide_left_lower}; }
+GuideRecord guide_record() {
+  return GuideRecord{guide_text_upper, guide_text_lower, guide_left_upper, guide_left_lower};
+}
 
 void restore_guide_record(const GuideRecord& record) {
   guide_text_upper = record.upper;

@@ -13,15 +13,15 @@ inline constexpr int kMaxMenuEntries = 25;
 // the only ones. The program uses the fields by their names, references into
 // `menu_state` declared after it.
 struct MenuState {
-  std::uint8_t hnum = 0;                        // entries of the current menu
-  const char* hmenu[kMaxMenuEntries] = {};      // the entries (UTF-8; owned by the caller)
-  std::int8_t onoffsv = 0;                      // highlight last drawn: 1 on, 0 off, 2 none yet
-  std::int16_t cy = 2;                          // cursor row, 1-based: row r is entry r - 1
-  std::int16_t cy_sv = -999;                    // row last updated; -999 = none yet
+  std::uint8_t hnum = 0;                    // entries of the current menu
+  const char* hmenu[kMaxMenuEntries] = {};  // the entries (UTF-8; owned by the caller)
+  std::int8_t onoffsv = 0;                  // highlight last drawn: 1 on, 0 off, 2 none yet
+  std::int16_t cy = 2;                      // cursor row, 1-based: row r is entry r - 1
+  std::int16_t cy_sv = -999;                // row last updated; -999 = none yet
   std::uint8_t svnum = 0;
   const char* svmenu[kMaxMenuEntries] = {};
-  std::int16_t beepflg = 1;                     // the bell sounds only while this is 1
-  std::int16_t graph_sw = 0;                    // 1 while the graph screen is shown
+  std::int16_t beepflg = 1;   // the bell sounds only while this is 1
+  std::int16_t graph_sw = 0;  // 1 while the graph screen is shown
 };
 
 extern MenuState menu_state;
@@ -38,14 +38,14 @@ inline std::int16_t& graph_sw = menu_state.graph_sw;
 
 // Codes inkey() gives besides printable characters: a key's control character,
 // and for a cursor key the control code it stands for.
-inline constexpr std::int16_t kCtrlE = 5;       // a menu's cursor up
-inline constexpr std::int16_t kBackspace = 8;   // also the left cursor key
+inline constexpr std::int16_t kCtrlE = 5;      // a menu's cursor up
+inline constexpr std::int16_t kBackspace = 8;  // also the left cursor key
 inline constexpr std::int16_t kCursorLeft = 8;
 inline constexpr std::int16_t kCursorDown = 10;
 inline constexpr std::int16_t kCursorUp = 11;
 inline constexpr std::int16_t kCursorRight = 12;
 inline constexpr std::int16_t kEnter = 13;
-inline constexpr std::int16_t kCtrlX = 24;      // a menu's cursor down
+inline constexpr std::int16_t kCtrlX = 24;  // a menu's cursor down
 
 // Key code of the next waiting key, 0 at once when none is waiting: the key's
 // character, a cursor key's code above, 0 for other keys without a character.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Tests of the loan program's command line: a plan file named on it, and the start from the desktop in the user's folder.
+// Tests of the loan program's command line: a plan file named on it, and the start from the desktop in the user's
+// folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -80,7 +81,8 @@ TEST(LoanStart, APlanNamedOnTheCommandLineIsLoadedBeforeTheMainMenu) {
     EXPECT_EQ(s.run.status, 0) << c.name << ": " << s.run.err;
     const auto rows = lines_of(s.screen);
     ASSERT_EQ(rows.size(), 25u) << c.name;
-    EXPECT_NE(rows[19].find(kYearlyTotal), std::string::npos) << c.name << ": the lender table of the plan\n" << s.screen;
+    EXPECT_NE(rows[19].find(kYearlyTotal), std::string::npos) << c.name << ": the lender table of the plan\n"
+                                                              << s.screen;
     EXPECT_NE(rows[2].find("1: デ－タ入力"), std::string::npos) << c.name << ": the main menu beside it";
     EXPECT_TRUE(has_line(s.log, "msg 2 " + c.shown)) << c.name;
     EXPECT_TRUE(has_line(s.log, "msg 2     読込み中")) << c.name;

@@ -65,8 +65,8 @@ class CreditCostOptions : public calc_test::CalcTest {
 // 10 years; the price of 1,000万 binds until the balance falls below it.
 TEST_F(CreditCostOptions, TaxCreditRowsOfAZeroRateLoan) {
   const std::string plan = zero_rate_plan();
-  const Run r = run({plan, "--tax-credit", "--start", "2025.04", "--existing", "--price", "1000万",
-                     "--income-tax", "50000", "--taxable-income", "1000000", "--credit-table", kTable});
+  const Run r = run({plan, "--tax-credit", "--start", "2025.04", "--existing", "--price", "1000万", "--income-tax",
+                     "50000", "--taxable-income", "1000000", "--credit-table", kTable});
   ASSERT_EQ(r.status, 0) << r.err;
   std::istringstream lines(r.out);
   std::vector<std::string> rows;
@@ -78,7 +78,8 @@ TEST_F(CreditCostOptions, TaxCreditRowsOfAZeroRateLoan) {
   EXPECT_EQ(rows[2], plan + ",2026,9900000,20000000,9900000,69300,50000,19300,0");
   EXPECT_EQ(rows[10], plan + ",2034,300000,20000000,300000,2100,2100,0,0");
 
-  const Run sum = run({plan, "--summary", "--tax-credit", "--start", "2025.04", "--existing", "--credit-table", kTable});
+  const Run sum =
+      run({plan, "--summary", "--tax-credit", "--start", "2025.04", "--existing", "--credit-table", kTable});
   ASSERT_EQ(sum.status, 0) << sum.err;
   const int64_t total = 77'700 + 69'300 + 60'900 + 52'500 + 44'100 + 35'700 + 27'300 + 18'900 + 10'500 + 2'100;
   // --start adds the end column before it: the last instalment is paid in March 2035.
@@ -90,7 +91,8 @@ TEST_F(CreditCostOptions, TaxCreditRowsOfAZeroRateLoan) {
 
 // 120万 at 0 % over a year: 100,000 a month; a fee of 1 % and a guarantee of 6,000 leave 1,182,000.
 TEST_F(CreditCostOptions, CostColumnsOfAZeroRateLoan) {
-  const std::string plan = plan_of("C.LON", {{0, Loan{.method = 1, .term = 1, .monthly = 120, .len = {1}, .rate = {0}}}});
+  const std::string plan =
+      plan_of("C.LON", {{0, Loan{.method = 1, .term = 1, .monthly = 120, .len = {1}, .rate = {0}}}});
   const Run r = run({plan, "--summary", "--fee", "1%", "--guarantee", "6000"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
@@ -115,8 +117,8 @@ TEST_F(CreditCostOptions, RefinanceRowsOfAZeroRateLoan) {
     std::string row;
   };
   const Case cases[] = {
-      {{"--costs", "0"}, ",1,6000000,100000,6000000,100000,6000000,0,0,1\n"},   // month 1: nothing to cover
-      {{"--costs", "1"}, ",1,6000000,100000,6000000,100000,6000000,1,-1,\n"},   // never pays
+      {{"--costs", "0"}, ",1,6000000,100000,6000000,100000,6000000,0,0,1\n"},  // month 1: nothing to cover
+      {{"--costs", "1"}, ",1,6000000,100000,6000000,100000,6000000,1,-1,\n"},  // never pays
       {{"--new-years", "20", "--costs", "120000"}, ",1,6000000,100000,6000000,25000,6000000,120000,-120000,2\n"},
   };
   for (const Case& c : cases) {
@@ -129,8 +131,9 @@ TEST_F(CreditCostOptions, RefinanceRowsOfAZeroRateLoan) {
 }
 
 TEST_F(CreditCostOptions, BorrowerRowsSumTheirSlotsAndTheirBurden) {
-  const std::string plan = plan_of("P.LON", {{0, Loan{.method = 1, .term = 10, .monthly = 1200, .len = {10}, .rate = {0}}},
-                                             {1, Loan{.method = 1, .term = 10, .monthly = 600, .len = {10}, .rate = {0}}}});
+  const std::string plan =
+      plan_of("P.LON", {{0, Loan{.method = 1, .term = 10, .monthly = 1200, .len = {10}, .rate = {0}}},
+                        {1, Loan{.method = 1, .term = 10, .monthly = 600, .len = {10}, .rate = {0}}}});
   const Run r = run({plan, "--summary", "--borrower", "1=夫:600", "--borrower", "2=妻:400"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
@@ -156,21 +159,23 @@ TEST_F(CreditCostOptions, BorrowerRowsSumTheirSlotsAndTheirBurden) {
 }
 
 TEST_F(CreditCostOptions, AgeCutsTheBorrowableTerm) {
-  const Run r = run({"--borrowable", "600", "--ratio", "auto", "--rate", "0", "--years", "35", "--age", "50",
-                     "--end-age", "75"});
+  const Run r =
+      run({"--borrowable", "600", "--ratio", "auto", "--rate", "0", "--years", "35", "--age", "50", "--end-age", "75"});
   ASSERT_EQ(r.status, 0) << r.err;
   // 25 years at 0 %: 12 x monthly within 2,100,000: 175,000 a month, 5,250万.
-  EXPECT_EQ(r.out, "income,ratio,rate,years,annual_limit,monthly_instalment,bonus_instalment,amount\n"
-                   "600,35,0,25,2100000,175000,0,52500000\n");
+  EXPECT_EQ(r.out,
+            "income,ratio,rate,years,annual_limit,monthly_instalment,bonus_instalment,amount\n"
+            "600,35,0,25,2100000,175000,0,52500000\n");
 }
 
 TEST_F(CreditCostOptions, RefusalsNameWhatIsWrong) {
   const std::string plan = zero_rate_plan();
   const std::string short_plan =
       plan_of("S.LON", {{0, Loan{.method = 1, .term = 9, .monthly = 900, .len = {9}, .rate = {1}}}});
-  const std::string bad_table = file("bad.csv",
-                                     "from,to,house,home,household,confirmed_by,cap_man,years,status,source,checked,note\n"
-                                     "2025,2025,other,new,any,,x,13,confirmed,https://a.example,2026-01-01,\n");
+  const std::string bad_table =
+      file("bad.csv",
+           "from,to,house,home,household,confirmed_by,cap_man,years,status,source,checked,note\n"
+           "2025,2025,other,new,any,,x,13,confirmed,https://a.example,2026-01-01,\n");
   struct Case {
     std::vector<std::string> args;
     std::string message;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The exact parsers of loan-schedule's values.
+#include "cli/input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "cli/input.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // loan-schedule: the CSV of a plan file, its options and its refusals.
-#include <gtest/gtest.h>
+#include "cli/loan_schedule.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -16,11 +17,10 @@
 #include <vector>
 
 #include "cli/help.h"
-#include "cli/loan_schedule.h"
+#include "plan/plan.h"
 #include "plan/plan_format.h"
 #include "plan/plan_load.h"
 #include "support/plan_fixture.h"
-#include "plan/plan.h"
 
 namespace {
 
@@ -269,8 +269,9 @@ TEST_F(ScheduleCsv, ManyPlansInOneCall) {
   EXPECT_EQ(m.status, 2);
   EXPECT_EQ(m.err, "loan-schedule: " + a + ": slot 1: year 2 is outside the term of 1 year\n");
   EXPECT_EQ(lines_of(m.out).size(), 1u + 15);
-  EXPECT_EQ(lines_of(m.out)[0], "plan,slot,year,part,index,number,payment,principal,interest,balance,"
-                                "cumulative_interest");
+  EXPECT_EQ(lines_of(m.out)[0],
+            "plan,slot,year,part,index,number,payment,principal,interest,balance,"
+            "cumulative_interest");
 
   // Every plan good: status 0; the same file twice is printed twice.
   const Run twice = run({a, a});
@@ -339,12 +340,12 @@ TEST_F(ScheduleCsv, PrepaymentRowsAndSavings) {
   EXPECT_EQ(m[13], "1,1,bonus,1,1,0,0,0,0,0,0");
   EXPECT_EQ(m[15], "1,1,year,,,954671,900000,54671,0,54671,300000");
   // Against the plan without it: 79,417 - 54,671 interest, 12 - 9 months.
-  EXPECT_EQ(lines_of(run({"--summary", a, "--prepay", "1.3=300000"}).out),
-            (std::vector<std::string>{
-                "plan,slot,method,amount,months,first_monthly,first_bonus,first_year_total,total_paid,"
-                "total_interest,interest_saved,months_saved",
-                a + ",1,level,1200000,9,106618,0,954671,1254671,54671,24746,3",
-                a + ",all,,1200000,9,106618,0,954671,1254671,54671,24746,3"}));
+  EXPECT_EQ(
+      lines_of(run({"--summary", a, "--prepay", "1.3=300000"}).out),
+      (std::vector<std::string>{"plan,slot,method,amount,months,first_monthly,first_bonus,first_year_total,total_paid,"
+                                "total_interest,interest_saved,months_saved",
+                                a + ",1,level,1200000,9,106618,0,954671,1254671,54671,24746,3",
+                                a + ",all,,1200000,9,106618,0,954671,1254671,54671,24746,3"}));
 
   // Reduce in month 6, then shorten in month 3 of year 2: 22 months, 245,714 interest.
   const std::vector<std::string> args = {b, "--prepay", "1.6=50man:reduce", "--prepay", "2.3=200000"};
@@ -394,7 +395,8 @@ TEST_F(ScheduleCsv, PrepaymentRefusals) {
       // Checked against the plan.
       {{two_slots, "--slot", "1", "--prepay", "2.1=1万"},
        "TWO.LON: --prepay 2.1=1万: year 2 is outside the term of 1 year of slot 1"},
-      {{bonus_only, "--prepay", "11.1=1万"}, "BONUS.LON: --prepay 11.1=1万: year 11 is outside the term of 10 years of slot 2"},
+      {{bonus_only, "--prepay", "11.1=1万"},
+       "BONUS.LON: --prepay 11.1=1万: year 11 is outside the term of 10 years of slot 2"},
       {{two_slots, "--prepay", "1.1=1万"}, "TWO.LON: --prepay needs --slot: 2 slots are in use"},
       {{bonus_only, "--prepay", "1.2=1万", "--prepay", "1.5=1万"},
        "BONUS.LON: --prepay 1.2=1万 and --prepay 1.5=1万: two prepayments with bonus instalment 1 of year 1 "
@@ -424,7 +426,8 @@ TEST_F(ScheduleCsv, BorrowableAmount) {
   for (const Case& c : cases) {
     const Run r = run(c.args);
     EXPECT_EQ(r.status, 0) << c.row << " " << r.err;
-    EXPECT_EQ(r.out, "income,ratio,rate,years,annual_limit,monthly_instalment,bonus_instalment,amount\n" + c.row + "\n");
+    EXPECT_EQ(r.out,
+              "income,ratio,rate,years,annual_limit,monthly_instalment,bonus_instalment,amount\n" + c.row + "\n");
     EXPECT_EQ(r.err, "");
   }
   const std::string plan = plan_file("A.LON");
@@ -466,10 +469,10 @@ TEST_F(ScheduleCsv, HelpDescribesEveryOption) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out.rfind("Usage: loan-schedule ", 0), 0u);
-  for (const char* part : {"--slot N", "--monthly YEAR", "--first-year interest|level|YEN", "--summary",
-                           "--income MAN", "--prepay YEAR.MONTH=AMOUNT[:shorten|:reduce]", "shorten", "reduce",
-                           "--borrowable INCOME_MAN", "--ratio PCT", "--rate PCT", "--years N",
-                           "--bonus-share PCT", "--help", "\nEnvironment:\n", "\nExit status:\n", "  0  ", "  2  "}) {
+  for (const char* part : {"--slot N", "--monthly YEAR", "--first-year interest|level|YEN", "--summary", "--income MAN",
+                           "--prepay YEAR.MONTH=AMOUNT[:shorten|:reduce]", "shorten", "reduce",
+                           "--borrowable INCOME_MAN", "--ratio PCT", "--rate PCT", "--years N", "--bonus-share PCT",
+                           "--help", "\nEnvironment:\n", "\nExit status:\n", "  0  ", "  2  "}) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }
   // It wins over anything else given; -h is the same.
@@ -513,7 +516,8 @@ TEST_F(ScheduleCsv, AmountsAsPeopleWriteThem) {
     }
   }
   // The all row: 2,355,016 of 6,000,000 is 39.25 %, as 600万 is 600 万.
-  EXPECT_NE(run(same[1][1]).out.find(",all,,21000000,420,196251,0,2355016,46175141,25175141,39.25\n"), std::string::npos);
+  EXPECT_NE(run(same[1][1]).out.find(",all,,21000000,420,196251,0,2355016,46175141,25175141,39.25\n"),
+            std::string::npos);
 }
 
 // A unit typed apart from its amount, a fraction of a yen or a number of the wrong form is refused
@@ -563,8 +567,7 @@ TEST_F(ScheduleCsv, ProgramPrintsTheCsvAndExitStatus) {
   const std::string out = (dir_ / "out.csv").string();
   const std::string err = (dir_ / "err.txt").string();
   const auto shell_run = [&](const std::string& args) {
-    const std::string command =
-        std::string("'") + LOAN_SCHEDULE_EXE + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    const std::string command = std::string("'") + LOAN_SCHEDULE_EXE + "' " + args + " >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
@@ -664,8 +667,9 @@ TEST_F(ScheduleCsv, VariableRateRowsAndSummary) {
 
   const std::vector<std::string> s = lines_of(run({"--summary", a, "--variable", "--rate-change", "2.1=4"}).out);
   ASSERT_EQ(s.size(), 3u);
-  EXPECT_EQ(s[0], "plan,slot,method,amount,months,first_monthly,first_bonus,first_year_total,total_paid,"
-                  "total_interest,last_instalment,unpaid_settled,highest_monthly");
+  EXPECT_EQ(s[0],
+            "plan,slot,method,amount,months,first_monthly,first_bonus,first_year_total,total_paid,"
+            "total_interest,last_instalment,unpaid_settled,highest_monthly");
   EXPECT_EQ(s[1], a + ",1,level,30000000,420,84685,0,1016220,58256193,28256193,779568,619968,779568");
   EXPECT_EQ(s[2], a + ",all,,30000000,420,84685,0,1016220,58256193,28256193,779568,619968,779568");
 
@@ -685,14 +689,16 @@ TEST_F(ScheduleCsv, VariableReadsTheStagesAsRateChanges) {
   const std::vector<std::string> fixed = lines_of(run({a, "--monthly", "8"}).out);
   EXPECT_NE(fixed[1].substr(0, 21), "1,8,month,1,85,84685,") << fixed[1];
   // A rate change in the same month holds over the stage's.
-  const std::vector<std::string> over = lines_of(run({a, "--variable", "--rate-change", "8.1=3", "--monthly", "8"}).out);
+  const std::vector<std::string> over =
+      lines_of(run({a, "--variable", "--rate-change", "8.1=3", "--monthly", "8"}).out);
   EXPECT_EQ(over[1].substr(over[1].size() - 4), ",3,0") << over[1];
 }
 
 // An equal-principal plan's later stages are rate changes too: 1,200万 over 10 years,
 // 1 % for 2 years then 3 %; month 25 repays 100,000 and pays 9,600,000 x 3 % / 12.
 TEST_F(ScheduleCsv, VariableReadsTheStagesOfEqualPrincipal) {
-  const std::string a = one_loan_plan("A.LON", 0, Loan{.method = 2, .term = 10, .monthly = 1200, .len = {2, 8}, .rate = {1, 3}});
+  const std::string a =
+      one_loan_plan("A.LON", 0, Loan{.method = 2, .term = 10, .monthly = 1200, .len = {2, 8}, .rate = {1, 3}});
   const std::vector<std::string> v = lines_of(run({a, "--variable", "--monthly", "3"}).out);
   ASSERT_GE(v.size(), 2u);
   EXPECT_EQ(v[1].substr(0, 43), "1,3,month,1,25,124000,100000,24000,9500000,") << v[1];
@@ -739,9 +745,12 @@ TEST_F(ScheduleCsv, StartMonthDatesTheRows) {
 
 TEST_F(ScheduleCsv, VariableRefusals) {
   const std::string a = one_loan_plan("A.LON", 0, level_3000());
-  const std::string graduated = one_loan_plan("G.LON", 0, Loan{.method = 3, .term = 35, .monthly = 2000, .len = {35}, .rate = {5.5}});
-  const std::string step = one_loan_plan("S.LON", 0, Loan{.method = 1, .step = 2, .term = 35, .monthly = 2000, .len = {5, 30}, .rate = {2, 2}});
-  const std::string short_loan = one_loan_plan("T.LON", 0, Loan{.method = 1, .term = 10, .monthly = 1000, .len = {10}, .rate = {1}});
+  const std::string graduated =
+      one_loan_plan("G.LON", 0, Loan{.method = 3, .term = 35, .monthly = 2000, .len = {35}, .rate = {5.5}});
+  const std::string step = one_loan_plan(
+      "S.LON", 0, Loan{.method = 1, .step = 2, .term = 35, .monthly = 2000, .len = {5, 30}, .rate = {2, 2}});
+  const std::string short_loan =
+      one_loan_plan("T.LON", 0, Loan{.method = 1, .term = 10, .monthly = 1000, .len = {10}, .rate = {1}});
   const Refusal refusals[] = {
       {{graduated, "--variable"}, "slot 1: a graduated loan has no variable rate"},
       {{step, "--variable"}, "slot 1: a step option (ステップ) has no variable rate"},

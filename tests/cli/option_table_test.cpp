@@ -28,15 +28,16 @@ TEST(OptionTable, ManualPageListsTheOptionsOfTheTable) {
   const size_t end = page.find("\n.SH ", start);
   ASSERT_NE(end, std::string::npos);
   EXPECT_EQ(page.substr(start, end + 1 - start), cli::man_options())
-      << "the OPTIONS section of docs/man/loan-schedule.1 should be:\n" << cli::man_options();
+      << "the OPTIONS section of docs/man/loan-schedule.1 should be:\n"
+      << cli::man_options();
 }
 
 // Every option of the table, with the value it names, has an entry of its own in --help.
 TEST(OptionTable, HelpHasAnEntryForEveryOption) {
   const std::string& help = cli::help_text();
   for (const cli::Option& opt : cli::options()) {
-    const std::string names = opt.short_name.empty() ? std::string(opt.name)
-                                                      : std::string(opt.short_name) + ", " + std::string(opt.name);
+    const std::string names =
+        opt.short_name.empty() ? std::string(opt.name) : std::string(opt.short_name) + ", " + std::string(opt.name);
     const std::string label = "\n  " + names + (opt.value.empty() ? "" : " " + std::string(opt.value));
     EXPECT_NE(help.find(label), std::string::npos) << label;
   }

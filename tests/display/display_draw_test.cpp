@@ -7,10 +7,10 @@
 
 #include "display/draw.h"
 #include "display/view.h"
+#include "plan/plan.h"
 #include "platform/gfx_picture.h"
 #include "platform/graphics.h"
 #include "platform/surface.h"
-#include "plan/plan.h"
 
 namespace gfx = platform::gfx;
 using namespace display;
@@ -182,7 +182,7 @@ TEST_F(Draw, FullCircleOnlyInsideTheWorkArea) {
     bool drawn;
   };
   const Case cases[] = {
-      {530, 100, false}, {0, 100, false}, {529, 100, true}, {1, 100, true},
+      {530, 100, false}, {0, 100, false},   {529, 100, true}, {1, 100, true},
       {100, 0, false},   {100, 479, false}, {100, 478, true}, {-5, 100, false},
   };
   for (const auto& c : cases) {

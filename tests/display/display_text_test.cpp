@@ -56,8 +56,7 @@ TEST_F(Text, LocatePlacesTextOnTheGrid) {
     gfx::reset();
     locate(c.col, c.row);
     dsptext(c.text);
-    EXPECT_EQ(platform::screen_cells(c.col, c.row, platform::display_columns(c.text), 1), c.text)
-        << "case=" << c.text;
+    EXPECT_EQ(platform::screen_cells(c.col, c.row, platform::display_columns(c.text), 1), c.text) << "case=" << c.text;
     const auto box = ink_box();
     EXPECT_GE(box[0], c.x) << "case=" << c.text;
     EXPECT_GE(box[1], c.y) << "case=" << c.text;

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Whole-yen truncation, number text and the growth-rate functions.
+#include "engine/amount.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "engine/amount.h"
 #include "engine/schedule.h"
 #include "plan/plan.h"
 
@@ -25,10 +26,16 @@ TEST(Int45, TruncatesTowardZero) {
     int64_t want;
   };
   const Case cases[] = {
-      {1234.99, 1234},  {0.999, 0},         {-2.7, -2},
-      {107403.999, 107403}, {-0.5, 0},      {0, 0},
+      {1234.99, 1234},
+      {0.999, 0},
+      {-2.7, -2},
+      {107403.999, 107403},
+      {-0.5, 0},
+      {0, 0},
       // Beyond 32 bits: amounts of 999,999 万 and their bonus interest.
-      {9999990000.0, 9999990000LL}, {2499997500.75, 2499997500LL}, {-9999990000.5, -9999990000LL},
+      {9999990000.0, 9999990000LL},
+      {2499997500.75, 2499997500LL},
+      {-9999990000.5, -9999990000LL},
   };
   for (const Case& c : cases) EXPECT_EQ(engine::int45(c.x), c.want) << "x=" << c.x;
 }
@@ -124,14 +131,8 @@ TEST(ColumnFigure, KeepsABlankBeforeEveryFigure) {
 
 TEST(Intchrcom, NegativeValuesKeepSignAndGrouping) {
   const TextCase cases[] = {
-      {-3, 4, "  -3"},
-      {-3, 2, "-3"},
-      {-2.7, 3, " -3"},
-      {-1234, 10, "    -1,234"},
-      {-1234, 6, "-1,234"},
-      {-999.6, 6, "-1,000"},
-      {-123456, 8, "-123,456"},
-      {-20000000, 12, " -20,000,000"},
+      {-3, 4, "  -3"},      {-3, 2, "-3"},         {-2.7, 3, " -3"},         {-1234, 10, "    -1,234"},
+      {-1234, 6, "-1,234"}, {-999.6, 6, "-1,000"}, {-123456, 8, "-123,456"}, {-20000000, 12, " -20,000,000"},
       {-0.4, 3, "  0"},
   };
   for (const TextCase& c : cases) {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Borrowers of a plan and the age rule: a borrower's slots summed as the plan's row, terms cut by age.
+#include "engine/borrowers.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/borrowable.h"
-#include "engine/borrowers.h"
 #include "engine/plan_summary.h"
 #include "support/plan_fixture.h"
 

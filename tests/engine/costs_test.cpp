@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What a loan costs: fees, guarantee and insurance add-ons, the total and the effective rate, hand-worked
 // and on random loans against the test's own checks.
+#include "engine/costs.h"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -8,7 +10,6 @@
 #include <random>
 #include <string>
 
-#include "engine/costs.h"
 #include "engine/prepayment.h"
 
 namespace {
@@ -57,11 +58,9 @@ TEST(EffectiveRate, HandWorkedFlows) {
     const char* want;
   };
   const Case cases[] = {
-      {{100, {101}, {}}, "12.000"},
-      {{100, {}, {102}}, "4.000"},
+      {{100, {101}, {}}, "12.000"},   {{100, {}, {102}}, "4.000"},
       {{100, {0, 101}, {}}, "5.985"},  // 1200 x (sqrt(1.01) - 1) = 5.9850...
-      {{100, {100}, {}}, "0.000"},
-      {{100, {99}, {}}, "-12.000"},
+      {{100, {100}, {}}, "0.000"},    {{100, {99}, {}}, "-12.000"},
   };
   for (const Case& c : cases) {
     const auto rate = engine::effective_rate(c.f);
@@ -147,13 +146,17 @@ TEST(LoanCost, RandomLoansAddUpAndTheirRateBracketsTheMoneyReceived) {
     const double amount = 10'000 * std::uniform_int_distribution<int>(100, 9000)(rng);
     const double bonus = n % 3 == 0 ? 10'000 * std::uniform_int_distribution<int>(0, 50)(rng) : 0;
     const double percent = std::uniform_int_distribution<int>(0, 5000)(rng) / 1000.0;
-    const engine::LoanTerms loan =
-        level(amount - bonus, bonus, years, percent, n % 4 == 0 ? engine::Method::equal_principal : engine::Method::level);
+    const engine::LoanTerms loan = level(amount - bonus, bonus, years, percent,
+                                         n % 4 == 0 ? engine::Method::equal_principal : engine::Method::level);
     engine::CostOptions o;
-    if (n % 2) o.fee.share_e4 = std::uniform_int_distribution<int>(0, 30'000)(rng);
-    else o.fee.yen = std::uniform_int_distribution<int>(0, 100'000)(rng);
-    if (n % 5 == 0) o.guarantee_yen = std::uniform_int_distribution<int>(0, 700'000)(rng);
-    else o.guarantee_add_e6 = std::uniform_int_distribution<int>(0, 300'000)(rng);
+    if (n % 2)
+      o.fee.share_e4 = std::uniform_int_distribution<int>(0, 30'000)(rng);
+    else
+      o.fee.yen = std::uniform_int_distribution<int>(0, 100'000)(rng);
+    if (n % 5 == 0)
+      o.guarantee_yen = std::uniform_int_distribution<int>(0, 700'000)(rng);
+    else
+      o.guarantee_add_e6 = std::uniform_int_distribution<int>(0, 300'000)(rng);
     o.insurance_add_e6 = n % 3 ? std::uniform_int_distribution<int>(0, 300'000)(rng) : 0;
     o.financed = n % 7 == 0;
     const engine::LoanCost c = engine::loan_cost(loan, {}, o);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // power(): glibc's x86-64 pow (its FMA build) bit for bit, on every target.
+#include "engine/power.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-
-#include "engine/power.h"
 
 namespace {
 

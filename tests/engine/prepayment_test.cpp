@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Schedules as values with prepayments: hand-worked cases to the yen, and the plain schedules they start from.
+#include "engine/prepayment.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,13 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/prepayment.h"
 #include "engine/schedule.h"
-#include "support/plan_fixture.h"
 #include "plan/plan.h"
+#include "support/plan_fixture.h"
 
 namespace {
 
+using calc_test::CalcTest;
+using calc_test::compute;
+using calc_test::Loan;
 using engine::LoanSchedule;
 using engine::LoanTerms;
 using engine::Method;
@@ -21,9 +25,6 @@ using engine::Period;
 using engine::Prepayment;
 using engine::PrepayMode;
 using engine::RateStage;
-using calc_test::CalcTest;
-using calc_test::compute;
-using calc_test::Loan;
 
 constexpr PrepayMode kShorten = PrepayMode::shorten;
 constexpr PrepayMode kReduce = PrepayMode::reduce;
@@ -399,7 +400,13 @@ TEST_F(CalcTest, WithoutPrepaymentsTheScheduleIsThePlansOwn) {
       Loan{.method = 1, .term = 1, .monthly = 100, .len = {1}, .rate = {12}},
       Loan{.method = 1, .term = 2, .monthly = 100, .len = {1, 1, 0}, .rate = {12, 6, 0}},
       Loan{.method = 1, .step = 2, .term = 35, .monthly = 2000, .bonus = 500, .len = {5, 5, 25}, .rate = {3, 3, 4}},
-      Loan{.method = 1, .step = 3, .term = 35, .monthly = 1500, .bonus = 300, .len = {5, 5, 25}, .rate = {2.5, 2.5, 3.5}},
+      Loan{.method = 1,
+           .step = 3,
+           .term = 35,
+           .monthly = 1500,
+           .bonus = 300,
+           .len = {5, 5, 25},
+           .rate = {2.5, 2.5, 3.5}},
       Loan{.method = 1, .term = 20, .monthly = 1000, .bonus = 500, .len = {5, 0, 0}, .rate = {3}},
       Loan{.method = 1, .term = 25, .monthly = 800, .bonus = 200, .len = {10, 15}, .rate = {1.2, 2.9}},
       Loan{.method = 1, .term = 10, .monthly = 300, .len = {10}, .rate = {0}},
@@ -467,8 +474,11 @@ TEST_F(CalcTest, RandomPrepaymentsKeepTheSchedulesConsistent) {
     engine::reset();
     const int16_t term = static_cast<int16_t>(pick(1, 35));
     const int16_t method = static_cast<int16_t>(pick(1, 3));
-    Loan l{.method = method, .term = term, .monthly = static_cast<double>(pick(0, 5000)),
-           .bonus = static_cast<double>(pick(0, 1) * pick(0, 2000)), .len = {term, 0, 0},
+    Loan l{.method = method,
+           .term = term,
+           .monthly = static_cast<double>(pick(0, 5000)),
+           .bonus = static_cast<double>(pick(0, 1) * pick(0, 2000)),
+           .len = {term, 0, 0},
            .rate = {pick(0, 800) / 100.0, 0, 0}};
     if (l.monthly + l.bonus == 0) l.monthly = 1;
     if (method == 1 && term > 10 && pick(0, 1) == 1) {

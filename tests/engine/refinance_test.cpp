@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Refinancing: hand-worked savings and break-even months, refusals, and random loans against the test's own
 // calculator.
+#include "engine/refinance.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 
 #include "engine/calendar.h"
 #include "engine/prepayment.h"
-#include "engine/refinance.h"
 
 namespace {
 
@@ -32,12 +33,30 @@ TEST(Refinance, HandWorkedSavingsAndBreakEven) {
   };
   const Case cases[] = {
       {"the same loan at no cost pays from month 1", {61, 0, 0, 0}, 6'000'000, 6'000'000, 100'000, 6'000'000, 0, 1},
-      {"at any cost the same loan never pays", {61, 0, 0, 1}, 6'000'000, 6'000'000, 100'000, 6'000'000, -1,
+      {"at any cost the same loan never pays",
+       {61, 0, 0, 1},
+       6'000'000,
+       6'000'000,
+       100'000,
+       6'000'000,
+       -1,
        std::nullopt},
-      {"a longer loan saves by the month, loses in all", {1, 0, 240, 120'000}, 12'000'000, 12'000'000, 50'000,
-       12'000'000, -120'000, 3},
+      {"a longer loan saves by the month, loses in all",
+       {1, 0, 240, 120'000},
+       12'000'000,
+       12'000'000,
+       50'000,
+       12'000'000,
+       -120'000,
+       3},
       // 6,000,000 at 0.1 % a month over 60 months: int45(6,000 x 1.001^60 / (1.001^60 - 1)).
-      {"a dearer loan never pays", {61, 1.2, 0, 10'000}, 6'000'000, 6'000'000, 103'079, 6'184'767, -194'767,
+      {"a dearer loan never pays",
+       {61, 1.2, 0, 10'000},
+       6'000'000,
+       6'000'000,
+       103'079,
+       6'184'767,
+       -194'767,
        std::nullopt},
   };
   for (const Case& c : cases) {
@@ -99,7 +118,8 @@ TEST(Refinance, RandomLoansAgreeWithAnOwnCalculator) {
     const int years = std::uniform_int_distribution<int>(1, 35)(rng);
     const double amount = 10'000 * std::uniform_int_distribution<int>(100, 9000)(rng);
     const double bonus = n % 3 == 0 ? 10'000 * std::uniform_int_distribution<int>(0, 90)(rng) : 0;
-    const engine::LoanSchedule old = loan(amount - bonus, bonus, years, std::uniform_int_distribution<int>(0, 5000)(rng) / 1000.0);
+    const engine::LoanSchedule old =
+        loan(amount - bonus, bonus, years, std::uniform_int_distribution<int>(0, 5000)(rng) / 1000.0);
     engine::RefinanceQuery q;
     q.month = std::uniform_int_distribution<int>(1, years * 12)(rng);
     q.new_percent = std::uniform_int_distribution<int>(0, 5000)(rng) / 1000.0;
@@ -114,9 +134,10 @@ TEST(Refinance, RandomLoansAgreeWithAnOwnCalculator) {
     for (size_t m = 0; m < old.monthly.size(); ++m) old_paid[m + 1] += old.monthly[m].payment;
     for (size_t b = 0; b < old.bonus.size(); ++b) old_paid[6 * (b + 1)] += old.bonus[b].payment;
     balance = amount;
-    for (int m = 1; m < q.month; ++m) balance -= old_paid[static_cast<size_t>(m)] -
-                                                 (m <= static_cast<int>(old.monthly.size()) ? old.monthly[static_cast<size_t>(m - 1)].interest : 0) -
-                                                 (m % 6 == 0 ? old.bonus[static_cast<size_t>(m / 6 - 1)].interest : 0);
+    for (int m = 1; m < q.month; ++m)
+      balance -= old_paid[static_cast<size_t>(m)] -
+                 (m <= static_cast<int>(old.monthly.size()) ? old.monthly[static_cast<size_t>(m - 1)].interest : 0) -
+                 (m % 6 == 0 ? old.bonus[static_cast<size_t>(m / 6 - 1)].interest : 0);
     ASSERT_EQ(r.balance, balance) << n;
     double old_remaining = 0;
     for (int m = q.month; m <= years * 12; ++m) old_remaining += old_paid[static_cast<size_t>(m)];
@@ -125,8 +146,9 @@ TEST(Refinance, RandomLoansAgreeWithAnOwnCalculator) {
     const int months = q.new_months ? q.new_months : years * 12 - q.month + 1;
     const double rate = static_cast<double>(static_cast<long double>(q.new_percent) / 1200);
     const double g = std::pow(1 + rate, static_cast<double>(months));
-    const double instalment = g == 1 ? std::trunc(balance / months)
-                                     : std::trunc(static_cast<double>(static_cast<long double>(balance) * rate * g / (g - 1.0L)));
+    const double instalment =
+        g == 1 ? std::trunc(balance / months)
+               : std::trunc(static_cast<double>(static_cast<long double>(balance) * rate * g / (g - 1.0L)));
     double left = balance, total = 0, saved = 0;
     std::optional<int> even;
     for (int j = 1; j <= std::max(months, years * 12 - q.month + 1); ++j) {
@@ -142,7 +164,10 @@ TEST(Refinance, RandomLoansAgreeWithAnOwnCalculator) {
       saved += (m <= years * 12 ? old_paid[static_cast<size_t>(m)] : 0) - pay;
       if (!even && saved >= static_cast<double>(q.costs_yen)) even = j;
     }
-    ASSERT_EQ(r.new_instalment, months == 1 ? balance + std::trunc(static_cast<double>(static_cast<long double>(balance) * rate)) : instalment) << n;
+    ASSERT_EQ(
+        r.new_instalment,
+        months == 1 ? balance + std::trunc(static_cast<double>(static_cast<long double>(balance) * rate)) : instalment)
+        << n;
     ASSERT_EQ(r.new_total, total) << n;
     ASSERT_EQ(r.saving, old_remaining - total - static_cast<double>(q.costs_yen)) << n;
     ASSERT_EQ(r.break_even_month, even) << n;

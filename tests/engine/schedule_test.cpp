@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Yearly and monthly schedules: the worked examples to the yen, and the edge cases.
+#include "engine/schedule.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,9 +10,8 @@
 #include <vector>
 
 #include "engine/prepayment.h"
-#include "engine/schedule.h"
-#include "support/plan_fixture.h"
 #include "plan/plan.h"
+#include "support/plan_fixture.h"
 
 namespace {
 
@@ -158,8 +159,8 @@ TEST_F(CalcTest, StageTable) {
   };
   for (const Case& c : cases) {
     engine::reset();
-    put(2, Loan{.step = c.step, .term = c.term, .monthly = 100,
-                .len = {c.len[0], c.len[1], c.len[2]}, .rate = {3, 3, 3}});
+    put(2,
+        Loan{.step = c.step, .term = c.term, .monthly = 100, .len = {c.len[0], c.len[1], c.len[2]}, .rate = {3, 3, 3}});
     engine::ntabl();
     ASSERT_EQ(engine::mxt[2], c.mxt) << c.name;
     for (int k = 0; k <= c.mxt; ++k) {
@@ -179,11 +180,14 @@ TEST_F(CalcTest, AZeroYearStageIsSkipped) {
     Loan without;
   };
   const Case cases[] = {
-      {"in the middle", {.term = 35, .monthly = 3000, .bonus = 500, .len = {5, 0, 30}, .rate = {4.8, 0, 9.99}},
+      {"in the middle",
+       {.term = 35, .monthly = 3000, .bonus = 500, .len = {5, 0, 30}, .rate = {4.8, 0, 9.99}},
        {.term = 35, .monthly = 3000, .bonus = 500, .len = {5, 30, 0}, .rate = {4.8, 9.99, 0}}},
-      {"first", {.term = 35, .monthly = 3000, .bonus = 500, .len = {0, 35, 0}, .rate = {4.8, 9.99, 0}},
+      {"first",
+       {.term = 35, .monthly = 3000, .bonus = 500, .len = {0, 35, 0}, .rate = {4.8, 9.99, 0}},
        {.term = 35, .monthly = 3000, .bonus = 500, .len = {35, 0, 0}, .rate = {9.99, 0, 0}}},
-      {"in the middle, ステップ", {.step = 2, .term = 35, .monthly = 3000, .len = {5, 0, 30}, .rate = {2, 0, 3}},
+      {"in the middle, ステップ",
+       {.step = 2, .term = 35, .monthly = 3000, .len = {5, 0, 30}, .rate = {2, 0, 3}},
        {.step = 2, .term = 35, .monthly = 3000, .len = {5, 30, 0}, .rate = {2, 3, 0}}},
   };
   for (const Case& c : cases) {
@@ -317,7 +321,8 @@ TEST_F(CalcTest, ARepaidLoanPaysNothingMore) {
       plan::ni = 0;
       plan::ns = y;
       engine::expand_year();
-      for (int m = 1; m <= 12; ++m) parts[0].push_back({engine::asi[m], engine::agi[m], engine::ari[m], engine::adi[m]});
+      for (int m = 1; m <= 12; ++m)
+        parts[0].push_back({engine::asi[m], engine::agi[m], engine::ari[m], engine::adi[m]});
       for (int b = 1; b <= 2; ++b) parts[1].push_back({engine::bsi[b], engine::bgi[b], engine::bri[b], engine::bdi[b]});
     }
     const double principals[2] = {c.loan.monthly * 10000, c.loan.bonus * 10000};

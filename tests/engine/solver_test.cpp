@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/schedule.h"
-#include "support/plan_fixture.h"
 #include "plan/plan.h"
+#include "support/plan_fixture.h"
 
 namespace {
 
@@ -105,8 +105,7 @@ TEST_F(CalcTest, GrowthRateLiesAboveMinusOneAndRepaysForEveryPlan) {
         // The ratio dinc is taken to the truncated first month's interest L, so the stream
         // solved for repays s0 / (r0 dinc) rather than the principal; the rest is left over.
         const double r0 = rate / 1200;
-        const double unfunded = std::fabs(engine::a0 - choice.s0 / (r0 * choice.dinc)) *
-                                std::pow(1 + r0, 12.0 * term);
+        const double unfunded = std::fabs(engine::a0 - choice.s0 / (r0 * choice.dinc)) * std::pow(1 + r0, 12.0 * term);
         EXPECT_LE(std::fabs(engine::ai[term][0]), residual_bound(engine::pr[0], rate, term) + unfunded) << where();
         for (int16_t y = 1; y <= term; ++y) {
           plan::ns = y;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The mortgage tax credit: hand-worked years of the cap, the price and the tax limits, and random loans
 // against a calculator of the test's own.
+#include "engine/tax_credit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 
 #include "engine/calendar.h"
 #include "engine/prepayment.h"
-#include "engine/tax_credit.h"
 #include "plan/tax_credit_table.h"
 
 namespace {
@@ -62,19 +63,54 @@ TEST(TaxCreditYear, HandWorkedCapsPricesAndTaxLimits) {
   };
   const Case cases[] = {
       {"the cap binds", 52'000'000, 4500, {}, {}, {}, {2025, 52'000'000, 45'000'000, 45'000'000, 315'000, {}, {}, {}}},
-      {"the price binds", 40'000'000, 4500, 38'000'000, {}, {},
+      {"the price binds",
+       40'000'000,
+       4500,
+       38'000'000,
+       {},
+       {},
        {2025, 40'000'000, 45'000'000, 38'000'000, 266'000, {}, {}, {}}},
-      {"the balance binds, under 100 yen cut", 31'234'567, 4500, 50'000'000, {}, {},
+      {"the balance binds, under 100 yen cut",
+       31'234'567,
+       4500,
+       50'000'000,
+       {},
+       {},
        {2025, 31'234'567, 45'000'000, 31'234'567, 218'600, {}, {}, {}}},
-      {"income tax takes it all", 45'000'000, 4500, {}, 400'000, 3'000'000,
+      {"income tax takes it all",
+       45'000'000,
+       4500,
+       {},
+       400'000,
+       3'000'000,
        {2025, 45'000'000, 45'000'000, 45'000'000, 315'000, 315'000, 0, 0}},
-      {"the resident tax's 97,500 limit", 45'000'000, 4500, {}, 150'000, 3'000'000,
+      {"the resident tax's 97,500 limit",
+       45'000'000,
+       4500,
+       {},
+       150'000,
+       3'000'000,
        {2025, 45'000'000, 45'000'000, 45'000'000, 315'000, 150'000, 97'500, 67'500}},
-      {"the resident tax's 5 % limit", 45'000'000, 4500, {}, 150'000, 1'000'000,
+      {"the resident tax's 5 % limit",
+       45'000'000,
+       4500,
+       {},
+       150'000,
+       1'000'000,
        {2025, 45'000'000, 45'000'000, 45'000'000, 315'000, 150'000, 50'000, 115'000}},
-      {"resident tax takes the rest", 20'000'000, 4500, {}, 100'000, 3'000'000,
+      {"resident tax takes the rest",
+       20'000'000,
+       4500,
+       {},
+       100'000,
+       3'000'000,
        {2025, 20'000'000, 45'000'000, 20'000'000, 140'000, 100'000, 40'000, 0}},
-      {"no income tax", 20'000'000, 4500, {}, 0, 1'234'567,
+      {"no income tax",
+       20'000'000,
+       4500,
+       {},
+       0,
+       1'234'567,
        {2025, 20'000'000, 45'000'000, 20'000'000, 140'000, 0, 61'728, 78'272}},
       {"a cap of 0", 20'000'000, 0, {}, {}, {}, {2025, 20'000'000, 0, 0, 0, {}, {}, {}}},
   };
@@ -148,17 +184,22 @@ TEST(TaxCredit, AYearTheTableDoesNotCoverIsRefusedNamingTheTable) {
     engine::CreditRefusal refusal;
   };
   const Case cases[] = {
-      {query(2026, House::certified, Household::other), {2026, 1},
+      {query(2026, House::certified, Household::other),
+       {2026, 1},
        "the tax credit table tax_credit.csv has no row for entry year 2026 (new certified home, other household)",
        engine::CreditRefusal::no_row},
-      {query(2023, House::certified, Household::family), {2023, 1},
+      {query(2023, House::certified, Household::family),
+       {2023, 1},
        "the tax credit table tax_credit.csv has no row for entry year 2023 (new certified home, family household)",
        engine::CreditRefusal::no_row},
-      {query(2025, House::zeh, Household::family, true), {2025, 1},
+      {query(2025, House::zeh, Household::family, true),
+       {2025, 1},
        "the tax credit table tax_credit.csv has no row for entry year 2025 (existing zeh home, family household)",
        engine::CreditRefusal::no_row},
-      {query(2023, House::certified, Household::other), {2025, 1},
-       "entry year 2023 is before the loan (first instalment 2025.1)", engine::CreditRefusal::before_loan},
+      {query(2023, House::certified, Household::other),
+       {2025, 1},
+       "entry year 2023 is before the loan (first instalment 2025.1)",
+       engine::CreditRefusal::before_loan},
   };
   for (const Case& c : cases) {
     const engine::CreditResult r = engine::tax_credit(c.q, t, c.start, {zero_rate_loan(10'000'000, 0, 20)});
@@ -246,9 +287,9 @@ TEST(TaxCredit, RandomLevelLoansAgreeWithAnOwnCalculator) {
     const int years = std::uniform_int_distribution<int>(10, 35)(rng);
     const engine::YearMonth start{std::uniform_int_distribution<int>(2024, 2025)(rng),
                                   std::uniform_int_distribution<int>(1, 12)(rng)};
-    CreditQuery q = query(std::uniform_int_distribution<int>(start.year, 2025)(rng),
-                          n % 2 ? House::certified : House::other, n % 3 ? Household::family : Household::other,
-                          n % 5 == 0);
+    CreditQuery q =
+        query(std::uniform_int_distribution<int>(start.year, 2025)(rng), n % 2 ? House::certified : House::other,
+              n % 3 ? Household::family : Household::other, n % 5 == 0);
     if (n % 4 == 0) q.price_yen = 10'000 * std::uniform_int_distribution<int>(1000, 9000)(rng);
     if (n % 3 == 0) {
       q.income_tax = std::uniform_int_distribution<int>(0, 500'000)(rng);

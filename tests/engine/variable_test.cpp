@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Variable-rate schedules: hand-worked tables, a separately written calculator on random loans, and the invariants.
+#include "engine/variable.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "engine/prepayment.h"
-#include "engine/variable.h"
 
 namespace {
 

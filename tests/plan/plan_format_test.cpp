@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The plan file: the bytes written, free-form reading, short and broken files.
+#include "plan/plan_format.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "plan/plan_check.h"
-#include "plan/plan_format.h"
-#include "support/plan_fixture.h"
 #include "plan/plan.h"
+#include "plan/plan_check.h"
+#include "support/plan_fixture.h"
 
 namespace {
 
@@ -28,8 +29,14 @@ std::string empty_slots(int n) {
 }
 
 void fill_two_slots() {
-  put(0, Loan{.method = 1, .step = 2, .term = 35, .monthly = 2000, .bonus = 500, .len = {5, 5, 25},
-              .rate = {2.5, 2.5, 4.125}, .category = 1});
+  put(0, Loan{.method = 1,
+              .step = 2,
+              .term = 35,
+              .monthly = 2000,
+              .bonus = 500,
+              .len = {5, 5, 25},
+              .rate = {2.5, 2.5, 4.125},
+              .category = 1});
   plan::iexist[0] = 1;
   put(3, Loan{.method = 3, .term = 20, .monthly = 1234.5, .bonus = -34.5, .len = {20}, .rate = {5.5}, .category = 8});
   plan::iexist[3] = 1;
@@ -38,14 +45,14 @@ void fill_two_slots() {
 TEST_F(CalcTest, WritesFifteenLinesWithCrLf) {
   fill_two_slots();
   const std::string want = std::string(
-      "1 1 2500.000000 2000.000000 500.000000 35\r\n"
-      "1 2 5 5 25\r\n"
-      "2.500000 2.500000 4.125000\r\n") +
-      empty_slots(2) +
-      "1 8 1200.000000 1234.500000 -34.500000 20\r\n"
-      "3 1 20 0 0\r\n"
-      "5.500000 0.000000 0.000000\r\n" +
-      empty_slots(1);
+                               "1 1 2500.000000 2000.000000 500.000000 35\r\n"
+                               "1 2 5 5 25\r\n"
+                               "2.500000 2.500000 4.125000\r\n") +
+                           empty_slots(2) +
+                           "1 8 1200.000000 1234.500000 -34.500000 20\r\n"
+                           "3 1 20 0 0\r\n"
+                           "5.500000 0.000000 0.000000\r\n" +
+                           empty_slots(1);
   EXPECT_EQ(plan::write_plan(), want);
 }
 
@@ -141,7 +148,12 @@ TEST_F(CalcTest, CheckSlotNamesWhatTheCalculationCannotTake) {
       {"amount 0", [] { plan::rentl[0] = 0; }, "loan amount 0 is not above 0 and at most 999999"},
       {"amount nan", [] { plan::rentl[0] = NAN; }, "loan amount nan is not above 0 and at most 999999"},
       {"amount inf", [] { plan::rentl[0] = INFINITY; }, "loan amount inf is not above 0 and at most 999999"},
-      {"largest amount entry takes", [] { plan::rentl[0] = 999999; plan::rentm[0] = 999999; }, ""},
+      {"largest amount entry takes",
+       [] {
+         plan::rentl[0] = 999999;
+         plan::rentm[0] = 999999;
+       },
+       ""},
       {"amount beyond entry", [] { plan::rentl[0] = 1e12; }, "loan amount 1e+12 is not above 0 and at most 999999"},
       {"monthly inf", [] { plan::rentm[0] = INFINITY; }, "monthly part inf is not from -999999 to 999999"},
       {"monthly beyond entry", [] { plan::rentm[0] = -1e7; }, "monthly part -1e+07 is not from -999999 to 999999"},
@@ -163,12 +175,29 @@ TEST_F(CalcTest, CheckSlotNamesWhatTheCalculationCannotTake) {
       {"negative rate", [] { plan::ritu[0][0] = -1; }, "stage 1 rate -1 is not 0 to 100"},
       {"rate 0", [] { plan::ritu[2][0] = 0; }, ""},
       // Stages not in use are drawn in the lender table: their rates are held to the same.
-      {"rate of a stage not in use", [] { plan::ktrm[2][0] = 0; plan::ritu[2][0] = 50; }, ""},
-      {"huge rate of a stage not in use", [] { plan::ktrm[2][0] = 0; plan::ritu[2][0] = 1e308; },
+      {"rate of a stage not in use",
+       [] {
+         plan::ktrm[2][0] = 0;
+         plan::ritu[2][0] = 50;
+       },
+       ""},
+      {"huge rate of a stage not in use",
+       [] {
+         plan::ktrm[2][0] = 0;
+         plan::ritu[2][0] = 1e308;
+       },
        "stage 3 rate 1e+308 is not 0 to 100"},
-      {"later stages of equal principal", [] { plan::mthod1[0] = 2; plan::ritu[1][0] = 500; },
+      {"later stages of equal principal",
+       [] {
+         plan::mthod1[0] = 2;
+         plan::ritu[1][0] = 500;
+       },
        "stage 2 rate 500 is not 0 to 100"},
-      {"nan rate of a stage not in use", [] { plan::mthod1[0] = 3; plan::ritu[2][0] = NAN; },
+      {"nan rate of a stage not in use",
+       [] {
+         plan::mthod1[0] = 3;
+         plan::ritu[2][0] = NAN;
+       },
        "stage 3 rate nan is not 0 to 100"},
   };
   for (const Case& c : cases) {

@@ -23,12 +23,18 @@ class TableFileResult : public ::testing::Test {
 
 const char* name(plan::TableFile r) {
   switch (r) {
-    case plan::TableFile::read: return "read";
-    case plan::TableFile::missing: return "missing";
-    case plan::TableFile::unreadable: return "unreadable";
-    case plan::TableFile::written: return "written";
-    case plan::TableFile::open_failed: return "open_failed";
-    case plan::TableFile::write_failed: return "write_failed";
+    case plan::TableFile::read:
+      return "read";
+    case plan::TableFile::missing:
+      return "missing";
+    case plan::TableFile::unreadable:
+      return "unreadable";
+    case plan::TableFile::written:
+      return "written";
+    case plan::TableFile::open_failed:
+      return "open_failed";
+    case plan::TableFile::write_failed:
+      return "write_failed";
   }
   return "?";
 }

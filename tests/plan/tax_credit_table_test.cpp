@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The tax credit's cap table: the shipped file's rows and sources, and the rows it refuses, by line.
+#include "plan/tax_credit_table.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "plan/tax_credit_table.h"
 #include "platform/files.h"
 #include "support/harness.h"
 
@@ -17,7 +18,8 @@ using plan::Household;
 
 plan::CreditTable shipped() {
   std::string text;
-  const platform::ReadResult r = platform::read_file(LOAN_SOURCE_DIR "/data/tax_credit.csv", text, platform::kTextFileBound);
+  const platform::ReadResult r =
+      platform::read_file(LOAN_SOURCE_DIR "/data/tax_credit.csv", text, platform::kTextFileBound);
   EXPECT_TRUE(r) << r.why;
   const plan::CreditTableRead read = plan::parse_credit_table(text, "tax_credit.csv");
   EXPECT_EQ(read.error, "");
@@ -54,13 +56,20 @@ TEST(CreditTableFile, HoldsThePublishedCapsOf2022To2025) {
     int years;
   };
   const Case cases[] = {
-      {2022, House::certified, false, Household::other, 5000, 13}, {2023, House::zeh, false, Household::family, 4500, 13},
-      {2022, House::energy, false, Household::other, 4000, 13},    {2023, House::other, false, Household::other, 3000, 13},
-      {2024, House::certified, false, Household::family, 5000, 13}, {2025, House::zeh, false, Household::family, 4500, 13},
-      {2024, House::energy, false, Household::family, 4000, 13},   {2025, House::certified, false, Household::other, 4500, 13},
-      {2024, House::zeh, false, Household::other, 3500, 13},       {2025, House::energy, false, Household::other, 3000, 13},
-      {2024, House::other, false, Household::family, 0, 0},        {2022, House::certified, true, Household::other, 3000, 10},
-      {2025, House::zeh, true, Household::family, 3000, 10},       {2023, House::energy, true, Household::other, 3000, 10},
+      {2022, House::certified, false, Household::other, 5000, 13},
+      {2023, House::zeh, false, Household::family, 4500, 13},
+      {2022, House::energy, false, Household::other, 4000, 13},
+      {2023, House::other, false, Household::other, 3000, 13},
+      {2024, House::certified, false, Household::family, 5000, 13},
+      {2025, House::zeh, false, Household::family, 4500, 13},
+      {2024, House::energy, false, Household::family, 4000, 13},
+      {2025, House::certified, false, Household::other, 4500, 13},
+      {2024, House::zeh, false, Household::other, 3500, 13},
+      {2025, House::energy, false, Household::other, 3000, 13},
+      {2024, House::other, false, Household::family, 0, 0},
+      {2022, House::certified, true, Household::other, 3000, 10},
+      {2025, House::zeh, true, Household::family, 3000, 10},
+      {2023, House::energy, true, Household::other, 3000, 10},
       {2025, House::other, true, Household::other, 2000, 10},
   };
   for (const Case& c : cases) {
@@ -177,7 +186,8 @@ namespace {
 TEST(CreditTableLoad, SaysWhetherTheFileCouldNotBeReadOrItsTextIsWrong) {
   const support::TempDir dir;
   const std::string bad = (dir / "bad.csv").string();
-  support::write_bytes(bad, std::string(plan::kCreditTableHeader) + "\n2022,2023,zeh2,new,any,,4500,13,confirmed,x,2026-01-01,\n");
+  support::write_bytes(
+      bad, std::string(plan::kCreditTableHeader) + "\n2022,2023,zeh2,new,any,,4500,13,confirmed,x,2026-01-01,\n");
   struct Case {
     std::string path;
     plan::CreditTableLoad::Problem problem;

@@ -93,13 +93,19 @@ TEST_F(Console, ReadLineEditsAndEnds) {
       {"plain", "4.125", 19, "4.125"},
       {"backspace", "4.5\b2", 19, "4.2"},
       {"backspace past start", "\b\ba", 19, "a"},
-      {"esc", "ab\x1b" "c", 19, "c"},
+      {"esc",
+       "ab\x1b"
+       "c",
+       19, "c"},
       {"empty", "", 19, ""},
       {"capped", "123456", 3, "123"},
       {"capped after deleting", "123\b45", 3, "124"},
       {"wide refused at cap", "漢字a", 3, "漢a"},
       {"kana", "ﾌｧｲﾙ", 19, "ﾌｧｲﾙ"},
-      {"not in CP932", "a\xF0\x9F\x98\x80" "b", 19, "ab"},
+      {"not in CP932",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       19, "ab"},
       {"tab ignored", "a\tb", 19, "ab"},
   };
   for (const auto& c : cases) {

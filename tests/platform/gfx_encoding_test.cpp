@@ -22,14 +22,14 @@ TEST(Encoding, DisplayColumns) {
   const Case cases[] = {
       {"", 0},
       {"abc", 3},
-      {"ｷﾝﾘﾋｮｳ", 6},           // half-width katakana: one column each
+      {"ｷﾝﾘﾋｮｳ", 6},  // half-width katakana: one column each
       {"漢字", 4},
       {"融資先 １", 9},
       {"1: デ－タ入力", 13},
-      {"\xEF\xBD\xA0", 2},     // U+FF60 is just below the half-width range
-      {"\xEF\xBE\x9F", 1},     // U+FF9F is its last character
-      {"\xEF\xBE\xA0", 2},     // U+FFA0 is past it
-      {"\xFF", 2},             // a malformed byte counts as a replacement character
+      {"\xEF\xBD\xA0", 2},  // U+FF60 is just below the half-width range
+      {"\xEF\xBE\x9F", 1},  // U+FF9F is its last character
+      {"\xEF\xBE\xA0", 2},  // U+FFA0 is past it
+      {"\xFF", 2},          // a malformed byte counts as a replacement character
   };
   for (const auto& c : cases) EXPECT_EQ(display_columns(c.text), c.columns) << "case=" << c.text;
 }
@@ -41,8 +41,8 @@ TEST(Encoding, CutColumnsKeepsWholeCharacters) {
     const char* want;
   };
   const Case cases[] = {
-      {"漢字abc", 3, "漢"},   {"漢字abc", 4, "漢字"}, {"ab漢", 3, "ab"}, {"ab漢", 4, "ab漢"},
-      {"ｱｲｳ", 2, "ｱｲ"},      {"abc", 0, ""},         {"abc", 10, "abc"},
+      {"漢字abc", 3, "漢"}, {"漢字abc", 4, "漢字"}, {"ab漢", 3, "ab"},  {"ab漢", 4, "ab漢"},
+      {"ｱｲｳ", 2, "ｱｲ"},     {"abc", 0, ""},         {"abc", 10, "abc"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(cut_columns(c.text, c.columns), c.want) << "case=" << c.text << " columns=" << c.columns;
@@ -81,13 +81,15 @@ TEST(Encoding, ToCp932) {
   };
   const Case cases[] = {
       {"A1 ", "A1 "},
-      {"\r\n\x1B" "K", "\r\n\x1BK"},  // control codes pass unchanged
+      {"\r\n\x1B"
+       "K",
+       "\r\n\x1BK"},  // control codes pass unchanged
       {"ｷﾝﾘﾋｮｳ", "\xB7\xDD\xD8\xCB\xAE\xB3"},
       {"漢", "\x8A\xBF"},
-      {"－", "\x81\x7C"},                // U+FF0D, the CP932 form of 0x817C
-      {"\xE2\x88\x92", "\x81\x7C"},      // U+2212 maps to the same code
+      {"－", "\x81\x7C"},            // U+FF0D, the CP932 form of 0x817C
+      {"\xE2\x88\x92", "\x81\x7C"},  // U+2212 maps to the same code
       {"１", "\x82\x50"},
-      {"\U0001F600", "\x81\x48"},        // not in CP932: the full-width question mark
+      {"\U0001F600", "\x81\x48"},  // not in CP932: the full-width question mark
   };
   for (const auto& c : cases) EXPECT_EQ(to_cp932(c.text), c.bytes) << "case=" << c.text;
 }

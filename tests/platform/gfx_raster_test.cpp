@@ -109,8 +109,8 @@ TEST_F(Raster, BarPatternsAndEmptyFill) {
 
   gfx::set_fill_style(3, 6);  // light slashes
   gfx::bar(0, 0, 7, 7);
-  EXPECT_EQ(picture(0, 0, 8, 8), (Picture{".......6", "......6.", ".....6..", "....6...", "...6....", "..6.....",
-                                          ".6......", "6......."}));
+  EXPECT_EQ(picture(0, 0, 8, 8),
+            (Picture{".......6", "......6.", ".....6..", "....6...", "...6....", "..6.....", ".6......", "6......."}));
 
   gfx::set_fill_pattern({0xF0, 0x0F, 0, 0, 0, 0, 0, 0}, 9);
   EXPECT_EQ(gfx::get_fill_settings(), (gfx::FillSettings{12, 9}));
@@ -125,13 +125,12 @@ TEST_F(Raster, BarPatternsAndEmptyFill) {
 TEST_F(Raster, ViewportOffsetsAndClips) {
   gfx::set_viewport(10, 20, 14, 22, true);
   gfx::set_color(12);
-  gfx::line(-5, 1, 20, 1);      // clipped to x 10-14
-  gfx::put_pixel(0, 0, 7);      // the viewport's origin: (10, 20)
-  gfx::put_pixel(5, 0, 7);      // outside: not drawn
-  gfx::put_pixel(-1, -1, 7);    // outside: not drawn
-  EXPECT_EQ(picture(8, 19, 9, 5),
-            (Picture{".........", "..7......", "..CCCCC..", ".........", "........."}));
-  EXPECT_EQ(gfx::get_pixel(0, 1), 12);   // relative to the viewport
+  gfx::line(-5, 1, 20, 1);    // clipped to x 10-14
+  gfx::put_pixel(0, 0, 7);    // the viewport's origin: (10, 20)
+  gfx::put_pixel(5, 0, 7);    // outside: not drawn
+  gfx::put_pixel(-1, -1, 7);  // outside: not drawn
+  EXPECT_EQ(picture(8, 19, 9, 5), (Picture{".........", "..7......", "..CCCCC..", ".........", "........."}));
+  EXPECT_EQ(gfx::get_pixel(0, 1), 12);  // relative to the viewport
   EXPECT_EQ(gfx::get_pixel(-10, -20), 0);
   EXPECT_EQ(gfx::get_pixel(-1000, 0), 0);  // off the screen
 
@@ -249,8 +248,7 @@ TEST_F(Raster, ArcsRunCounterClockwiseFromThreeOClock) {
       {"0-90", 0, 90, {"...BB..", ".....B.", "......B", "......B", ".......", ".......", "......."}},
       {"90-180", 90, 180, {"..BB...", ".B.....", "B......", "B......", ".......", ".......", "......."}},
       {"350-10 wraps", 350, 10, {".......", ".......", ".......", "......B", ".......", ".......", "......."}},
-      {"full", 0, 360,
-       {"..BBB..", ".B...B.", "B.....B", "B.....B", "B.....B", ".B...B.", "..BBB.."}},
+      {"full", 0, 360, {"..BBB..", ".B...B.", "B.....B", "B.....B", "B.....B", ".B...B.", "..BBB.."}},
   };
   for (const auto& c : cases) {
     gfx::reset();
@@ -264,15 +262,8 @@ TEST_F(Raster, PieSliceFillsInsideAndOutlines) {
   gfx::set_color(4);
   gfx::set_fill_style(1, 2);
   gfx::pie_slice(4, 4, 0, 90, 4);
-  EXPECT_EQ(picture(0, 0, 9, 9), (Picture{"....44...",
-                                          "....4244.",
-                                          "....4224.",
-                                          "....42224",
-                                          "....44444",
-                                          ".........",
-                                          ".........",
-                                          ".........",
-                                          "........."}));
+  EXPECT_EQ(picture(0, 0, 9, 9), (Picture{"....44...", "....4244.", "....4224.", "....42224", "....44444", ".........",
+                                          ".........", ".........", "........."}));
 }
 
 TEST_F(Raster, PieSliceWithEmptyFillErasesItsInside) {
@@ -281,21 +272,17 @@ TEST_F(Raster, PieSliceWithEmptyFillErasesItsInside) {
   gfx::set_color(15);
   gfx::set_fill_style(0, 15);
   gfx::pie_slice(10, 10, 180, 360, 5);
-  EXPECT_EQ(platform::surface().at(10, 13), 0);  // inside the lower half: background
-  EXPECT_EQ(platform::surface().at(10, 15), 15); // the arc
-  EXPECT_EQ(platform::surface().at(8, 10), 15);  // the radii along the horizontal
-  EXPECT_EQ(platform::surface().at(10, 7), 6);   // the upper half is not part of the slice
+  EXPECT_EQ(platform::surface().at(10, 13), 0);   // inside the lower half: background
+  EXPECT_EQ(platform::surface().at(10, 15), 15);  // the arc
+  EXPECT_EQ(platform::surface().at(8, 10), 15);   // the radii along the horizontal
+  EXPECT_EQ(platform::surface().at(10, 7), 6);    // the upper half is not part of the slice
 }
 
 TEST_F(Raster, FillEllipseFillsThenOutlines) {
   gfx::set_color(1);
   gfx::set_fill_style(1, 13);
   gfx::fill_ellipse(5, 2, 5, 2);
-  EXPECT_EQ(picture(0, 0, 11, 5), (Picture{"..1111111..",
-                                           ".1DDDDDDD1.",
-                                           "1DDDDDDDDD1",
-                                           ".1DDDDDDD1.",
-                                           "..1111111.."}));
+  EXPECT_EQ(picture(0, 0, 11, 5), (Picture{"..1111111..", ".1DDDDDDD1.", "1DDDDDDDDD1", ".1DDDDDDD1.", "..1111111.."}));
 }
 
 TEST_F(Raster, FillEllipseIgnoresAspectRatio) {

@@ -26,7 +26,9 @@ class ScreenText : public ::testing::Test {
   }
 };
 
-std::string pad(const std::string& s) { return s + std::string(static_cast<std::size_t>(80 - platform::display_columns(s)), ' '); }
+std::string pad(const std::string& s) {
+  return s + std::string(static_cast<std::size_t>(80 - platform::display_columns(s)), ' ');
+}
 
 TEST_F(ScreenText, BlankScreenIs25LinesOf80Spaces) {
   std::string want;
@@ -60,7 +62,7 @@ TEST_F(ScreenText, TextAtTheLastCellsOfTheGrid) {
 
 TEST_F(ScreenText, UnknownInkReadsAsQuestionMark) {
   gfx::set_fill_style(1, 7);
-  gfx::bar(8, 0, 15, 15);        // a full cell of ink
+  gfx::bar(8, 0, 15, 15);         // a full cell of ink
   gfx::put_pixel(16 + 3, 17, 7);  // ink below the glyph rows only: still blank
   EXPECT_EQ(platform::screen_cells(0, 0, 3, 1), " ? ");
 }

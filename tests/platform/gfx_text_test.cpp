@@ -86,9 +86,8 @@ TEST_F(Text, WidthAndHeight) {
     int width, height;
   };
   const Case cases[] = {
-      {"", 0, 1, 0, 16},           {"A", 0, 1, 8, 16},         {"A漢ｱ", 0, 1, 32, 16},
-      {"融資先 １", 0, 1, 72, 16}, {"AB", 0, 2, 32, 32},       {"123", 2, 4, 18, 7},
-      {"123", 2, 8, 36, 14},       {"1", 2, 1, 6, 7},
+      {"", 0, 1, 0, 16},    {"A", 0, 1, 8, 16},   {"A漢ｱ", 0, 1, 32, 16}, {"融資先 １", 0, 1, 72, 16},
+      {"AB", 0, 2, 32, 32}, {"123", 2, 4, 18, 7}, {"123", 2, 8, 36, 14},  {"1", 2, 1, 6, 7},
   };
   for (const auto& c : cases) {
     gfx::set_text_style(c.font, 0, c.size);
@@ -197,14 +196,8 @@ TEST_F(Text, SmallFontGlyphs) {
   gfx::set_color(2);
   gfx::set_text_style(2, 0, 4);
   gfx::out_text_xy(0, 0, "10");
-  EXPECT_EQ(picture(0, 0, 13, 8), (Picture{"..2....222...",
-                                           ".22...2...2..",
-                                           "..2...2..22..",
-                                           "..2...2.2.2..",
-                                           "..2...22..2..",
-                                           "..2...2...2..",
-                                           ".222...222...",
-                                           "............."}));
+  EXPECT_EQ(picture(0, 0, 13, 8), (Picture{"..2....222...", ".22...2...2..", "..2...2..22..", "..2...2.2.2..",
+                                           "..2...22..2..", "..2...2...2..", ".222...222...", "............."}));
   gfx::reset();
   gfx::set_color(2);
   gfx::set_text_style(2, 0, 8);  // twice the natural size
@@ -239,7 +232,9 @@ TEST_F(Text, VerticalTextIsRotatedAnticlockwise) {
   const Picture glyph = hex_glyph("0000000018242442427E424242420000", '6');
   Picture want(8, std::string(16, '.'));
   for (int gy = 0; gy < 16; ++gy)
-    for (int gx = 0; gx < 8; ++gx) want[static_cast<std::size_t>(7 - gx)][static_cast<std::size_t>(gy)] = glyph[static_cast<std::size_t>(gy)][static_cast<std::size_t>(gx)];
+    for (int gx = 0; gx < 8; ++gx)
+      want[static_cast<std::size_t>(7 - gx)][static_cast<std::size_t>(gy)] =
+          glyph[static_cast<std::size_t>(gy)][static_cast<std::size_t>(gx)];
   EXPECT_EQ(picture(40, 40, 16, 8), want);
   int glyph_ink = 0;
   for (const auto& row : glyph) glyph_ink += static_cast<int>(std::count(row.begin(), row.end(), '6'));

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Tests of the host file service: special and huge files refused on reading, the rules for replacing a file, interrupted saves.
-#include <gtest/gtest.h>
+// Tests of the host file service: special and huge files refused on reading, the rules for replacing a file,
+// interrupted saves.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -90,7 +91,8 @@ TEST(ReadFile, HoldsTheFileAndNoMore) {
 // The ACL of a file as getfacl gives it, without the header naming the file;
 // empty when there is no getfacl.
 std::string acl_of(const fs::path& p) {
-  const auto r = support::run_process("/usr/bin/getfacl", {{"--omit-header", "--absolute-names", "--numeric", p.string()}, {}, {}});
+  const auto r = support::run_process("/usr/bin/getfacl",
+                                      {{"--omit-header", "--absolute-names", "--numeric", p.string()}, {}, {}});
   return r.status == 0 ? r.out : std::string();
 }
 
@@ -240,8 +242,8 @@ TEST(ReplaceFile, ModesAndLinksAreKept) {
   fs::create_symlink("LOOP2.LON", d / "LOOP1.LON");
   fs::create_symlink("LOOP1.LON", d / "LOOP2.LON");
   EXPECT_EQ(platform::replace_file((d / "LOOP1.LON").string(), "x"), WriteResult::open_failed);
-  EXPECT_EQ(support::names_in(d.path()), (std::vector<std::string>{"A.LON", "B.LON", "CHAIN.LON", "DANGLING.LON", "LOOP1.LON",
-                                                          "LOOP2.LON", "RO.LON", "plans"}))
+  EXPECT_EQ(support::names_in(d.path()), (std::vector<std::string>{"A.LON", "B.LON", "CHAIN.LON", "DANGLING.LON",
+                                                                   "LOOP1.LON", "LOOP2.LON", "RO.LON", "plans"}))
       << "no temporary file is left";
 }
 
@@ -403,9 +405,13 @@ TEST(ReplaceFile, TheNextSaveRemovesWhatAKilledSaveLeft) {
   fs::create_directory(d / (".PLAN.LON.loan-" + std::to_string(pid + 100000)));
   EXPECT_EQ(platform::replace_file((d / "PLAN.LON").string(), "new plan"), WriteResult::ok);
   EXPECT_EQ(support::read_bytes(d / "PLAN.LON"), "new plan");
-  std::vector<std::string> kept = {".OTHER.LON.loan-" + dead, ".PLAN.LON.loan-1", ".PLAN.LON.loan-4294967297",
-                                   ".PLAN.LON.loan-" + std::to_string(pid + 100000), ".PLAN.LON.loan-" + dead + "x",
-                                   ".loan-Ab12Cd", "PLAN.LON"};
+  std::vector<std::string> kept = {".OTHER.LON.loan-" + dead,
+                                   ".PLAN.LON.loan-1",
+                                   ".PLAN.LON.loan-4294967297",
+                                   ".PLAN.LON.loan-" + std::to_string(pid + 100000),
+                                   ".PLAN.LON.loan-" + dead + "x",
+                                   ".loan-Ab12Cd",
+                                   "PLAN.LON"};
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(support::names_in(d.path()), kept);
 }

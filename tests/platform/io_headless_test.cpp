@@ -86,8 +86,8 @@ TEST_F(Headless, TonesAreRecordedWithTheirVirtualTimes) {
         platform::nosound();
       },
       "");
-  const std::vector<Tone> expected = {{2000, 0, 30},   {2000, 30, 30},  {2000, 60, 30},
-                                      {2000, 90, 30},  {2000, 120, 30}, {2000, 1150, 30}};
+  const std::vector<Tone> expected = {{2000, 0, 30},  {2000, 30, 30},  {2000, 60, 30},
+                                      {2000, 90, 30}, {2000, 120, 30}, {2000, 1150, 30}};
   EXPECT_EQ(support::tones(), expected);
   ASSERT_EQ(support::sound_events().size(), 12u);
   EXPECT_EQ(support::sound_events()[1], (headless::SoundEvent{30, 0}));
@@ -205,9 +205,8 @@ TEST_F(Headless, ShotPicturesShowThePaletteColours) {
     int x;
     const char* rgb;
   };
-  const Case cases[] = {{0, "000000"},   {40, "FF5555"},  {80, "00AA00"},  {240, "AA5500"},
-                        {280, "AAAAAA"}, {320, "555555"}, {560, "FFFF55"}, {600, "FFFFFF"},
-                        {601, "000000"}};
+  const Case cases[] = {{0, "000000"},   {40, "FF5555"},  {80, "00AA00"},  {240, "AA5500"}, {280, "AAAAAA"},
+                        {320, "555555"}, {560, "FFFF55"}, {600, "FFFFFF"}, {601, "000000"}};
   for (const Case& c : cases) EXPECT_EQ(hex(p.at(c.x, 479)), c.rgb) << "case=x" << c.x;
 }
 

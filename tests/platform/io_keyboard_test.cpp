@@ -185,9 +185,9 @@ TEST(KeyForChar, MapsCharactersToBiosPairs) {
     KeyPress key;
   };
   const Case cases[] = {
-      {U'a', {'a', 0, U'a'}},       {U'~', {'~', 0, U'~'}},        {U'\r', {13, 0, 0}},
-      {0x1B, {27, 0, 0}},           {0x7F, {0x7F, 0, 0}},          {U'ｦ', {0xA6, 0, U'ｦ'}},
-      {U'ﾝ', {0xDD, 0, U'ﾝ'}},       {U'ア', {0, 0, U'ア'}},          {U'￠', {0, 0, U'￠'}},
+      {U'a', {'a', 0, U'a'}},  {U'~', {'~', 0, U'~'}}, {U'\r', {13, 0, 0}},
+      {0x1B, {27, 0, 0}},      {0x7F, {0x7F, 0, 0}},   {U'ｦ', {0xA6, 0, U'ｦ'}},
+      {U'ﾝ', {0xDD, 0, U'ﾝ'}}, {U'ア', {0, 0, U'ア'}}, {U'￠', {0, 0, U'￠'}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(platform::key_for_char(c.c), c.key) << "case=U+" << std::hex << static_cast<std::uint32_t>(c.c);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Tests of the loan executable's start: headless runs with shots and exit status, and refusing to run without a display.
+// Tests of the loan executable's start: headless runs with shots and exit status, and refusing to run without a
+// display.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -24,8 +25,7 @@ struct PngHeader {
 
 PngHeader png_header(const std::string& bytes) {
   PngHeader h;
-  if (bytes.size() < 33 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
-    return h;
+  if (bytes.size() < 33 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0) return h;
   const auto u32 = [&](std::size_t at) {
     std::uint32_t v = 0;
     for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
@@ -162,8 +162,10 @@ TEST(LoanProgram, HelpAndVersionAnswerWithoutADisplay) {
   for (const Case& c : cases) {
     support::Command command;
     command.args = c.args;
-    command.env = {{"LOAN_VIDEO", std::nullopt},      {"SDL_VIDEODRIVER", std::nullopt},
-                   {"DISPLAY", std::nullopt},         {"WAYLAND_DISPLAY", std::nullopt},
+    command.env = {{"LOAN_VIDEO", std::nullopt},
+                   {"SDL_VIDEODRIVER", std::nullopt},
+                   {"DISPLAY", std::nullopt},
+                   {"WAYLAND_DISPLAY", std::nullopt},
                    {"XDG_RUNTIME_DIR", dir.path().string()}};
     command.cwd = dir.path();
     const auto run = support::run_process(support::loan_executable(), command);
@@ -204,14 +206,14 @@ TEST(LoanProgram, LoanLogKeepsEveryMessageToneAndPauseInOrder) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "earlier run") << "the log is appended to";
   // No rate table file: three beeps, then the message with its own five and its second.
-  const std::vector<std::string> start = {"earlier run",  "tone 2000 30", "tone 2000 30", "tone 2000 30",
+  const std::vector<std::string> start = {"earlier run",          "tone 2000 30", "tone 2000 30", "tone 2000 30",
                                           "msg 4 File not exist", "tone 2000 30", "tone 2000 30", "tone 2000 30",
-                                          "tone 2000 30", "tone 2000 30", "pause 1000"};
+                                          "tone 2000 30",         "tone 2000 30", "pause 1000"};
   ASSERT_GE(lines.size(), start.size());
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(start.size())), start);
-  const std::vector<std::string> end = {"msg 2 BAD", "msg 2     読込み中", "msg 4 File format err", "tone 2000 30",
-                                        "tone 2000 30", "tone 2000 30", "tone 2000 30", "tone 2000 30",
-                                        "pause 1000", "tone 2000 30", "msg 2 ﾒﾆｭ選択?"};
+  const std::vector<std::string> end = {"msg 2 BAD",    "msg 2     読込み中", "msg 4 File format err", "tone 2000 30",
+                                        "tone 2000 30", "tone 2000 30",       "tone 2000 30",          "tone 2000 30",
+                                        "pause 1000",   "tone 2000 30",       "msg 2 ﾒﾆｭ選択?"};
   ASSERT_GE(lines.size(), end.size());
   EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(end.size()), lines.end()), end);
 }

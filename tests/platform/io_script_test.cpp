@@ -10,7 +10,9 @@ using platform::KeyPress;
 using platform::headless::parse_script;
 using platform::headless::ScriptItem;
 
-ScriptItem key(std::uint8_t ch, std::uint8_t scan, char32_t text) { return ScriptItem{KeyPress{ch, scan, text}, {}, std::nullopt, false}; }
+ScriptItem key(std::uint8_t ch, std::uint8_t scan, char32_t text) {
+  return ScriptItem{KeyPress{ch, scan, text}, {}, std::nullopt, false};
+}
 ScriptItem shot(const char* name) { return ScriptItem{{}, name, std::nullopt, false}; }
 ScriptItem click(int x, int y) {
   ScriptItem item;
@@ -101,8 +103,8 @@ TEST(KeyScript, RefusesWhatItCannotType) {
       {"abc{Enter", "key script: \"{\" without \"}\" at byte 3"},
       {"a\xff", "key script: text is not valid UTF-8"},
       {"\xe5\xb9", "key script: text is not valid UTF-8"},
-      {"\xc0\xaf", "key script: text is not valid UTF-8"},       // overlong "/"
-      {"\xed\xa0\x80", "key script: text is not valid UTF-8"},   // a surrogate
+      {"\xc0\xaf", "key script: text is not valid UTF-8"},      // overlong "/"
+      {"\xed\xa0\x80", "key script: text is not valid UTF-8"},  // a surrogate
   };
   for (const Case& c : cases) EXPECT_EQ(parse_script(c.script).error, c.error) << "case=" << c.script;
 }

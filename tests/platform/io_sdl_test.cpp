@@ -289,8 +289,8 @@ TEST_F(SdlOffscreen, ThePictureFillsTheWindowWithItsAspectKeptNeverCut) {
         const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
         if (s.at(x, y) != (inside ? kBlue : 0u)) ++wrong;
       }
-    EXPECT_EQ(wrong, 0) << "window " << c.w << "x" << c.h << ": the picture is " << r.w << "x" << r.h << " at "
-                        << r.x << "," << r.y << ", black around";
+    EXPECT_EQ(wrong, 0) << "window " << c.w << "x" << c.h << ": the picture is " << r.w << "x" << r.h << " at " << r.x
+                        << "," << r.y << ", black around";
   }
 }
 
@@ -337,8 +337,7 @@ TEST_F(SdlOffscreen, AFractionalScaleKeepsPixelsEvenAndEdgesSharp) {
       const int from = static_cast<int>((4 * k - 1) * scale);
       const int to = static_cast<int>((4 * k + 3) * scale);
       for (int x = from; x < to; ++x) white += level[static_cast<std::size_t>(x)];
-      EXPECT_NEAR(white, 2 * scale, 0.5)
-          << "window " << c.w << "x" << c.h << ": white stripe " << k << " is uneven";
+      EXPECT_NEAR(white, 2 * scale, 0.5) << "window " << c.w << "x" << c.h << ": white stripe " << k << " is uneven";
     }
   }
 }
@@ -399,19 +398,19 @@ TEST(PictureRect, ThePictureFillsAnyWindowWithItsAspectKeptAndCentred) {
     platform::sdl::PictureRect want;
   };
   const Case cases[] = {
-      {640, 480, {0, 0, 640, 480}},         // x1 exactly
-      {1280, 960, {0, 0, 1280, 960}},       // the default window, x2
-      {1024, 768, {0, 0, 1024, 768}},       // full screen on 1024 x 768: all of it
-      {1270, 950, {2, 0, 1266, 950}},       // x2 shrunk by 10 px: still nearly x2, not x1
-      {1000, 700, {33, 0, 933, 700}},       // resized: height decides, pillarboxed
-      {1920, 1080, {240, 0, 1440, 1080}},   // full screen on a 1080p desktop: x2.25
-      {2560, 1440, {320, 0, 1920, 1440}},   // x3, pillarboxed
-      {1279, 959, {0, 0, 1278, 959}},       // just short of x2
-      {3840, 960, {1280, 0, 1280, 960}},    // very wide: height decides
-      {1280, 1024, {0, 32, 1280, 960}},     // taller than 4 : 3: letterboxed
-      {320, 240, {0, 0, 320, 240}},         // smaller than the picture: scaled down, never cut
-      {800, 300, {200, 0, 400, 300}},       // smaller in height only
-      {600, 480, {0, 15, 600, 450}},        // smaller in width only
+      {640, 480, {0, 0, 640, 480}},        // x1 exactly
+      {1280, 960, {0, 0, 1280, 960}},      // the default window, x2
+      {1024, 768, {0, 0, 1024, 768}},      // full screen on 1024 x 768: all of it
+      {1270, 950, {2, 0, 1266, 950}},      // x2 shrunk by 10 px: still nearly x2, not x1
+      {1000, 700, {33, 0, 933, 700}},      // resized: height decides, pillarboxed
+      {1920, 1080, {240, 0, 1440, 1080}},  // full screen on a 1080p desktop: x2.25
+      {2560, 1440, {320, 0, 1920, 1440}},  // x3, pillarboxed
+      {1279, 959, {0, 0, 1278, 959}},      // just short of x2
+      {3840, 960, {1280, 0, 1280, 960}},   // very wide: height decides
+      {1280, 1024, {0, 32, 1280, 960}},    // taller than 4 : 3: letterboxed
+      {320, 240, {0, 0, 320, 240}},        // smaller than the picture: scaled down, never cut
+      {800, 300, {200, 0, 400, 300}},      // smaller in height only
+      {600, 480, {0, 15, 600, 450}},       // smaller in width only
       {0, 0, {0, 0, 0, 0}},
   };
   for (const Case& c : cases)
@@ -438,9 +437,9 @@ TEST(WindowScale, LoanScaleIsAWholeNumberFromOneToEightElseTheDefaultWithAWarnin
     bool complains;
   };
   const Case cases[] = {
-      {nullptr, 2, false}, {"", 2, false},   {"1", 1, false},   {"3", 3, false},   {"8", 8, false},
-      {"03", 3, false},    {"0", 2, true},   {"9", 2, true},    {"abc", 2, true},  {"3x", 2, true},
-      {"-1", 2, true},     {" 3", 2, true},  {"2.5", 2, true},  {"99", 2, true},   {"300", 2, true},
+      {nullptr, 2, false}, {"", 2, false},  {"1", 1, false},  {"3", 3, false},  {"8", 8, false},
+      {"03", 3, false},    {"0", 2, true},  {"9", 2, true},   {"abc", 2, true}, {"3x", 2, true},
+      {"-1", 2, true},     {" 3", 2, true}, {"2.5", 2, true}, {"99", 2, true},  {"300", 2, true},
   };
   for (const Case& c : cases) {
     const std::string shown = c.value != nullptr ? c.value : "(unset)";
@@ -465,14 +464,11 @@ TEST(WindowScale, TheWindowIsTheLargestWholeScaleUpToTheAskedOneThatFits) {
     int scale;
   };
   const Case cases[] = {
-      {2, 1920, 1080, 2},  // the default on a 1080p desktop
-      {3, 1920, 1080, 2},  // x3 would be 1920 x 1440
-      {3, 1920, 1440, 3},
-      {8, 3840, 2160, 4},
-      {2, 1024, 768, 1},   // the default on 1024 x 768
-      {2, 1280, 1024, 2},
-      {2, 1278, 990, 1},   // a 1280 x 1024 screen less a frame 1 px wide each side
-      {1, 500, 400, 1},    // never below x1
+      {2, 1920, 1080, 2},                                         // the default on a 1080p desktop
+      {3, 1920, 1080, 2},                                         // x3 would be 1920 x 1440
+      {3, 1920, 1440, 3}, {8, 3840, 2160, 4}, {2, 1024, 768, 1},  // the default on 1024 x 768
+      {2, 1280, 1024, 2}, {2, 1278, 990, 1},  // a 1280 x 1024 screen less a frame 1 px wide each side
+      {1, 500, 400, 1},                       // never below x1
       {2, 0, 0, 1},
   };
   for (const Case& c : cases)

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the kanji text channel: the bytes the printer receives, the pauses, readiness and failures.
-#include <gtest/gtest.h>
+#include "printer/channel.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "platform/printer_port.h"
-#include "printer/channel.h"
 #include "screens/hardcopy/hardcopy.h"
 #include "support/harness.h"
 
@@ -66,7 +66,8 @@ TEST_F(Channel, TextIsSentWithEachKanjiFramedAndFollowedByAPause) {
       {"CR LF", "\r\n", false, {0x0D, 0x0A}, 0},
       {"form feed", "\x0c", false, {0x0C}, 0},
       {"half-width katakana unframed", "ﾌﾟﾘﾝﾀ", false, {0xCC, 0xDF, 0xD8, 0xDD, 0xC0}, 0},
-      {"each kanji its own frame", "A年年",
+      {"each kanji its own frame",
+       "A年年",
        false,
        {0x41, 0x1B, 0x4B, 0x47, 0x2F, 0x1B, 0x48, 0x1B, 0x4B, 0x47, 0x2F, 0x1B, 0x48},
        2},

@@ -67,7 +67,8 @@ class StreamBuilder {
     return *this;
   }
   StreamBuilder& image(const Bytes& columns) {
-    bytes({ESC, '*', 1, static_cast<std::uint8_t>(columns.size() % 256), static_cast<std::uint8_t>(columns.size() / 256)});
+    bytes({ESC, '*', 1, static_cast<std::uint8_t>(columns.size() % 256),
+           static_cast<std::uint8_t>(columns.size() / 256)});
     s_.insert(s_.end(), columns.begin(), columns.end());
     return *this;
   }
@@ -168,7 +169,7 @@ TEST(Model, PinsAreReadAsTheirNumber) {
     Model model;
   };
   const Case cases[] = {
-      {"24", true, Model::pins24}, {"9", true, Model::pins9}, {"", false, {}},     {"8", false, {}},
+      {"24", true, Model::pins24}, {"9", true, Model::pins9}, {"", false, {}},      {"8", false, {}},
       {"09", false, {}},           {"24 ", false, {}},        {"pins9", false, {}}, {"18", false, {}},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the PDF printer: documents per print command, numbering, the default sink, the pictures, loan-print.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,11 +19,11 @@
 #include "platform/printer_port.h"
 #include "platform/surface.h"
 #include "printer/channel.h"
-#include "screens/hardcopy/hardcopy.h"
 #include "printer/plain_pdf.h"
 #include "printer/render.h"
-#include "support/harness.h"
 #include "printer/screen_frame_test.h"
+#include "screens/hardcopy/hardcopy.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -83,7 +83,9 @@ TEST_F(Pdf, EachPrintCommandBecomesTheNextNumberedDocument) {
   support::run_headless(
       [] {
         printer::pr_status();
-        printer::pr_text("年間A\r\n\x0c" "B");
+        printer::pr_text(
+            "年間A\r\n\x0c"
+            "B");
         printer::pr_end();
       },
       "");
@@ -115,11 +117,12 @@ TEST_F(Pdf, ByDefaultDocumentsGoToTheCurrentDirectory) {
 
 // Renders a PDF's pages at 360 dpi with pdftoppm and counts, page by page,
 // the dots that differ from the pages it was made of.
-std::vector<int> dots_differing(const fs::path& pdftoppm, const std::string& pdf, const std::vector<printer::Page>& pages) {
+std::vector<int> dots_differing(const fs::path& pdftoppm, const std::string& pdf,
+                                const std::vector<printer::Page>& pages) {
   support::TempDir dir;
   support::write_bytes(dir / "p.pdf", pdf);
-  const auto r = support::run_process(
-      pdftoppm, {{"-r", "360", "-mono", (dir / "p.pdf").string(), (dir / "p").string()}, {}, {}});
+  const auto r =
+      support::run_process(pdftoppm, {{"-r", "360", "-mono", (dir / "p.pdf").string(), (dir / "p").string()}, {}, {}});
   EXPECT_EQ(r.status, 0) << r.err;
   std::vector<fs::path> pbms;
   for (const auto& e : fs::directory_iterator(dir.path()))
@@ -129,7 +132,8 @@ std::vector<int> dots_differing(const fs::path& pdftoppm, const std::string& pdf
   std::vector<int> out;
   for (std::size_t p = 0; p < pbms.size() && p < pages.size(); ++p) {
     const std::string img = support::read_bytes(pbms[p]);
-    const std::string head = "P4\n" + std::to_string(printer::kPageWidthDots) + " " + std::to_string(printer::kPageHeightDots) + "\n";
+    const std::string head =
+        "P4\n" + std::to_string(printer::kPageWidthDots) + " " + std::to_string(printer::kPageHeightDots) + "\n";
     EXPECT_EQ(img.substr(0, head.size()), head);
     const std::size_t stride = (printer::kPageWidthDots + 7) / 8;
     EXPECT_EQ(img.size(), head.size() + stride * printer::kPageHeightDots);
@@ -164,8 +168,8 @@ TEST_F(Pdf, PartlyPrintedPagesHaveTheRenderedDotsToo) {
   const fs::path pdftoppm = host_program("pdftoppm");
   if (pdftoppm.empty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
   using namespace std::string_literals;
-  std::string s = "\n\n\n\nMid-page line 1,234,567\r\n\x0c"s;  // page 2: blank
-  s += "\x0c\x1b*\x01\x03\x00\xff\x81\x01\x0c"s;             // page 3: a bit image at the top margin
+  std::string s = "\n\n\n\nMid-page line 1,234,567\r\n\x0c"s;             // page 2: blank
+  s += "\x0c\x1b*\x01\x03\x00\xff\x81\x01\x0c"s;                          // page 3: a bit image at the top margin
   for (int i = 0; i < 70; ++i) s += "Row " + std::to_string(i) + "\r\n";  // page 4 runs onto page 5
   s += "\x1b*\x01\x02\x00\x80\x80"s;
   const Bytes stream(s.begin(), s.end());
@@ -232,12 +236,15 @@ TEST_F(Pdf, LoanPrintRendersACapturedStreamAndRefusesBadInput) {
 // poppler draws it; -1 when it cannot be drawn.
 int ink_height(const fs::path& pdftoppm, const fs::path& pdf) {
   const fs::path out = pdf.parent_path() / (pdf.stem().string() + "-ink");
-  const auto r = support::run_process(pdftoppm, {{"-r", "360", "-mono", "-singlefile", pdf.string(), out.string()}, {}, {}});
+  const auto r =
+      support::run_process(pdftoppm, {{"-r", "360", "-mono", "-singlefile", pdf.string(), out.string()}, {}, {}});
   if (r.status != 0) return -1;
   const std::string img = support::read_bytes(out.string() + ".pbm");
-  const std::string head = "P4\n" + std::to_string(printer::kPageWidthDots) + " " + std::to_string(printer::kPageHeightDots) + "\n";
+  const std::string head =
+      "P4\n" + std::to_string(printer::kPageWidthDots) + " " + std::to_string(printer::kPageHeightDots) + "\n";
   const std::size_t stride = (printer::kPageWidthDots + 7) / 8;
-  if (img.compare(0, head.size(), head) != 0 || img.size() != head.size() + stride * printer::kPageHeightDots) return -1;
+  if (img.compare(0, head.size(), head) != 0 || img.size() != head.size() + stride * printer::kPageHeightDots)
+    return -1;
   int top = -1, bottom = -1;
   for (int y = 0; y < printer::kPageHeightDots; ++y) {
     const auto row = img.begin() + static_cast<std::ptrdiff_t>(head.size() + y * stride);
@@ -283,8 +290,8 @@ TEST_F(Pdf, LoanPrintAndTheDocumentSinkPrintOnThe24PinHeadOrOnA9PinOneWhenAsked)
   }
   {
     // The option may also stand after the files.
-    const auto r = support::run_process(
-        tool, {{(dir / "HC.PRN").string(), (dir / "after.pdf").string(), "--pins", "9"}, {}, {}});
+    const auto r =
+        support::run_process(tool, {{(dir / "HC.PRN").string(), (dir / "after.pdf").string(), "--pins", "9"}, {}, {}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ink_height(pdftoppm, dir / "after.pdf"), k9);
   }
@@ -411,7 +418,8 @@ TEST_F(Pdf, LoanPrintRefusesSpecialAndHugeInputs) {
     const char* input;
     const char* why;
   };
-  const Case cases[] = {{"fifo.prn", "not a regular file"}, {"zero.prn", "not a regular file"}, {"big.prn", "larger than 64 MiB"}};
+  const Case cases[] = {
+      {"fifo.prn", "not a regular file"}, {"zero.prn", "not a regular file"}, {"big.prn", "larger than 64 MiB"}};
   for (const Case& c : cases) {
     const auto r = support::run_process(tool, {{c.input, "out.pdf"}, {}, dir.path()});
     EXPECT_EQ(r.status, 2) << c.input;
@@ -433,7 +441,10 @@ TEST_F(Pdf, LoanPrintWarnsOfAStreamEndingInsideACommand) {
   const Case cases[] = {
       {"whole", "Text\r\n\x0cMore\r\n"s, false},
       {"bit image cut", "Text\r\n\x0cMore\x1b*\x01\x10\x00\xff\xff"s, true},
-      {"line spacing cut", "Text\r\n\x0cMore\x1b" "3"s, true},
+      {"line spacing cut",
+       "Text\r\n\x0cMore\x1b"
+       "3"s,
+       true},
       {"lone ESC", "Text\r\n\x0cMore\x1b"s, true},
   };
   for (const Case& c : cases) {
@@ -442,7 +453,10 @@ TEST_F(Pdf, LoanPrintWarnsOfAStreamEndingInsideACommand) {
     const auto r = support::run_process(tool, {{"IN.PRN", "out.pdf"}, {}, dir.path()});
     EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
     EXPECT_EQ(page_count(support::read_bytes(dir / "out.pdf")), 2) << c.name;
-    EXPECT_EQ(r.err, c.warned ? "loan-print: warning: IN.PRN ends inside a printer command; the pages hold what came before it\n" : "")
+    EXPECT_EQ(r.err,
+              c.warned
+                  ? "loan-print: warning: IN.PRN ends inside a printer command; the pages hold what came before it\n"
+                  : "")
         << c.name;
   }
 }
@@ -498,7 +512,8 @@ TEST_F(Pdf, LoanPrintHoldsTheStreamOnceWhateverItsSize) {
   EXPECT_EQ(small_status, 0);
   EXPECT_EQ(big_status, 0);
   const long stream_kib = static_cast<long>(kStream / 1024);
-  EXPECT_LT(big_peak - small_peak, stream_kib + 8 * 1024) << "peak " << big_peak << " KiB for a stream of " << stream_kib;
+  EXPECT_LT(big_peak - small_peak, stream_kib + 8 * 1024)
+      << "peak " << big_peak << " KiB for a stream of " << stream_kib;
 }
 
 // At most kPageBound pages: a stream of more is refused before anything is

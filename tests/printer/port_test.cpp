@@ -170,8 +170,8 @@ TEST_F(Port, APipeJobThatTricklesFailsAtTheJobsBound) {
   support::TempDir dir;
   const std::string pid_file = (dir / "pid").string();
   // One byte at a time until the end of the job, then status 0.
-  const std::string trickle = "echo $$ > '" + pid_file +
-                              "'; while [ \"$(dd bs=1 count=1 status=none | wc -c)\" -gt 0 ]; do sleep 0.02; done";
+  const std::string trickle =
+      "echo $$ > '" + pid_file + "'; while [ \"$(dd bs=1 count=1 status=none | wc -c)\" -gt 0 ]; do sleep 0.02; done";
   // 200 bytes at some 30 a second: seconds of printing, far past the bound.
   EXPECT_FALSE(print_job("|" + trickle, std::string(200, 'x')));
   const pid_t pid = pid_in(pid_file);

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the printer-stream renderer: hard copies dot by dot, text at its rows and columns, bad streams.
+#include "printer/render.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,10 +15,9 @@
 #include "platform/printer_port.h"
 #include "platform/surface.h"
 #include "printer/channel.h"
-#include "screens/hardcopy/hardcopy.h"
-#include "printer/render.h"
-#include "support/harness.h"
 #include "printer/screen_frame_test.h"
+#include "screens/hardcopy/hardcopy.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void draw_known_screen() {
   printer_test::draw_frame();
   for (int y = 200; y < 219; ++y)
     for (int x = 100; x < 300; x += 2) s.set(x, y, 15);
-  for (int x = 320; x < 520; ++x) s.set(x, 301, 4);  // an odd row alone
+  for (int x = 320; x < 520; ++x) s.set(x, 301, 4);   // an odd row alone
   for (int x = 320; x < 520; ++x) s.set(x, 310, 14);  // an even row alone
 }
 
@@ -95,7 +96,8 @@ TEST_F(Render, HardCopyPrintsEveryPairOfScreenRowsAsOneDotRow) {
         if (s.at(x, 2 * d) == 0 && s.at(x, 2 * d + 1) == 0) continue;
         for (int yy = 0; yy < row_h; ++yy)
           for (int xx = 0; xx < col_w; ++xx)
-            expected[static_cast<std::size_t>(top + d * row_h + yy) * printer::kPageWidthDots + left + x * col_w + xx] = 1;
+            expected[static_cast<std::size_t>(top + d * row_h + yy) * printer::kPageWidthDots + left + x * col_w + xx] =
+                1;
       }
     }
     int missing = 0, extra = 0;
@@ -190,7 +192,9 @@ bool printed_at_top(const Page& page, int top, int x, char32_t cp) {
 }
 
 // The same on text row `row` of 1/6-inch lines.
-bool printed_at(const Page& page, int row, int x, char32_t cp) { return printed_at_top(page, kMargin + row * kLine, x, cp); }
+bool printed_at(const Page& page, int row, int x, char32_t cp) {
+  return printed_at_top(page, kMargin + row * kLine, x, cp);
+}
 
 // The lines go through the kanji channel as the listings send them, each
 // ended by CR LF, and a form feed ends the page.
@@ -274,7 +278,7 @@ TEST_F(Render, TextStandsAtItsRowsAndDots) {
       {3, 13 * 54 + 6 * 36, U'返'},
       {5, 9 * 54, U'ボ'},
       {6, 3 * 54, U'年'},
-      {6, 38 * 54, U'息'},          // the 39th kanji: the heading ends 2106 dots in
+      {6, 38 * 54, U'息'},  // the 39th kanji: the heading ends 2106 dots in
       {8, 7 * 36, U'1'},
       {8, 59 * 36, U'0'},
       {9, 5 * 36 + 4 * 36, U'年'},  // ﾌﾟﾘﾝﾀ is five half-width bytes
@@ -341,10 +345,19 @@ TEST_F(Render, PagesBreakAtTheBottomMarginAndOnFormFeed) {
       {"empty stream: one blank sheet", "", 1},
       {"sixty lines fill one sheet", sixty, 1},
       {"the 61st line goes on the next", sixty_one, 2},
-      {"form feed ejects", "A\x0c" "B", 2},
+      {"form feed ejects",
+       "A\x0c"
+       "B",
+       2},
       {"trailing form feed adds no sheet", "A\x0c", 1},
-      {"two form feeds: a blank sheet between", "A\x0c\x0c" "B", 3},
-      {"fed past the bottom by ESC J", "A\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff" "B", 2},
+      {"two form feeds: a blank sheet between",
+       "A\x0c\x0c"
+       "B",
+       3},
+      {"fed past the bottom by ESC J",
+       "A\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff"
+       "B",
+       2},
   };
   for (const Case& c : cases) {
     const auto pages = printer::render(Bytes(c.stream.begin(), c.stream.end()));
@@ -378,7 +391,7 @@ TEST_F(Render, PositionsAndLineSpacingMoveThePrintHead) {
     ASSERT_EQ(pages.size(), 1u) << c.name;
     EXPECT_TRUE(printed_at(pages[0], 0, 0, U'A')) << c.name;
     EXPECT_TRUE(printed_at(pages[0], 0, 10 * kColumn, U'B')) << c.name;  // one inch in
-    EXPECT_TRUE(printed_at(pages[0], 2, 0, U'C')) << c.name;  // 1/3 inch = two lines of 1/6
+    EXPECT_TRUE(printed_at(pages[0], 2, 0, U'C')) << c.name;             // 1/3 inch = two lines of 1/6
     EXPECT_TRUE(printed_at(pages[0], 4, 0, U'D')) << c.name;
   }
 }
@@ -424,10 +437,10 @@ TEST_F(Render, EscTwoPutsBackTheDefaultLineSpacing) {
 TEST_F(Render, UnknownAndTruncatedCommandsRenderWithoutHarm) {
   // Known text around unknown commands, controls, bytes outside any code and
   // bit images of other densities, whose data must be passed over.
-  const Bytes rich = {'A',  0x1B, '@',  0x07, 0x80, 0xFF, 'B',  0x1B, '*',  0x21, 2,    0,    1,    2,    3,    4,
-                      5,    6,    'C',  0x1B, '*',  0x00, 1,    0,    0xFF, 'D',  0x1B, 'K',  0x47, 0x2F, 0x00, 0x00,
-                      0x7F, 0x7F, 0x1B, 'H',  'E',  0x1B, 'y',  'F',  0x1B, '*',  0x01, 2,    0,    0xFF, 0x81, '\r',
-                      '\n', 0x1B, 'J',  36,   0x1B, '3',  0x1B, '$',  0xFF, 0xFF, 'G',  0x0C};
+  const Bytes rich = {'A',  0x1B, '@',  0x07, 0x80, 0xFF, 'B',  0x1B, '*', 0x21, 2,    0,    1,    2,    3,
+                      4,    5,    6,    'C',  0x1B, '*',  0x00, 1,    0,   0xFF, 'D',  0x1B, 'K',  0x47, 0x2F,
+                      0x00, 0x00, 0x7F, 0x7F, 0x1B, 'H',  'E',  0x1B, 'y', 'F',  0x1B, '*',  0x01, 2,    0,
+                      0xFF, 0x81, '\r', '\n', 0x1B, 'J',  36,   0x1B, '3', 0x1B, '$',  0xFF, 0xFF, 'G',  0x0C};
   const auto pages = printer::render(rich);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_TRUE(printed_at(pages[0], 0, 0, U'A'));
@@ -490,7 +503,9 @@ TEST_F(Render, TheLinePastTheRightEdgeIsDroppedHoweverLong) {
 // short is reported.
 TEST_F(Render, PagesGoToTheSinkAsTheyAreFinished) {
   using namespace std::string_literals;
-  const std::string text = "First\r\n\x0cSecond\r\n\x0c\x0c" "Fourth"s;
+  const std::string text =
+      "First\r\n\x0cSecond\r\n\x0c\x0c"
+      "Fourth"s;
   const Bytes stream(text.begin(), text.end());
   const std::vector<Page> whole = printer::render(stream);
   ASSERT_EQ(whole.size(), 4u);
@@ -512,7 +527,10 @@ TEST_F(Render, PagesGoToTheSinkAsTheyAreFinished) {
   EXPECT_EQ(calls, 2) << "nothing more after the sink failed";
   EXPECT_TRUE(stopped.stopped);
 
-  for (const std::string& cut : {"Text\x1b"s, "Text\x1b" "3"s, "Text\x1bJ"s, "Text\x1b$\x01"s, "Text\x1b*\x01\x05\x00\xff"s}) {
+  for (const std::string& cut : {"Text\x1b"s,
+                                 "Text\x1b"
+                                 "3"s,
+                                 "Text\x1bJ"s, "Text\x1b$\x01"s, "Text\x1b*\x01\x05\x00\xff"s}) {
     const Bytes b(cut.begin(), cut.end());
     int pages = 0;
     const printer::RenderResult r = printer::render(b.data(), b.size(), [&](const Page& page) {

@@ -1,36 +1,36 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Shared set-up of the plan-file and rate-table scenario tests: program state reset, shots, plan files in a temporary directory.
+// Shared set-up of the plan-file and rate-table scenario tests: program state reset, shots, plan files in a temporary
+// directory.
 #pragma once
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "display/view.h"
 #include "engine/amount.h"
 #include "engine/schedule.h"
-#include "display/view.h"
-#include "screens/entry/rate_stages.h"
-#include "screens/files/chooser.h"
+#include "plan/plan.h"
+#include "plan/rate_table.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/exit.h"
+#include "platform/headless_backend.h"
 #include "platform/headless_script.h"
 #include "platform/keyboard.h"
-#include "platform/headless_backend.h"
 #include "platform/screen_text.h"
-#include "plan/rate_table.h"
+#include "screens/entry/rate_stages.h"
+#include "screens/files/chooser.h"
 #include "screens/main_loop.h"
-#include "plan/plan.h"
 #include "support/harness.h"
 #include "ui/menu.h"
 
@@ -177,8 +177,15 @@ struct Slot {
 };
 
 inline Slot slot(int i) {
-  return {plan::iexist[i], plan::nam[i], plan::rentl[i], plan::rentm[i], plan::rentb[i], plan::kterm[i],
-          plan::mthod1[i], plan::mthod2[i], {plan::ktrm[0][i], plan::ktrm[1][i], plan::ktrm[2][i]},
+  return {plan::iexist[i],
+          plan::nam[i],
+          plan::rentl[i],
+          plan::rentm[i],
+          plan::rentb[i],
+          plan::kterm[i],
+          plan::mthod1[i],
+          plan::mthod2[i],
+          {plan::ktrm[0][i], plan::ktrm[1][i], plan::ktrm[2][i]},
           {plan::ritu[0][i], plan::ritu[1][i], plan::ritu[2][i]}};
 }
 
@@ -199,8 +206,8 @@ inline void put_slot(int i, const Slot& s) {
 
 inline std::ostream& operator<<(std::ostream& os, const Slot& s) {
   os << "{" << s.iexist << " " << s.nam << " " << s.rentl << " " << s.rentm << " " << s.rentb << " " << s.kterm << " "
-     << s.mthod1 << " " << s.mthod2 << " [" << s.ktrm[0] << " " << s.ktrm[1] << " " << s.ktrm[2] << "] ["
-     << s.ritu[0] << " " << s.ritu[1] << " " << s.ritu[2] << "]}";
+     << s.mthod1 << " " << s.mthod2 << " [" << s.ktrm[0] << " " << s.ktrm[1] << " " << s.ktrm[2] << "] [" << s.ritu[0]
+     << " " << s.ritu[1] << " " << s.ritu[2] << "]}";
   return os;
 }
 

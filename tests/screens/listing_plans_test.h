@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/schedule.h"
 #include "display/view.h"
-#include "screens/graph/graph.h"
-#include "screens/listing/listing.h"
-#include "screens/main_loop.h"
+#include "engine/schedule.h"
+#include "plan/plan.h"
 #include "platform/encoding.h"
 #include "platform/headless_backend.h"
 #include "platform/printer_port.h"
-#include "plan/plan.h"
+#include "screens/graph/graph.h"
+#include "screens/listing/listing.h"
+#include "screens/main_loop.h"
 #include "support/harness.h"
 #include "ui/menu.h"
 
@@ -56,7 +56,8 @@ inline void put_loan(int i, const Loan& l) {
   const std::int16_t saved = plan::ni;
   plan::ni = static_cast<std::int16_t>(i);
   engine::ntabl();
-  if (l.mthod1 == 3) engine::set_first_year(engine::first_year_level(engine::first_year_range(static_cast<std::int16_t>(i))));
+  if (l.mthod1 == 3)
+    engine::set_first_year(engine::first_year_level(engine::first_year_range(static_cast<std::int16_t>(i))));
   engine::calc_slot();
   plan::ni = saved;
 }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The main loop: switches, the directory pattern, the title and main menu, restart and exit.
+#include "screens/main_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,9 +10,8 @@
 
 #include "display/view.h"
 #include "engine/schedule.h"
-#include "plan/rate_table.h"
-#include "screens/main_loop.h"
 #include "plan/plan.h"
+#include "plan/rate_table.h"
 #include "support/harness.h"
 #include "ui/menu.h"
 
@@ -89,8 +90,8 @@ TEST_F(MainLoop, TitleAndMainMenuWithoutTheRateFile) {
   EXPECT_EQ(status, 3);
   EXPECT_EQ(row_text(10, 8, 50), title_as_read());
   EXPECT_EQ(support::cell_colour(13, 8), 15);
-  const char* const menu[] = {"［メニュ］", "", "1: デ－タ入力", "2: 一覧表出力", "3: グラフ",
-                              "4: 金利表更新", "R: 再開始", "H: ﾊｰﾄﾞｺﾋﾟｰ", "E: 終了"};
+  const char* const menu[] = {"［メニュ］",    "",          "1: デ－タ入力", "2: 一覧表出力", "3: グラフ",
+                              "4: 金利表更新", "R: 再開始", "H: ﾊｰﾄﾞｺﾋﾟｰ",   "E: 終了"};
   for (int r = 0; r < 9; ++r) EXPECT_EQ(row_text(67, r, 13), menu[r]) << "row " << r;
   EXPECT_EQ(support::cell_colour(67, 2), 3) << "the first entry is highlighted";
   EXPECT_EQ(support::cell_colour(67, 3), 15);

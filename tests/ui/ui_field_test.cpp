@@ -6,8 +6,8 @@
 #include <string>
 
 #include "display/view.h"
-#include "platform/graphics.h"
 #include "plan/plan.h"
+#include "platform/graphics.h"
 #include "support/harness.h"
 #include "ui/field.h"
 #include "ui/menu.h"
@@ -70,14 +70,14 @@ TEST_F(FieldTest, AmountFieldTypesInPlace) {
   const AmountCase cases[] = {
       {"5{Enter}", 1234, 5, true, "       5万"},
       {"56{Enter}", 1234, 56, true, "      56万"},
-      {"{Enter}", 1234, 1234, true, "   1,234万"},     // Enter at once keeps the value
-      {"123456", 1234, 123456, true, " 123,456万"},    // the sixth digit ends the field
-      {"12.", 1234, 12, false, "      12万"},          // "." keeps what was typed
+      {"{Enter}", 1234, 1234, true, "   1,234万"},   // Enter at once keeps the value
+      {"123456", 1234, 123456, true, " 123,456万"},  // the sixth digit ends the field
+      {"12.", 1234, 12, false, "      12万"},        // "." keeps what was typed
       {"56{BS}{Enter}", 1234, 5, true, "       5万"},
       {"56D{Enter}", 1234, 5, true, "       5万"},
-      {"5D7{Enter}", 1234, 7, true, "       7万"},     // back to no digit: the next one replaces
+      {"5D7{Enter}", 1234, 7, true, "       7万"},         // back to no digit: the next one replaces
       {"5x{Left}d{Enter}", 1234, 0, false, "       0万"},  // x, d ignored; 0 refused: waits again
-      {"0{Enter}3{Enter}", 1234, 3, true, "       3万"},  // 0 is refused, the field starts again
+      {"0{Enter}3{Enter}", 1234, 3, true, "       3万"},   // 0 is refused, the field starts again
   };
   for (const AmountCase& c : cases) {
     SetUp();
@@ -152,7 +152,7 @@ TEST_F(FieldTest, TermOutOfRangeStartsAgainFromZero) {
   struct Case {
     const char* keys;
     std::int16_t term;
-    bool waiting;      // the field still waits when the keys run out
+    bool waiting;  // the field still waits when the keys run out
     const char* cell;
   };
   const Case cases[] = {
@@ -181,14 +181,14 @@ TEST_F(FieldTest, RealLineValues) {
   const Case cases[] = {
       {"4.125", 4.125},
       {".5", 0.5},
-      {"5-", -5},           // a minus sign anywhere makes it negative
-      {"1.2.3", 1.23},      // a second point is ignored
-      {"abc", 0},           // no digit at all
+      {"5-", -5},       // a minus sign anywhere makes it negative
+      {"1.2.3", 1.23},  // a second point is ignored
+      {"abc", 0},       // no digit at all
       {"0", 0},
       {"4%", 4},
-      {"12345678901", 123456789},       // nine significant digits; the rest ignored
+      {"12345678901", 123456789},  // nine significant digits; the rest ignored
       {"0.00012345678999", 0.000123456789},
-      {"000000000042", 42},             // leading zeros are not significant
+      {"000000000042", 42},  // leading zeros are not significant
   };
   for (const Case& c : cases) {
     double v = 99;
@@ -256,11 +256,10 @@ TEST_F(FieldTest, InputCharShowsPromptAndTakesTheLine) {
     const char* line;
   };
   const Case cases[] = {
-      {"PLAN1{Enter}", 20, "PLAN1"},
-      {"{Enter}", 20, ""},
+      {"PLAN1{Enter}", 20, "PLAN1"}, {"{Enter}", 20, ""},
       {"ABCDEFG{Enter}", 5, "ABCD"},  // a buffer of 5 holds 4 columns
-      {"山田{Enter}", 20, "山田"},     // what an input method sends
-      {"山田{Enter}", 4, "山"},        // 3 columns: the second kanji does not fit
+      {"山田{Enter}", 20, "山田"},    // what an input method sends
+      {"山田{Enter}", 4, "山"},       // 3 columns: the second kanji does not fit
       {"ｹｲｶｸ{Enter}", 4, "ｹｲｶ"},      // half-width katakana take one column each
   };
   for (const Case& c : cases) {

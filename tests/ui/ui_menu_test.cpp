@@ -13,8 +13,8 @@
 
 namespace {
 
-const char* const kMainLike[] = {"［メニュ］", " ", "1: デ－タ入力", "2: 一覧表出力", "3: グラフ",
-                                 "4: 金利表更新", "R: 再開始", "H: ﾊｰﾄﾞｺﾋﾟｰ", "E: 終了"};
+const char* const kMainLike[] = {"［メニュ］",    " ",         "1: デ－タ入力", "2: 一覧表出力", "3: グラフ",
+                                 "4: 金利表更新", "R: 再開始", "H: ﾊｰﾄﾞｺﾋﾟｰ",   "E: 終了"};
 
 class MenuTest : public ::testing::Test {
  protected:
@@ -79,10 +79,10 @@ TEST_F(MenuTest, CursorKeysMoveWithoutWrapping) {
       {"{Enter}", '1'},
       {"{Up}{Up}{Enter}", '1'},  // stays on the first choice
       {"{Down}{Enter}", '2'},
-      {"\x18\x18{Enter}", '3'},  // Ctrl+X
-      {"{Down}{Down}\x05{Enter}", '2'},  // Ctrl+E
+      {"\x18\x18{Enter}", '3'},                                                // Ctrl+X
+      {"{Down}{Down}\x05{Enter}", '2'},                                        // Ctrl+E
       {"{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}", 'E'},  // stays on the last
-      {"{Left}{Right}{Enter}", '1'},  // left and right choose nothing
+      {"{Left}{Right}{Enter}", '1'},                                           // left and right choose nothing
   };
   for (const Case& c : cases) {
     ui::reset();
@@ -112,11 +112,11 @@ TEST_F(MenuTest, AClickOnAnEntryChoosesItAsItsKeyWould) {
     int cy;
   };
   const Case cases[] = {
-      {"{Click 536,57}", '2', 4},         // the first pixel of 2: 一覧表出力
-      {"{Click 639,75}", '2', 4},         // the last row of its line
-      {"{Click 600,152}", 'E', 9},        // E: 終了
-      {"{Click 600,38}", '1', 3},         // 1: デ－タ入力
-      {"{Click 535,57}3", '3', 5},        // left of the column: nothing; then a key
+      {"{Click 536,57}", '2', 4},                               // the first pixel of 2: 一覧表出力
+      {"{Click 639,75}", '2', 4},                               // the last row of its line
+      {"{Click 600,152}", 'E', 9},                              // E: 終了
+      {"{Click 600,38}", '1', 3},                               // 1: デ－タ入力
+      {"{Click 535,57}3", '3', 5},                              // left of the column: nothing; then a key
       {"{Click 600,0}{Click 600,20}{Click 600,171}H", 'H', 8},  // the title, the blank line, below the menu
   };
   for (const Case& c : cases) {
@@ -165,7 +165,8 @@ TEST_F(MenuTest, ADisplayLineCanBeReachedButNotChosen) {
 
 TEST_F(MenuTest, OnlyTheFirst25EntriesAreShown) {
   std::vector<std::string> texts;
-  for (int k = 0; k < 30; ++k) texts.push_back(std::string(1, static_cast<char>('A' + k % 26)) + ": x" + std::to_string(k));
+  for (int k = 0; k < 30; ++k)
+    texts.push_back(std::string(1, static_cast<char>('A' + k % 26)) + ": x" + std::to_string(k));
   std::vector<const char*> menu;
   for (const auto& t : texts) menu.push_back(t.c_str());
   support::run_headless([&] { ui::menu_disp(30, menu.data()); }, "");

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The borrowable-amount screen of the extended mode: income, burden limit, rate, term and other loans give the largest loan.
+// The borrowable-amount screen of the extended mode: income, burden limit, rate, term and other loans give the largest
+// loan.
 #include "screens/borrow/borrow.h"
 
 #include <cmath>
@@ -108,9 +109,13 @@ void aborrow() {
           show(*q);
         }
         break;
-      case 'H': hardcopy::hard_copy(); break;
-      case '.': return;
-      default: break;
+      case 'H':
+        hardcopy::hard_copy();
+        break;
+      case '.':
+        return;
+      default:
+        break;
     }
   }
 }

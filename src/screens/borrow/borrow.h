@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The borrowable-amount screen of the extended mode: income, burden limit, rate, term and other loans give the largest loan.
+// The borrowable-amount screen of the extended mode: income, burden limit, rate, term and other loans give the largest
+// loan.
 #pragma once
 #include <optional>
 

@@ -170,9 +170,13 @@ void acompare() {
   for (;;) {
     ui::menu_disp(sizeof kMenu / sizeof kMenu[0], kMenu);
     switch (ui::inmenu()) {
-      case 'H': hardcopy::hard_copy(); break;
-      case '.': return;
-      default: break;
+      case 'H':
+        hardcopy::hard_copy();
+        break;
+      case '.':
+        return;
+      default:
+        break;
     }
   }
 }

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "display/text.h"
 #include "engine/amount.h"
 #include "engine/schedule.h"
-#include "display/text.h"
-#include "platform/console.h"
 #include "plan/plan.h"
+#include "platform/console.h"
 
 namespace entry {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "display/draw.h"
 #include "engine/amount.h"
 #include "engine/schedule.h"
-#include "display/draw.h"
 #include "plan/plan.h"
 #include "ui/field.h"
 #include "ui/menu.h"
@@ -69,9 +69,15 @@ void grin() {
     const std::uint8_t key = ui::inmenu();
     display::bard();
     switch (key) {
-      case '.': plan::cancel = 1; return;
-      case '1': engine::set_first_year(engine::first_year_interest(range)); return;
-      case '2': engine::set_first_year(engine::first_year_level(range)); return;
+      case '.':
+        plan::cancel = 1;
+        return;
+      case '1':
+        engine::set_first_year(engine::first_year_interest(range));
+        return;
+      case '2':
+        engine::set_first_year(engine::first_year_level(range));
+        return;
       case 'A': {
         double v = 0;
         for (;;) {
@@ -85,7 +91,8 @@ void grin() {
           }
         }
       }
-      default: break;
+      default:
+        break;
     }
   }
 }

@@ -5,17 +5,17 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/amount.h"
-#include "screens/entry/driver.h"
-#include "engine/schedule.h"
 #include "display/draw.h"
 #include "display/text.h"
+#include "engine/amount.h"
+#include "engine/schedule.h"
+#include "plan/plan.h"
+#include "platform/encoding.h"
+#include "screens/entry/driver.h"
 #include "screens/entry/first_year_menu.h"
 #include "screens/entry/rate_stages.h"
 #include "screens/files/plan_commands.h"
-#include "platform/encoding.h"
 #include "screens/hardcopy/hardcopy.h"
-#include "plan/plan.h"
 #include "ui/field.h"
 #include "ui/menu.h"
 
@@ -51,8 +51,8 @@ const FixedText kFixedTexts[] = {
 };
 
 const char* const kCommandMenu[] = {
-    "［メニュ］", "処理番号",     "1: 融資先 １", "2: 融資先 ２", "3: 融資先 ３", "4: 融資先 ４",  "5: 融資先 ５",
-    "C: クリア",  "S: デ－タ保存", "L: デ－タ読込", "D: ﾌｧｲﾙ削除", "H: ﾊｰﾄﾞｺﾋﾟｰ", ".: END",
+    "［メニュ］", "処理番号",      "1: 融資先 １",  "2: 融資先 ２", "3: 融資先 ３", "4: 融資先 ４", "5: 融資先 ５",
+    "C: クリア",  "S: デ－タ保存", "L: デ－タ読込", "D: ﾌｧｲﾙ削除",  "H: ﾊｰﾄﾞｺﾋﾟｰ",  ".: END",
 };
 const char* const kCategoryMenu[] = {
     "［メニュ］",  "融資先名",    "1: 公    庫", "2: 年  　金", "3: 財  　形", "4: 都市銀行",
@@ -201,14 +201,33 @@ void selct(std::int16_t* code) {
   for (;;) {
     const std::uint8_t key = ui::inmenu();
     switch (key) {
-      case '.': *code = 0; return;
-      case '1': case '2': case '3': case '4': case '5': *code = static_cast<std::int16_t>(key - '0'); return;
-      case 'S': *code = 6; return;
-      case 'L': *code = 7; return;
-      case 'C': *code = 8; return;
-      case 'D': *code = 9; return;
-      case 'H': hardcopy::hard_copy(); break;
-      default: break;
+      case '.':
+        *code = 0;
+        return;
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+        *code = static_cast<std::int16_t>(key - '0');
+        return;
+      case 'S':
+        *code = 6;
+        return;
+      case 'L':
+        *code = 7;
+        return;
+      case 'C':
+        *code = 8;
+        return;
+      case 'D':
+        *code = 9;
+        return;
+      case 'H':
+        hardcopy::hard_copy();
+        break;
+      default:
+        break;
     }
   }
 }
@@ -218,9 +237,7 @@ void karinam() {
   if (k > 0) plan::nr = static_cast<std::int16_t>(k - 1);
 }
 
-void karigak() {
-  ui::digit_field(plan::rentl[plan::ni], amount_field(6, "融資額", amount_above_zero));
-}
+void karigak() { ui::digit_field(plan::rentl[plan::ni], amount_field(6, "融資額", amount_above_zero)); }
 
 void karigak1() {
   const int i = plan::ni;
@@ -251,9 +268,7 @@ void henmet() {
   if (k == 1 && plan::nr >= 0 && plan::nr <= 2 && plan::kterm[i] > 15) stepa();
 }
 
-void stepa() {
-  choice_field(plan::mthod2[plan::ni], 11, kStepMenu, count_of(kStepMenu), plan::tmhd2, 3);
-}
+void stepa() { choice_field(plan::mthod2[plan::ni], 11, kStepMenu, count_of(kStepMenu), plan::tmhd2, 3); }
 
 void enter_loan(std::int16_t i) {
   plan::ni = i;
@@ -262,13 +277,34 @@ void enter_loan(std::int16_t i) {
   int step = 1;
   while (step >= 1 && step <= 9) {
     switch (step) {
-      case 1: karinam(); step = plan::cancel ? 0 : 2; break;
-      case 2: karigak(); step = plan::cancel ? 1 : 3; break;
-      case 3: karigak1(); step = plan::cancel ? 2 : 4; break;
-      case 4: hentrm(); step = plan::cancel ? 3 : 5; break;
-      case 5: henmet(); step = plan::cancel ? 4 : 6; break;
-      case 6: nenri(); step = plan::cancel ? 5 : 7; break;
-      case 7: engine::ntabl(); step = 8; break;
+      case 1:
+        karinam();
+        step = plan::cancel ? 0 : 2;
+        break;
+      case 2:
+        karigak();
+        step = plan::cancel ? 1 : 3;
+        break;
+      case 3:
+        karigak1();
+        step = plan::cancel ? 2 : 4;
+        break;
+      case 4:
+        hentrm();
+        step = plan::cancel ? 3 : 5;
+        break;
+      case 5:
+        henmet();
+        step = plan::cancel ? 4 : 6;
+        break;
+      case 6:
+        nenri();
+        step = plan::cancel ? 5 : 7;
+        break;
+      case 7:
+        engine::ntabl();
+        step = 8;
+        break;
       case 8:
         if (plan::mthod1[i] == 3) {
           grin();
@@ -279,7 +315,10 @@ void enter_loan(std::int16_t i) {
         }
         step = 9;
         break;
-      case 9: entry::calc(); step = 10; break;
+      case 9:
+        entry::calc();
+        step = 10;
+        break;
     }
   }
   write_numeral(i, plan::gcf);
@@ -294,12 +333,24 @@ void adatain() {
       std::int16_t code = 0;
       selct(&code);
       switch (code) {
-        case 0: return;
-        case 6: files::asave(); break;
-        case 7: files::aload(); break;
-        case 8: files::adelete(); redraw = true; break;
-        case 9: files::file_delete(); break;
-        default: enter_loan(static_cast<std::int16_t>(code - 1)); break;
+        case 0:
+          return;
+        case 6:
+          files::asave();
+          break;
+        case 7:
+          files::aload();
+          break;
+        case 8:
+          files::adelete();
+          redraw = true;
+          break;
+        case 9:
+          files::file_delete();
+          break;
+        default:
+          enter_loan(static_cast<std::int16_t>(code - 1));
+          break;
       }
     }
   }

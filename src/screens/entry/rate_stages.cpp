@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/amount.h"
-#include "engine/schedule.h"
 #include "display/draw.h"
 #include "display/text.h"
+#include "engine/amount.h"
+#include "engine/schedule.h"
 #include "plan/plan.h"
 #include "plan/plan_format.h"
 #include "plan/rate_table.h"

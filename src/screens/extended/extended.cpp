@@ -25,13 +25,25 @@ void aextend() {
   for (;;) {
     ui::menu_disp(sizeof kMenu / sizeof kMenu[0], kMenu);
     switch (ui::inmenu()) {
-      case '1': prepay::aprepay(); break;
-      case '2': compare::acompare(); break;
-      case '3': borrow::aborrow(); break;
-      case '4': variable::avariable(); break;
-      case '5': tax_credit::acredit(plan::installed_credit_table()); break;
-      case '.': return;
-      default: break;
+      case '1':
+        prepay::aprepay();
+        break;
+      case '2':
+        compare::acompare();
+        break;
+      case '3':
+        borrow::aborrow();
+        break;
+      case '4':
+        variable::avariable();
+        break;
+      case '5':
+        tax_credit::acredit(plan::installed_credit_table());
+        break;
+      case '.':
+        return;
+      default:
+        break;
     }
   }
 }

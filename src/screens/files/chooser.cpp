@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <new>
 
+#include "plan/plan.h"
 #include "platform/dir.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
-#include "plan/plan.h"
 #include "ui/field.h"
 #include "ui/menu.h"
 

@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <string>
 
-#include "screens/entry/driver.h"
 #include "engine/schedule.h"
-#include "screens/entry/first_year_menu.h"
-#include "screens/entry/lender_table.h"
-#include "screens/files/chooser.h"
+#include "plan/plan.h"
 #include "plan/plan_format.h"
 #include "plan/plan_load.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "plan/plan.h"
+#include "screens/entry/driver.h"
+#include "screens/entry/first_year_menu.h"
+#include "screens/entry/lender_table.h"
+#include "screens/files/chooser.h"
 #include "ui/field.h"
 #include "ui/menu.h"
 
@@ -60,9 +60,15 @@ void asave() {
     ui::guidmsg2(name.c_str(), "    書込み中");
   };
   switch (platform::replace_file(file, plan::write_plan(), writing)) {
-    case platform::WriteResult::ok: plan::keep_plan(); break;
-    case platform::WriteResult::open_failed: ui::errmsg("File open err"); break;
-    case platform::WriteResult::write_failed: ui::errmsg("File write err"); break;
+    case platform::WriteResult::ok:
+      plan::keep_plan();
+      break;
+    case platform::WriteResult::open_failed:
+      ui::errmsg("File open err");
+      break;
+    case platform::WriteResult::write_failed:
+      ui::errmsg("File write err");
+      break;
   }
 }
 

@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The graph screen: its menu, the all-loans cells, the one-loan graph, axes, labels and the four lines.
+#include "screens/graph/graph.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "engine/schedule.h"
 #include "display/draw.h"
 #include "display/text.h"
 #include "display/view.h"
-#include "screens/entry/lender_table.h"
-#include "screens/graph/graph.h"
-#include "screens/listing/listing.h"
-#include "screens/hardcopy/hardcopy.h"
+#include "engine/schedule.h"
 #include "plan/plan.h"
+#include "screens/entry/lender_table.h"
+#include "screens/hardcopy/hardcopy.h"
+#include "screens/listing/listing.h"
 #include "ui/menu.h"
 
 namespace graph {
@@ -52,13 +53,16 @@ struct Legend {
   const char* name;
 };
 constexpr Legend kLegend[] = {
-    {kBalanceColour, "元金残"}, {kInterestColour, "利息累計"}, {kYearlyColour, "年償還額"}, {kCumulativeColour, "償還累計"},
+    {kBalanceColour, "元金残"},
+    {kInterestColour, "利息累計"},
+    {kYearlyColour, "年償還額"},
+    {kCumulativeColour, "償還累計"},
 };
 
 // The amount-axis title, "金" over "額", one kanji each at the graph's pixel column 2.
 constexpr int kTitleLeft = 2;
-constexpr int kTitleDots = 16;    // a kanji's width and height
-constexpr int kTitleGap = 2;      // blank columns between the title and an amount label
+constexpr int kTitleDots = 16;             // a kanji's width and height
+constexpr int kTitleGap = 2;               // blank columns between the title and an amount label
 constexpr double kTitleAt[] = {0.4, 0.6};  // down from the top, as fractions of the amount axis
 
 // World y of the bottom edge of title character k (after the window is set).

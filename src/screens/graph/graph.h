@@ -53,15 +53,15 @@ inline constexpr std::int16_t kInterestColour = 2;     // 利息累計
 inline constexpr std::int16_t kYearlyColour = 5;       // 年償還額
 inline constexpr std::int16_t kCumulativeColour = 14;  // 償還累計
 
-void agraph();                // the graph screen and its menu loop
-void bgrha();                 // all loans, one cell each
-void bgrhn(std::int16_t k);   // loan k - 1 over the whole screen
-void bscl();                  // the scale of slot ni
-void bgrhini();               // axes, ticks, numbers and titles of slot ni in the current window
-void bgraph();                // the four lines of slot ni in the current window
+void agraph();                  // the graph screen and its menu loop
+void bgrha();                   // all loans, one cell each
+void bgrhn(std::int16_t k);     // loan k - 1 over the whole screen
+void bscl();                    // the scale of slot ni
+void bgrhini();                 // axes, ticks, numbers and titles of slot ni in the current window
+void bgraph();                  // the four lines of slot ni in the current window
 void aview(std::int16_t slot);  // selects and frames the cell of a slot
-void nview();                 // clears the whole screen
-void vwreset();               // whole-screen viewport and window, then clears the screen
+void nview();                   // clears the whole screen
+void vwreset();                 // whole-screen viewport and window, then clears the screen
 
 // Program-start state, for the test harness.
 void reset();

@@ -2,8 +2,8 @@
 // The scale of a loan's graph: year and amount steps chosen from its term and total repayment.
 #include "engine/amount.h"
 #include "engine/schedule.h"
-#include "screens/graph/graph.h"
 #include "plan/plan.h"
+#include "screens/graph/graph.h"
 
 namespace graph {
 

@@ -8,11 +8,11 @@
 
 #include "engine/amount.h"
 #include "engine/schedule.h"
-#include "screens/listing/listing.h"
-#include "screens/listing/names.h"
+#include "plan/plan.h"
 #include "platform/printer_port.h"
 #include "printer/channel.h"
-#include "plan/plan.h"
+#include "screens/listing/listing.h"
+#include "screens/listing/names.h"
 #include "ui/menu.h"
 
 namespace listing {

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "display/draw.h"
+#include "plan/plan.h"
+#include "screens/hardcopy/hardcopy.h"
 #include "screens/listing/listing.h"
 #include "screens/listing/names.h"
 #include "screens/listing/print.h"
-#include "screens/hardcopy/hardcopy.h"
-#include "plan/plan.h"
 #include "ui/field.h"
 #include "ui/menu.h"
 
@@ -20,8 +20,8 @@ constinit ListingState listing_state;
 namespace {
 
 const char* const kFixedRows[kMenuRows] = {
-    "［メニュ］", " ", "P: 印書", "S: 開始年度", nullptr, "T: 出力単位", nullptr, nullptr,
-    nullptr,     nullptr, nullptr, nullptr, "N: 次　頁", "B: 前　頁", "H: ﾊｰﾄﾞｺﾋﾟｰ", ".: END",
+    "［メニュ］", " ",     "P: 印書", "S: 開始年度", nullptr,     "T: 出力単位", nullptr,       nullptr,
+    nullptr,      nullptr, nullptr,   nullptr,       "N: 次　頁", "B: 前　頁",   "H: ﾊｰﾄﾞｺﾋﾟｰ", ".: END",
 };
 
 void set_row(int row, const char* text) { std::snprintf(amenu[row], kMenuRowBytes, "%s", text); }
@@ -162,15 +162,36 @@ void aprt() {
     ui::menu_disp(kMenuRows, rows);
     const std::uint8_t key = ui::inmenu();
     switch (key) {
-      case '1': case '2': case '3': case '4': case '5': bprt1(static_cast<std::int16_t>(key - '0')); break;
-      case 'S': bprt2(); break;
-      case 'T': bprt3(); break;
-      case 'N': nprt(); break;
-      case 'B': bprt(); break;
-      case 'P': lprt(); break;
-      case 'H': hardcopy::hard_copy(); break;
-      case '.': plan::ns = 1; return;
-      default: break;
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+        bprt1(static_cast<std::int16_t>(key - '0'));
+        break;
+      case 'S':
+        bprt2();
+        break;
+      case 'T':
+        bprt3();
+        break;
+      case 'N':
+        nprt();
+        break;
+      case 'B':
+        bprt();
+        break;
+      case 'P':
+        lprt();
+        break;
+      case 'H':
+        hardcopy::hard_copy();
+        break;
+      case '.':
+        plan::ns = 1;
+        return;
+      default:
+        break;
     }
   }
 }

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/schedule.h"
 #include "display/draw.h"
 #include "display/text.h"
+#include "engine/schedule.h"
+#include "plan/plan.h"
 #include "screens/listing/listing.h"
 #include "screens/listing/names.h"
-#include "plan/plan.h"
 
 namespace listing {
 

@@ -45,7 +45,8 @@ std::string end_text(const engine::LoanSchedule& s) {
   for (std::size_t n = 0; n < s.monthly.size(); ++n)
     if (s.monthly[n].payment != 0 || s.monthly[n].prepaid != 0) last_month = static_cast<int>(n) + 1;
   for (std::size_t n = 0; n < s.bonus.size(); ++n)
-    if (s.bonus[n].payment != 0 || s.bonus[n].prepaid != 0) last_month = std::max(last_month, static_cast<int>(n + 1) * 6);
+    if (s.bonus[n].payment != 0 || s.bonus[n].prepaid != 0)
+      last_month = std::max(last_month, static_cast<int>(n + 1) * 6);
   if (last_month == 0) return "";
   return extended_ui::year_month((last_month - 1) / 12 + 1, (last_month - 1) % 12 + 1);
 }
@@ -123,9 +124,10 @@ void show(const Request& r) {
   put(kLabelCol, row + 1, "(毎月・ﾎﾞｰﾅｽ返済額は繰上返済の次の回から)", 2);
 
   const int years = std::max(std::min(tb.last_year, kLastYear), 1);
-  extended_ui::balance_chart({{engine::year_end_balances(before, terms, years), extended_ui::kLineColours[0], "繰上返済なし"},
-                              {engine::year_end_balances(after, terms, years), extended_ui::kLineColours[1], "繰上返済あり"}},
-                             0, 14 * 19, 530, 478);
+  extended_ui::balance_chart(
+      {{engine::year_end_balances(before, terms, years), extended_ui::kLineColours[0], "繰上返済なし"},
+       {engine::year_end_balances(after, terms, years), extended_ui::kLineColours[1], "繰上返済あり"}},
+      0, 14 * 19, 530, 478);
 }
 
 void aprepay() {
@@ -145,9 +147,13 @@ void aprepay() {
           show(*r);
         }
         break;
-      case 'H': hardcopy::hard_copy(); break;
-      case '.': return;
-      default: break;
+      case 'H':
+        hardcopy::hard_copy();
+        break;
+      case '.':
+        return;
+      default:
+        break;
     }
   }
 }

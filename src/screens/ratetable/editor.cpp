@@ -7,9 +7,9 @@
 
 #include "display/draw.h"
 #include "display/text.h"
-#include "screens/hardcopy/hardcopy.h"
-#include "plan/rate_table.h"
 #include "plan/plan.h"
+#include "plan/rate_table.h"
+#include "screens/hardcopy/hardcopy.h"
 #include "ui/field.h"
 #include "ui/menu.h"
 
@@ -133,7 +133,8 @@ void dskin() {
       ui::bell(3);
       ui::errmsg("File not exist");
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -141,9 +142,14 @@ void kinri_dskout() {
   // Written through a temporary file: a failed write keeps the old table file.
   // "金利表更新中" once the file is open.
   switch (plan::write_table_file([] { ui::guidmsg("金利表更新中"); })) {
-    case plan::TableFile::open_failed: ui::errmsg("File open err"); break;
-    case plan::TableFile::write_failed: ui::errmsg("File write err"); break;
-    default: break;
+    case plan::TableFile::open_failed:
+      ui::errmsg("File open err");
+      break;
+    case plan::TableFile::write_failed:
+      ui::errmsg("File write err");
+      break;
+    default:
+      break;
   }
 }
 
@@ -152,11 +158,19 @@ void akinri() {
   for (;;) {
     ui::menu_disp(6, kMenu);
     switch (ui::inmenu()) {
-      case '1': briupd(); break;
-      case '2': kinri_dskout(); break;
-      case 'H': hardcopy::hard_copy(); break;
-      case '.': return;
-      default: break;
+      case '1':
+        briupd();
+        break;
+      case '2':
+        kinri_dskout();
+        break;
+      case 'H':
+        hardcopy::hard_copy();
+        break;
+      case '.':
+        return;
+      default:
+        break;
     }
   }
 }

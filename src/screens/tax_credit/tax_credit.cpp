@@ -71,10 +71,14 @@ std::string format(const char* f, int a, int b = 0) {
 // The short message of a refusal, on the guide line.
 const char* refusal_text(engine::CreditRefusal r) {
   switch (r) {
-    case engine::CreditRefusal::short_term: return "期間10年未満";
-    case engine::CreditRefusal::before_loan: return "入居年が早い";
-    case engine::CreditRefusal::no_row: return "入居年が表外";
-    case engine::CreditRefusal::none: break;
+    case engine::CreditRefusal::short_term:
+      return "期間10年未満";
+    case engine::CreditRefusal::before_loan:
+      return "入居年が早い";
+    case engine::CreditRefusal::no_row:
+      return "入居年が表外";
+    case engine::CreditRefusal::none:
+      break;
   }
   return "";
 }
@@ -172,10 +176,17 @@ void acredit(const std::string& table_path) {
   const plan::CreditTableLoad table = plan::load_credit_table(table_path);
   // The messages of the rate table's file and of a plan file that cannot be taken.
   switch (table.problem) {
-    case plan::CreditTableLoad::none: break;
-    case plan::CreditTableLoad::missing: ui::errmsg("File not exist"); return;
-    case plan::CreditTableLoad::unreadable: ui::errmsg("File open err"); return;
-    case plan::CreditTableLoad::invalid: ui::errmsg("File format err"); return;
+    case plan::CreditTableLoad::none:
+      break;
+    case plan::CreditTableLoad::missing:
+      ui::errmsg("File not exist");
+      return;
+    case plan::CreditTableLoad::unreadable:
+      ui::errmsg("File open err");
+      return;
+    case plan::CreditTableLoad::invalid:
+      ui::errmsg("File format err");
+      return;
   }
   // Asks until the conditions give credits to show (or "." is typed).
   const auto ask = [&]() -> std::optional<std::pair<Request, engine::CreditResult>> {
@@ -199,9 +210,13 @@ void acredit(const std::string& table_path) {
           show(shown->first, shown->second);
         }
         break;
-      case 'H': hardcopy::hard_copy(); break;
-      case '.': return;
-      default: break;
+      case 'H':
+        hardcopy::hard_copy();
+        break;
+      case '.':
+        return;
+      default:
+        break;
     }
   }
 }

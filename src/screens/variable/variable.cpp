@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The variable-rate screen of the extended mode: a slot under a rate rise and a review rule, year by year, with its totals.
+// The variable-rate screen of the extended mode: a slot under a rate rise and a review rule, year by year, with its
+// totals.
 #include "screens/variable/variable.h"
 
 #include <algorithm>
@@ -115,8 +116,12 @@ void table_heads() {
     const char* lower;
   };
   const Head heads[] = {
-      {kYearEnd, "年", ""},           {kRateEnd, "金利", "(%)"},         {kPaymentEnd, "年間", "支払額"},
-      {kPrincipalEnd, "年間元金", "償還額"}, {kInterestEnd, "年間利息", "支払額"}, {kUnpaidEnd, "未払", "利息"},
+      {kYearEnd, "年", ""},
+      {kRateEnd, "金利", "(%)"},
+      {kPaymentEnd, "年間", "支払額"},
+      {kPrincipalEnd, "年間元金", "償還額"},
+      {kInterestEnd, "年間利息", "支払額"},
+      {kUnpaidEnd, "未払", "利息"},
       {kBalanceEnd, "年末元金", "の残高"},
   };
   for (const Head& h : heads) {
@@ -209,9 +214,13 @@ void avariable() {
       case 'B':
         if (first > 1) show(*r, first -= kPageYears);
         break;
-      case 'H': hardcopy::hard_copy(); break;
-      case '.': return;
-      default: break;
+      case 'H':
+        hardcopy::hard_copy();
+        break;
+      case '.':
+        return;
+      default:
+        break;
     }
   }
 }

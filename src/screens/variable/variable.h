@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The variable-rate screen of the extended mode: a slot under a rate rise and a review rule, year by year, with its totals.
+// The variable-rate screen of the extended mode: a slot under a rate rise and a review rule, year by year, with its
+// totals.
 #pragma once
 #include <optional>
 

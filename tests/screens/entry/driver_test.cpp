@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The calculation driver on the lender table: a slot's first-year figures, growth rate and the plan totals on screen.
+#include "screens/entry/driver.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "screens/entry/driver.h"
-#include "engine/schedule.h"
 #include "display/view.h"
-#include "support/plan_fixture.h"
+#include "engine/schedule.h"
+#include "plan/plan.h"
 #include "platform/gfx_picture.h"
 #include "platform/screen_text.h"
-#include "plan/plan.h"
+#include "support/plan_fixture.h"
 
 namespace {
 
@@ -42,10 +43,9 @@ TEST_F(Driver, ShowsTheSlotsFiguresAndThePlanTotals) {
     std::string text;
   };
   const Case cases[] = {
-      {14, 17, "    88,848"},   {14, 18, "         0"},   {14, 19, " 1,066,176"},
-      {24, 17, "    91,666"},   {24, 18, "         0"},   {24, 19, " 1,099,992"},
-      {24, 11, "     1.30%"},
-      {24, 21, "     180,514"}, {24, 22, "           0"}, {24, 23, "   2,166,168"},
+      {14, 17, "    88,848"},   {14, 18, "         0"},   {14, 19, " 1,066,176"}, {24, 17, "    91,666"},
+      {24, 18, "         0"},   {24, 19, " 1,099,992"},   {24, 11, "     1.30%"}, {24, 21, "     180,514"},
+      {24, 22, "           0"}, {24, 23, "   2,166,168"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cells(c.col, c.row, static_cast<int>(c.text.size())), c.text) << "col=" << c.col << " row=" << c.row;

@@ -32,9 +32,9 @@ TEST_F(FirstYear, ChoiceSetsTheFirstPaymentAndTheLoanIsCalculated) {
   const Case cases[] = {
       {"1", 91666, 1.30, "    91,666", "     1.30%"},
       {"2", 107403, 0, "   107,403", "     0.00%"},
-      {"A91666{Enter}", 91666, 1.30, "    91,666", "     1.30%"},   // exactly L
-      {"a107403{Enter}", 107403, 0, "   107,403", "     0.00%"},  // exactly U; "a" chooses "A"
-      {"A91665{Enter}91666{Enter}", 91666, 1.30, "    91,666", "     1.30%"},    // L - 1 is refused
+      {"A91666{Enter}", 91666, 1.30, "    91,666", "     1.30%"},              // exactly L
+      {"a107403{Enter}", 107403, 0, "   107,403", "     0.00%"},               // exactly U; "a" chooses "A"
+      {"A91665{Enter}91666{Enter}", 91666, 1.30, "    91,666", "     1.30%"},  // L - 1 is refused
       {"A107404{Enter}107403{Enter}", 107403, 0, "   107,403", "     0.00%"},  // U + 1 is refused
   };
   for (const Case& c : cases) {
@@ -98,7 +98,9 @@ TEST_F(FirstYear, LargeAmountsKeepEveryDigit) {
 // Without a monthly part the first month's interest is 0 and so is the only
 // admissible payment: there is nothing to choose and the loan is calculated.
 TEST_F(FirstYear, NoMonthlyPartNeedsNoChoice) {
-  ASSERT_TRUE(run_table("1" + loan_keys('4', 2000, 0, 20, '3') + "A5.5{Enter}" "."));
+  ASSERT_TRUE(run_table("1" + loan_keys('4', 2000, 0, 20, '3') +
+                        "A5.5{Enter}"
+                        "."));
   EXPECT_EQ(plan::iexist[0], 1);
   EXPECT_EQ(engine::s0, 0);
   EXPECT_EQ(cell(0, 17), "         0");

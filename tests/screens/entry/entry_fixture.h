@@ -6,18 +6,18 @@
 
 #include <string>
 
+#include "display/view.h"
 #include "engine/amount.h"
 #include "engine/schedule.h"
-#include "display/view.h"
+#include "plan/plan.h"
+#include "plan/rate_table.h"
+#include "platform/console.h"
+#include "platform/headless_backend.h"
+#include "platform/screen_text.h"
 #include "screens/entry/lender_table.h"
 #include "screens/entry/rate_stages.h"
 #include "screens/files/chooser.h"
 #include "screens/main_loop.h"
-#include "platform/console.h"
-#include "platform/headless_backend.h"
-#include "platform/screen_text.h"
-#include "plan/rate_table.h"
-#include "plan/plan.h"
 #include "support/harness.h"
 #include "ui/menu.h"
 

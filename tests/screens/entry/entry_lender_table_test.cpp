@@ -21,15 +21,39 @@ TEST_F(LenderTable, FixedTextsAndCommandMenu) {
   };
   const Case cases[] = {
       {14, 1, "ホミナ.ケトラ　計算の デ-タ  入力"},
-      {19, 4, "１"}, {29, 4, "２"}, {39, 4, "３"}, {49, 4, "４"}, {59, 4, "５"},
-      {2, 5, "融　資　先"}, {2, 6, "融　資　額"}, {4, 7, "毎月償還"}, {4, 8, "ボ－ナス"},
-      {2, 9, "返済期間"}, {2, 10, "返済方式"}, {2, 13, "金　利 (1)"}, {2, 14, "       (2)"},
-      {2, 15, "       (3)"}, {2, 17, "毎月償還額"}, {2, 18, "ボ－ナス額"}, {2, 19, "年間返済計"},
-      {2, 21, "総合計"}, {10, 21, "毎月償還額"}, {10, 22, "ボ－ナス額"}, {10, 23, "年間返済計"},
-      {52, 22, "C/R ｽｷｯﾌﾟ"}, {52, 23, " .  ｷｬﾝｾﾙ"},
-      {67, 0, "［メニュ］"}, {67, 1, "処理番号"}, {67, 2, "1: 融資先 １"}, {67, 6, "5: 融資先 ５"},
-      {67, 7, "C: クリア"}, {67, 8, "S: デ－タ保存"}, {67, 9, "L: デ－タ読込"}, {67, 10, "D: ﾌｧｲﾙ削除"},
-      {67, 11, "H: ﾊｰﾄﾞｺﾋﾟｰ"}, {67, 12, ".: END"},
+      {19, 4, "１"},
+      {29, 4, "２"},
+      {39, 4, "３"},
+      {49, 4, "４"},
+      {59, 4, "５"},
+      {2, 5, "融　資　先"},
+      {2, 6, "融　資　額"},
+      {4, 7, "毎月償還"},
+      {4, 8, "ボ－ナス"},
+      {2, 9, "返済期間"},
+      {2, 10, "返済方式"},
+      {2, 13, "金　利 (1)"},
+      {2, 14, "       (2)"},
+      {2, 15, "       (3)"},
+      {2, 17, "毎月償還額"},
+      {2, 18, "ボ－ナス額"},
+      {2, 19, "年間返済計"},
+      {2, 21, "総合計"},
+      {10, 21, "毎月償還額"},
+      {10, 22, "ボ－ナス額"},
+      {10, 23, "年間返済計"},
+      {52, 22, "C/R ｽｷｯﾌﾟ"},
+      {52, 23, " .  ｷｬﾝｾﾙ"},
+      {67, 0, "［メニュ］"},
+      {67, 1, "処理番号"},
+      {67, 2, "1: 融資先 １"},
+      {67, 6, "5: 融資先 ５"},
+      {67, 7, "C: クリア"},
+      {67, 8, "S: デ－タ保存"},
+      {67, 9, "L: デ－タ読込"},
+      {67, 10, "D: ﾌｧｲﾙ削除"},
+      {67, 11, "H: ﾊｰﾄﾞｺﾋﾟｰ"},
+      {67, 12, ".: END"},
   };
   for (const Case& c : cases) {
     const int cols = platform::display_columns(c.text);
@@ -74,7 +98,7 @@ TEST_F(LenderTable, CellsOfASlotInUse) {
     const char* text;
   };
   const Case cases[] = {
-      {5, "  その他  "}, {6, " 123,456万"}, {7, " 100,000万"}, {8, "  23,456万"}, {9, "      35年"},
+      {5, "  その他  "},  {6, " 123,456万"},  {7, " 100,000万"},  {8, "  23,456万"},  {9, "      35年"},
       {10, "  元利逓増"}, {11, "     1.30%"}, {13, "     5.50%"}, {14, "     6.25%"}, {15, "          "},
       {17, "    91,666"}, {18, " 1,234,567"}, {19, " 1,099,992"},
   };
@@ -113,9 +137,9 @@ TEST_F(LenderTable, NewLoanInAnEmptyPlanShowsItsFiguresAndTheTotals) {
     const char* text;
   };
   const Case cases[] = {
-      {5, "  公    庫"}, {6, "   2,000万"}, {7, "   2,000万"}, {8, "       0万"}, {9, "      35年"},
-      {10, "  元利均等"}, {11, "  ステップ"}, {13, "     3.00%"}, {14, "     3.00%"}, {15, "     4.00%"},
-      {17, "    64,395"},  // the first instalment of a 50-year loan at 3 %
+      {5, "  公    庫"},  {6, "   2,000万"},  {7, "   2,000万"},  {8, "       0万"},
+      {9, "      35年"},  {10, "  元利均等"}, {11, "  ステップ"}, {13, "     3.00%"},
+      {14, "     3.00%"}, {15, "     4.00%"}, {17, "    64,395"},  // the first instalment of a 50-year loan at 3 %
       {18, "         0"},
   };
   for (const Case& c : cases) EXPECT_EQ(cell(0, c.row), c.text) << "row=" << c.row;
@@ -161,15 +185,32 @@ TEST_F(LenderTable, SlotNumeralAndFieldCursorWhileASlotIsEntered) {
 TEST_F(LenderTable, BackStepsOfTheEntry) {
   struct Case {
     const char* name;
-    std::string keys;  // typed after "1" (slot 1)
-    int row;           // field waiting when the keys run out
+    std::string keys;        // typed after "1" (slot 1)
+    int row;                 // field waiting when the keys run out
     const char* menu_title;  // row 1 of the menu column for a choice field, else nullptr
   };
   const Case cases[] = {
-      {"term back to monthly", "1" "3000{Enter}" "2000{Enter}" ".", 7, nullptr},
-      {"monthly Enter keeps it", "1" "3000{Enter}" "2000{Enter}" ".{Enter}", 9, nullptr},
-      {"monthly back to amount", "1" "3000{Enter}" ".", 6, nullptr},
-      {"amount back to category", "1" ".", 5, "融資先名"},
+      {"term back to monthly",
+       "1"
+       "3000{Enter}"
+       "2000{Enter}"
+       ".",
+       7, nullptr},
+      {"monthly Enter keeps it",
+       "1"
+       "3000{Enter}"
+       "2000{Enter}"
+       ".{Enter}",
+       9, nullptr},
+      {"monthly back to amount",
+       "1"
+       "3000{Enter}"
+       ".",
+       6, nullptr},
+      {"amount back to category",
+       "1"
+       ".",
+       5, "融資先名"},
       {"method back to term", loan_keys('1', 3000, 2000, 10, '.'), 9, nullptr},
       {"step menu back to term", loan_keys('1', 3000, 2000, 20, '1', "."), 9, nullptr},
       {"rates back to method", loan_keys('4', 3000, 2000, 20, '1') + ".", 10, "返済方法"},
@@ -185,7 +226,11 @@ TEST_F(LenderTable, BackStepsOfTheEntry) {
   }
   // The monthly part starts again from its current value and Enter accepts it.
   SetUp();
-  ASSERT_FALSE(run_table("11" "3000{Enter}" "2000{Enter}" ".{Enter}"));
+  ASSERT_FALSE(
+      run_table("11"
+                "3000{Enter}"
+                "2000{Enter}"
+                ".{Enter}"));
   EXPECT_EQ(plan::rentm[0], 2000);
   EXPECT_EQ(cell(0, 7), "   2,000万");
   EXPECT_EQ(cell(0, 8), "   1,000万");
@@ -201,7 +246,12 @@ TEST_F(LenderTable, BackingOutOfTheCategoryEndsTheEntry) {
 
 TEST_F(LenderTable, TypedValuesStayInThePlanAfterBackingOut) {
   // 都市銀行, 3,000万, then "." at the monthly part and "." back to the command menu.
-  ASSERT_TRUE(run_table("1" "4" "3000{Enter}" "5" "...."));
+  ASSERT_TRUE(
+      run_table("1"
+                "4"
+                "3000{Enter}"
+                "5"
+                "...."));
   EXPECT_EQ(plan::nam[0], 4);
   EXPECT_EQ(plan::rentl[0], 3000);
   EXPECT_EQ(plan::rentm[0], 5) << "the digit typed before \".\" stays";
@@ -228,7 +278,10 @@ TEST_F(LenderTable, BonusPartIsTheRestOfTheLoan) {
   };
   for (const Case& c : cases) {
     SetUp();
-    const std::string keys = "1" "4" + std::to_string(c.amount) + "{Enter}" + std::to_string(c.monthly) + "{Enter}";
+    const std::string keys =
+        "1"
+        "4" +
+        std::to_string(c.amount) + "{Enter}" + std::to_string(c.monthly) + "{Enter}";
     ASSERT_FALSE(run_table(keys));
     EXPECT_EQ(plan::rentb[0], c.bonus) << "monthly=" << c.monthly;
     EXPECT_EQ(cell(0, 8), c.text) << "monthly=" << c.monthly;
@@ -251,15 +304,15 @@ TEST_F(LenderTable, StepOptionsAreOfferedOnlyForPublicLoansWithLevelInstalmentsO
     bool offered;
   };
   const Case cases[] = {
-      {'1', 16, '1', true},  {'1', 15, '1', false}, {'1', 16, '2', false}, {'1', 16, '3', false},
-      {'2', 20, '1', true},  {'3', 35, '1', true},  {'4', 16, '1', false}, {'6', 20, '1', false},
+      {'1', 16, '1', true}, {'1', 15, '1', false}, {'1', 16, '2', false}, {'1', 16, '3', false},
+      {'2', 20, '1', true}, {'3', 35, '1', true},  {'4', 16, '1', false}, {'6', 20, '1', false},
   };
   for (const Case& c : cases) {
     SetUp();
     plan::mthod2[0] = 3;  // left over from an earlier entry
     ASSERT_FALSE(run_table("1" + loan_keys(c.category, 3000, 2000, c.term, c.method)));
-    const std::string where = std::string("category=") + c.category + " term=" + std::to_string(c.term) +
-                              " method=" + c.method;
+    const std::string where =
+        std::string("category=") + c.category + " term=" + std::to_string(c.term) + " method=" + c.method;
     EXPECT_EQ(menu_row(1), c.offered ? "ステップ償還" : "年利") << where;
     EXPECT_EQ(cursor_row(0), c.offered ? 11 : 13) << where;
     EXPECT_EQ(plan::mthod2[0], 1) << "a new method resets the step option; " << where;
@@ -268,21 +321,32 @@ TEST_F(LenderTable, StepOptionsAreOfferedOnlyForPublicLoansWithLevelInstalmentsO
 
 TEST_F(LenderTable, StepOptionCellKeepsItsTextUntilARedraw) {
   // ゆとり chosen, then "." back to the term and a method without step options.
-  ASSERT_FALSE(run_table("1" + loan_keys('1', 3000, 2000, 20, '1', "3") + "." "." "{Enter}" "2"));
+  ASSERT_FALSE(run_table("1" + loan_keys('1', 3000, 2000, 20, '1', "3") +
+                         "."
+                         "."
+                         "{Enter}"
+                         "2"));
   EXPECT_EQ(plan::mthod2[0], 1);
   EXPECT_EQ(cell(0, 11), "  ゆとり  ");
   EXPECT_EQ(cell(0, 10), "  元本均等");
 }
 
 TEST_F(LenderTable, ShorterCategoryNameLeavesNothingOfTheLongerOne) {
-  ASSERT_FALSE(run_table("1" "4" "." "8"));
+  ASSERT_FALSE(
+      run_table("1"
+                "4"
+                "."
+                "8"));
   EXPECT_EQ(cell(0, 5), "  その他  ");
 }
 
 TEST_F(LenderTable, ClearDropsTheSlotAndItsShareOfTheTotals) {
   const std::string first = "1" + loan_keys('4', 3000, 2000, 20, '1') + "1";
   const std::string second = "2" + loan_keys('7', 1000, 1000, 10, '2') + "1";
-  ASSERT_TRUE(run_table(first + second + "{Shot both}" "C1" "."));
+  ASSERT_TRUE(run_table(first + second +
+                        "{Shot both}"
+                        "C1"
+                        "."));
   EXPECT_EQ(plan::iexist[0], 0);
   EXPECT_EQ(plan::iexist[1], 1);
   for (int row = 5; row <= 19; ++row) EXPECT_EQ(cell(0, row), "          ") << "row=" << row;
@@ -300,17 +364,18 @@ TEST_F(LenderTable, FirstYearFiguresOfNeighbouringSlotsStandApart) {
   const int bonus_only[] = {999999, 999999, 2000, 100};
   for (int i = 0; i < 4; ++i) keys += std::to_string(i + 1) + loan_keys('8', bonus_only[i], 0, 1, '1') + "A1{Enter}";
   keys += "5" + loan_keys('8', 999999, 999999, 1, '1') + "A1{Enter}";
-  ASSERT_TRUE(run_table(keys + "{Shot entered}" "C{Enter}" "{Shot redrawn}" "."));
+  ASSERT_TRUE(run_table(keys + "{Shot entered}"
+                               "C{Enter}"
+                               "{Shot redrawn}"
+                               "."));
   struct Case {
     int slot, row;
     const char* text;
   };
   const Case cases[] = {
-      {0, 17, "         0"}, {0, 18, " *********"}, {0, 19, " *********"},
-      {1, 18, " *********"}, {1, 19, " *********"},
-      {2, 18, "  10075062"}, {2, 19, "  20150124"},
-      {3, 18, "   503,753"}, {3, 19, " 1,007,506"},
-      {4, 17, " 837853277"}, {4, 18, "         0"}, {4, 19, " *********"},
+      {0, 17, "         0"}, {0, 18, " *********"}, {0, 19, " *********"}, {1, 18, " *********"},
+      {1, 19, " *********"}, {2, 18, "  10075062"}, {2, 19, "  20150124"}, {3, 18, "   503,753"},
+      {3, 19, " 1,007,506"}, {4, 17, " 837853277"}, {4, 18, "         0"}, {4, 19, " *********"},
   };
   for (const char* name : {"entered", "redrawn"}) {
     for (const Case& c : cases) {
@@ -321,7 +386,12 @@ TEST_F(LenderTable, FirstYearFiguresOfNeighbouringSlotsStandApart) {
 }
 
 TEST_F(LenderTable, HardCopyLeavesTheCommandMenuWaiting) {
-  ASSERT_TRUE(run_table("1" + loan_keys('4', 3000, 2000, 20, '1') + "1" "h" "y" "{Shot after}" "."));
+  ASSERT_TRUE(run_table("1" + loan_keys('4', 3000, 2000, 20, '1') +
+                        "1"
+                        "h"
+                        "y"
+                        "{Shot after}"
+                        "."));
   const std::string bytes = support::printer_bytes();
   EXPECT_EQ(bytes.substr(0, 3), "\x1b\x33\x0c") << "the copy went to the printer";
   EXPECT_EQ(menu_row(1, shot("after")), "処理番号");

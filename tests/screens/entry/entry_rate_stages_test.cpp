@@ -13,9 +13,9 @@ class RateStages : public entry_test::EntryTest {};
 TEST_F(RateStages, MenuListsTheOptionsOfTheCategory) {
   ASSERT_FALSE(run_table("1" + loan_keys('1', 3000, 2000, 20, '1', "1")));
   const char* const expected[] = {
-      "［メニュ］", "年利",        "1:  4.10% 5", "    4.10% 5", "    4.50%",   "2:  4.20% 5",
-      "    4.20% 5", "    4.70%",  "3:  4.30% 5", "    4.30% 5", "    4.90%",   "4:  5.50% 5",
-      "    5.50% 5", "    6.00%",  "A: その他",   ".: END",
+      "［メニュ］",  "年利",      "1:  4.10% 5", "    4.10% 5", "    4.50%", "2:  4.20% 5",
+      "    4.20% 5", "    4.70%", "3:  4.30% 5", "    4.30% 5", "    4.90%", "4:  5.50% 5",
+      "    5.50% 5", "    6.00%", "A: その他",   ".: END",
   };
   for (int row = 0; row < 16; ++row) EXPECT_EQ(menu_row(row), expected[row]) << "row=" << row;
   EXPECT_EQ(menu_row(16), "");
@@ -30,7 +30,9 @@ TEST_F(RateStages, OptionsFollowTheTableAsItStands) {
   plan::ktrmt[0][1][3] = -1;
   // 社内融資: no option at all.
   for (int k = 0; k < plan::kOptions; ++k) plan::ritut[0][k][6] = 0;
-  ASSERT_FALSE(run_table("1" + loan_keys('4', 3000, 2000, 20, '1') + "{Shot city}2" "2" +
+  ASSERT_FALSE(run_table("1" + loan_keys('4', 3000, 2000, 20, '1') +
+                         "{Shot city}2"
+                         "2" +
                          loan_keys('7', 1000, 1000, 10, '1')));
   const auto& city = shot("city");
   EXPECT_EQ(menu_row(2, city), "2:  5.00%");
@@ -56,32 +58,111 @@ struct ShapeCase {
 
 TEST_F(RateStages, EveryShapeOfTheStages) {
   const ShapeCase cases[] = {
-      {"公庫 option 1, 25 years", '1', 25, "1", "1", {10, 15, 0}, {4.1, 4.5, 0}, {"     4.10%", "     4.50%", "          "}},
-      {"公庫 option 1, 25 years, ステップ", '1', 25, "2", "1", {5, 5, 15}, {4.1, 4.1, 4.5},
+      {"公庫 option 1, 25 years",
+       '1',
+       25,
+       "1",
+       "1",
+       {10, 15, 0},
+       {4.1, 4.5, 0},
+       {"     4.10%", "     4.50%", "          "}},
+      {"公庫 option 1, 25 years, ステップ",
+       '1',
+       25,
+       "2",
+       "1",
+       {5, 5, 15},
+       {4.1, 4.1, 4.5},
        {"     4.10%", "     4.10%", "     4.50%"}},
       {"公庫 option 1, 8 years", '1', 8, "", "1", {8, 0, 0}, {4.1, 0, 0}, {"     4.10%", "          ", "          "}},
-      {"年金 option 1, 20 years", '2', 20, "1", "1", {20, 0, 0}, {4.48, 0, 0},
+      {"年金 option 1, 20 years",
+       '2',
+       20,
+       "1",
+       "1",
+       {20, 0, 0},
+       {4.48, 0, 0},
        {"     4.48%", "          ", "          "}},
-      {"年金 option 1, 20 years, ゆとり", '2', 20, "3", "1", {5, 15, 0}, {4.48, 4.48, 0},
+      {"年金 option 1, 20 years, ゆとり",
+       '2',
+       20,
+       "3",
+       "1",
+       {5, 15, 0},
+       {4.48, 4.48, 0},
        {"     4.48%", "     4.48%", "          "}},
-      {"住宅融資 option 1, 20 years", '6', 20, "", "1", {5, 15, 0}, {7.08, 7.44, 0},
+      {"住宅融資 option 1, 20 years",
+       '6',
+       20,
+       "",
+       "1",
+       {5, 15, 0},
+       {7.08, 7.44, 0},
        {"     7.08%", "     7.44%", "          "}},
-      {"都市銀行 option 1, 20 years", '4', 20, "", "1", {20, 0, 0}, {4.8, 0, 0},
+      {"都市銀行 option 1, 20 years",
+       '4',
+       20,
+       "",
+       "1",
+       {20, 0, 0},
+       {4.8, 0, 0},
        {"     4.80%", "          ", "          "}},
-      {"公庫 typed, 12 years, equal rates", '1', 12, "", "A4{Enter}4{Enter}", {12, 0, 0}, {4.0, 0, 0},
+      {"公庫 typed, 12 years, equal rates",
+       '1',
+       12,
+       "",
+       "A4{Enter}4{Enter}",
+       {12, 0, 0},
+       {4.0, 0, 0},
        {"     4.00%", "     4.00%", "          "}},  // the second answer stays in its cell
-      {"公庫 typed, 30 years, ステップ", '1', 30, "2", "A4{Enter}4.6{Enter}", {5, 5, 20}, {4.0, 4.0, 4.6},
+      {"公庫 typed, 30 years, ステップ",
+       '1',
+       30,
+       "2",
+       "A4{Enter}4.6{Enter}",
+       {5, 5, 20},
+       {4.0, 4.0, 4.6},
        {"     4.00%", "     4.00%", "     4.60%"}},
-      {"公庫 typed, 30 years", '1', 30, "1", "A4{Enter}4.6{Enter}", {10, 20, 0}, {4.0, 4.6, 0},
+      {"公庫 typed, 30 years",
+       '1',
+       30,
+       "1",
+       "A4{Enter}4.6{Enter}",
+       {10, 20, 0},
+       {4.0, 4.6, 0},
        {"     4.00%", "     4.60%", "          "}},
-      {"公庫 typed, 10 years: one rate", '1', 10, "", "A3.5{Enter}", {10, 0, 0}, {3.5, 0, 0},
+      {"公庫 typed, 10 years: one rate",
+       '1',
+       10,
+       "",
+       "A3.5{Enter}",
+       {10, 0, 0},
+       {3.5, 0, 0},
        {"     3.50%", "          ", "          "}},
-      {"年金 typed, 20 years, ゆとり", '2', 20, "3", "A4.48{Enter}", {5, 15, 0}, {4.48, 4.48, 0},
+      {"年金 typed, 20 years, ゆとり",
+       '2',
+       20,
+       "3",
+       "A4.48{Enter}",
+       {5, 15, 0},
+       {4.48, 4.48, 0},
        {"     4.48%", "     4.48%", "          "}},
-      {"財形 typed, 20 years, ステップ: one stage", '3', 20, "2", "A4.2{Enter}", {20, 0, 0}, {4.2, 0, 0},
+      {"財形 typed, 20 years, ステップ: one stage",
+       '3',
+       20,
+       "2",
+       "A4.2{Enter}",
+       {20, 0, 0},
+       {4.2, 0, 0},
        {"     4.20%", "          ", "          "}},
-      {"都市銀行 typed, 100 asked again", '4', 20, "", "A100{Enter}5.25{Enter}",
-       {20, 0, 0}, {5.25, 0, 0}, {"     5.25%", "          ", "          "}},
+      {"都市銀行 typed, 100 asked again",
+       '4',
+       20,
+       "",
+       "A100{Enter}5.25{Enter}",
+       {20, 0, 0},
+       {5.25, 0, 0},
+       {"     5.25%", "          ", "          "}},
   };
   for (const ShapeCase& c : cases) {
     SetUp();
@@ -120,18 +201,48 @@ TEST_F(RateStages, AnOptionTakesOnlyTheStagesItUses) {
     const char* cells[3];
   };
   const Case cases[] = {
-      {"0 years in the middle", {{4.8, 5}, {0, 0}, {9.99, -1}}, 35, {"1:  4.80% 5", "    9.99%", "A: その他"},
-       {5, 30, 0}, {4.8, 9.99, 0}, {"     4.80%", "     9.99%", "          "}},
-      {"0 years with a rate", {{4.8, 5}, {5.5, 0}, {9.99, -1}}, 35, {"1:  4.80% 5", "    9.99%", "A: その他"},
-       {5, 30, 0}, {4.8, 9.99, 0}, {"     4.80%", "     9.99%", "          "}},
-      {"0 years first", {{4.8, 0}, {9.99, -1}, {0, 0}}, 35, {"1:  9.99%", "A: その他", ".: END"},
-       {35, 0, 0}, {9.99, 0, 0}, {"     9.99%", "          ", "          "}},
-      {"0 years last", {{4.8, 5}, {9.99, 0}, {0, 0}}, 35, {"1:  4.80% 5", "A: その他", ".: END"},
-       {5, 0, 0}, {4.8, 0, 0}, {"     4.80%", "          ", "          "}},
-      {"a stage after the rest of the term", {{4.8, -1}, {9.99, 5}, {0, 0}}, 20, {"1:  4.80%", "A: その他", ".: END"},
-       {20, 0, 0}, {4.8, 0, 0}, {"     4.80%", "          ", "          "}},
-      {"a term shorter than the first stage", {{7.08, 5}, {7.44, -1}, {0, 0}}, 3,
-       {"1:  7.08% 5", "    7.44%", "A: その他"}, {5, -2, 0}, {7.08, 0, 0}, {"     7.08%", "          ", "          "}},
+      {"0 years in the middle",
+       {{4.8, 5}, {0, 0}, {9.99, -1}},
+       35,
+       {"1:  4.80% 5", "    9.99%", "A: その他"},
+       {5, 30, 0},
+       {4.8, 9.99, 0},
+       {"     4.80%", "     9.99%", "          "}},
+      {"0 years with a rate",
+       {{4.8, 5}, {5.5, 0}, {9.99, -1}},
+       35,
+       {"1:  4.80% 5", "    9.99%", "A: その他"},
+       {5, 30, 0},
+       {4.8, 9.99, 0},
+       {"     4.80%", "     9.99%", "          "}},
+      {"0 years first",
+       {{4.8, 0}, {9.99, -1}, {0, 0}},
+       35,
+       {"1:  9.99%", "A: その他", ".: END"},
+       {35, 0, 0},
+       {9.99, 0, 0},
+       {"     9.99%", "          ", "          "}},
+      {"0 years last",
+       {{4.8, 5}, {9.99, 0}, {0, 0}},
+       35,
+       {"1:  4.80% 5", "A: その他", ".: END"},
+       {5, 0, 0},
+       {4.8, 0, 0},
+       {"     4.80%", "          ", "          "}},
+      {"a stage after the rest of the term",
+       {{4.8, -1}, {9.99, 5}, {0, 0}},
+       20,
+       {"1:  4.80%", "A: その他", ".: END"},
+       {20, 0, 0},
+       {4.8, 0, 0},
+       {"     4.80%", "          ", "          "}},
+      {"a term shorter than the first stage",
+       {{7.08, 5}, {7.44, -1}, {0, 0}},
+       3,
+       {"1:  7.08% 5", "    7.44%", "A: その他"},
+       {5, -2, 0},
+       {7.08, 0, 0},
+       {"     7.08%", "          ", "          "}},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -140,7 +251,8 @@ TEST_F(RateStages, AnOptionTakesOnlyTheStagesItUses) {
       plan::ktrmt[j][0][3] = static_cast<std::int16_t>(c.table[j].years);
     }
     ASSERT_TRUE(run_table("1" + loan_keys('4', 3000, 3000, c.term, '1') + "{Shot menu}1.")) << c.name;
-    for (int row = 2; row <= 4; ++row) EXPECT_EQ(menu_row(row, shot("menu")), c.menu[row - 2]) << c.name << " row " << row;
+    for (int row = 2; row <= 4; ++row)
+      EXPECT_EQ(menu_row(row, shot("menu")), c.menu[row - 2]) << c.name << " row " << row;
     for (int j = 0; j < 3; ++j) {
       EXPECT_EQ(plan::ktrm[j][0], c.ktrm[j]) << c.name << " stage " << j;
       EXPECT_DOUBLE_EQ(plan::ritu[j][0], c.ritu[j]) << c.name << " stage " << j;
@@ -157,10 +269,8 @@ TEST_F(RateStages, ATypedRateIsHeldAsThePlanFileHoldsIt) {
     double rate;
   };
   const Case cases[] = {
-      {"A99.9999999{Enter}", 100},
-      {"A4.1234567{Enter}", 4.123457},
-      {"A2.0000004{Enter}", 2},
-      {"A0.0000001{Enter}{Shot again}5{Enter}", 5},
+      {"A99.9999999{Enter}", 100},     {"A4.1234567{Enter}", 4.123457},
+      {"A2.0000004{Enter}", 2},        {"A0.0000001{Enter}{Shot again}5{Enter}", 5},
       {"A0.0000006{Enter}", 0.000001},
   };
   for (const Case& c : cases) {
@@ -208,7 +318,10 @@ TEST_F(RateStages, EmptyAnswerRepeatsTheRateLastTyped) {
       {"zero typed: the slot's rate", 4.8, "", "A0{Enter}", 4.8, "     4.80%"},
       {"negative typed: the slot's rate", 4.8, "", "A-2{Enter}", 4.8, "     4.80%"},
       {"after a graduated loan: the rate typed for it", 0,
-       "2" + loan_keys('4', 2000, 2000, 35, '3') + "A5.5{Enter}" "1", "A{Enter}", 5.5, "     5.50%"},
+       "2" + loan_keys('4', 2000, 2000, 35, '3') +
+           "A5.5{Enter}"
+           "1",
+       "A{Enter}", 5.5, "     5.50%"},
       {"not above zero, no rate of its own: asked again", 0, "", "A0{Enter}abc{Enter}5{Enter}", 5, "     5.00%"},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The extended mode's tests: a clean program state, a plan in memory, figures read from the screen and loan-schedule's CSV.
+// The extended mode's tests: a clean program state, a plan in memory, figures read from the screen and loan-schedule's
+// CSV.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/loan_schedule.h"
 #include "display/view.h"
 #include "engine/schedule.h"
-#include "cli/loan_schedule.h"
 #include "plan/plan.h"
 #include "plan/plan_format.h"
 #include "plan/rate_table.h"

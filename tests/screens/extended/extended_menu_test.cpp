@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "extended_fixture.h"
 #include "screens/extended/extended.h"
-#include "screens/main_loop.h"
 #include "screens/extended_ui/ask.h"
+#include "screens/main_loop.h"
 #include "support/harness.h"
 #include "ui/field.h"
-#include "extended_fixture.h"
 
 namespace {
 
@@ -47,9 +47,10 @@ TEST_F(Extended, WithoutTheSwitchTheMainMenuIsPixelIdenticalToBefore) {
 }
 
 TEST_F(Extended, TheMainMenuGainsItsEntryAndTheExtendedMenuItsOwn) {
-  const std::vector<std::string> main = {"［メニュ］", "", "1: デ－タ入力", "2: 一覧表出力", "3: グラフ",
-                                         "4: 金利表更新", "5: 拡張機能", "R: 再開始", "H: ﾊｰﾄﾞｺﾋﾟｰ", "E: 終了"};
-  const std::vector<std::string> ext = {"［拡張］", "", "1: 繰上返済", "2: 計画比較", "3: 借入可能額",
+  const std::vector<std::string> main = {
+      "［メニュ］",  "",          "1: デ－タ入力", "2: 一覧表出力", "3: グラフ", "4: 金利表更新",
+      "5: 拡張機能", "R: 再開始", "H: ﾊｰﾄﾞｺﾋﾟｰ",   "E: 終了"};
+  const std::vector<std::string> ext = {"［拡張］",    "",           "1: 繰上返済", "2: 計画比較", "3: 借入可能額",
                                         "4: 変動金利", "5: ﾛｰﾝ控除", ".: END"};
   // Read back from the recorded shots: each entry within the 13 columns of the menu column.
   plan::extended = 1;

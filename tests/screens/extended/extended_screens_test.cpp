@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "extended_fixture.h"
 #include "platform/printer_port.h"
 #include "screens/borrow/borrow.h"
 #include "screens/compare/compare.h"
@@ -11,7 +12,6 @@
 #include "screens/prepay/prepay.h"
 #include "screens/tax_credit/tax_credit.h"
 #include "screens/variable/variable.h"
-#include "extended_fixture.h"
 
 namespace {
 
@@ -120,8 +120,8 @@ TEST_F(Extended, PlanComparisonFiguresAreLoanSchedules) {
   EXPECT_DOUBLE_EQ(plan::rentm[1], 2000);
   const platform::Surface& s = shot("shown");
   const auto csv = schedule({"--summary", "--income", "600", memory, a, b});
-  const char* const columns[] = {"amount", "first_monthly", "first_bonus", "first_year_total", "total_paid",
-                                 "total_interest"};
+  const char* const columns[] = {"amount",           "first_monthly", "first_bonus",
+                                 "first_year_total", "total_paid",    "total_interest"};
   int plan_col = 0;
   for (std::size_t r = 1; r < csv.size(); ++r) {
     if (csv[r][1] != "all") continue;
@@ -151,7 +151,8 @@ struct BorrowCase {
 
 TEST_F(Extended, BorrowableAmountIsLoanSchedules) {
   const BorrowCase cases[] = {
-      {"600{Enter}25{Enter}3{Enter}35{Enter}{Enter}", {"--borrowable", "600", "--ratio", "25", "--rate", "3", "--years", "35"}},
+      {"600{Enter}25{Enter}3{Enter}35{Enter}{Enter}",
+       {"--borrowable", "600", "--ratio", "25", "--rate", "3", "--years", "35"}},
       {"399{Enter}{Enter}1.5{Enter}30{Enter}{Enter}",
        {"--borrowable", "399", "--ratio", "auto", "--rate", "1.5", "--years", "30"}},
       {"400{Enter}{Enter}0.875{Enter}35{Enter}60{Enter}",

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <string>
 
+#include "extended_fixture.h"
 #include "platform/encoding.h"
 #include "platform/printer_port.h"
 #include "printer/channel.h"
 #include "screens/listing/listing.h"
 #include "screens/main_loop.h"
-#include "extended_fixture.h"
 
 namespace {
 

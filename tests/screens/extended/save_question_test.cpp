@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
+#include "extended_fixture.h"
 #include "plan/plan_format.h"
 #include "screens/main_loop.h"
 #include "support/harness.h"
-#include "extended_fixture.h"
 
 namespace {
 
@@ -14,7 +14,9 @@ using extended_test::cells;
 using extended_test::Extended;
 
 // From the main menu: one loan typed into slot 1 of the lender table, back to the main menu.
-const std::string kEntry = "11" "12000{Enter}2000{Enter}35{Enter}12A3{Enter}4{Enter}.";
+const std::string kEntry =
+    "11"
+    "12000{Enter}2000{Enter}35{Enter}12A3{Enter}4{Enter}.";
 const std::string kQuestion = "ﾃﾞｰﾀを保存しますか? (Y/N)";
 
 class SaveQuestion : public Extended {
@@ -34,11 +36,11 @@ class SaveQuestion : public Extended {
 TEST_F(SaveQuestion, EachAnswerForEachWayOut) {
   const std::string plan_text = entered_plan();
   struct Case {
-    const char* leave;   // the key that gives the plan up
-    const char* answer;  // what is typed after the question
+    const char* leave;          // the key that gives the plan up
+    const char* answer;         // what is typed after the question
     std::optional<int> status;  // how run_cycles ended: returned, 0 closed, 3 went on until the script ran out
-    bool saved;          // PLAN.LON holds the plan
-    bool kept;           // the plan is still in memory
+    bool saved;                 // PLAN.LON holds the plan
+    bool kept;                  // the plan is still in memory
   };
   const Case cases[] = {
       {"E", "N", std::nullopt, false, true},
@@ -131,7 +133,9 @@ TEST_F(SaveQuestion, WithoutTheExtendedModeNothingIsAsked) {
 
 // The window closed in the middle of a field: after "." the field goes on as if nothing had happened.
 TEST_F(SaveQuestion, AfterTheQuestionTheScreenIsGivenBackAsItWas) {
-  const std::string keys = kEntry + "111" "30{Shot before}{Close}{Shot asked}.{Shot back}00{Enter}";
+  const std::string keys = kEntry +
+                           "111"
+                           "30{Shot before}{Close}{Shot asked}.{Shot back}00{Enter}";
   support::run_headless(screens::run_cycles, keys);
   EXPECT_EQ(question_on(shot("asked")), kQuestion);
   EXPECT_EQ(shot("back").pixels, shot("before").pixels);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "extended_fixture.h"
 #include "platform/encoding.h"
 #include "screens/tax_credit/tax_credit.h"
-#include "extended_fixture.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ struct Cell {
   int col, cols;
   const char* csv;
 };
-constexpr Cell kColumns[] = {{0, 6, "year"}, {6, 15, "year_end_balance"}, {21, 14, "cap"}, {35, 14, "base"},
-                             {49, 12, "credit"}};
+constexpr Cell kColumns[] = {
+    {0, 6, "year"}, {6, 15, "year_end_balance"}, {21, 14, "cap"}, {35, 14, "base"}, {49, 12, "credit"}};
 constexpr int kFirstRow = 7;
 
 struct CreditCase {
@@ -44,19 +44,36 @@ struct CreditCase {
 
 TEST_F(Extended, TaxCreditYearsAndTotalAreLoanSchedules) {
   const CreditCase cases[] = {
-      {"large loan, certified, family, the entry the start's year", {{0, kBig}}, "2025.4{Enter}{Enter}111",
-       {"--start", "2025.4", "--house", "certified", "--household", "family"}, ""},
-      {"two slots, ZEH, the entry the year after", {{0, kLevel}, {2, kEqual}}, "2024.10{Enter}2025{Enter}212",
-       {"--start", "2024.10", "--entry", "2025", "--house", "zeh", "--household", "other"}, ""},
-      {"an existing home", {{1, kLevel}}, "2023.01{Enter}2023{Enter}321",
-       {"--start", "2023.01", "--entry", "2023", "--house", "energy", "--existing", "--household", "family"}, ""},
-      {"graduated, entered the year before the start, a row not confirmed", {{0, kGraduated}},
-       "2029.1{Enter}2028{Enter}112", {"--start", "2029.1", "--entry", "2028", "--house", "certified", "--household", "other"},
+      {"large loan, certified, family, the entry the start's year",
+       {{0, kBig}},
+       "2025.4{Enter}{Enter}111",
+       {"--start", "2025.4", "--house", "certified", "--household", "family"},
+       ""},
+      {"two slots, ZEH, the entry the year after",
+       {{0, kLevel}, {2, kEqual}},
+       "2024.10{Enter}2025{Enter}212",
+       {"--start", "2024.10", "--entry", "2025", "--house", "zeh", "--household", "other"},
+       ""},
+      {"an existing home",
+       {{1, kLevel}},
+       "2023.01{Enter}2023{Enter}321",
+       {"--start", "2023.01", "--entry", "2023", "--house", "energy", "--existing", "--household", "family"},
+       ""},
+      {"graduated, entered the year before the start, a row not confirmed",
+       {{0, kGraduated}},
+       "2029.1{Enter}2028{Enter}112",
+       {"--start", "2029.1", "--entry", "2028", "--house", "certified", "--household", "other"},
        "(控除表のこの行は未確認の値です)"},
-      {"a disputed row", {{0, kLevel}}, "2026.4{Enter}{Enter}212",
-       {"--start", "2026.4", "--house", "zeh", "--household", "other"}, "(控除表のこの行は出典により値が異なります)"},
-      {"a home without credit", {{0, kLevel}}, "2026.4{Enter}{Enter}412",
-       {"--start", "2026.4", "--house", "other", "--household", "other"}, ""},
+      {"a disputed row",
+       {{0, kLevel}},
+       "2026.4{Enter}{Enter}212",
+       {"--start", "2026.4", "--house", "zeh", "--household", "other"},
+       "(控除表のこの行は出典により値が異なります)"},
+      {"a home without credit",
+       {{0, kLevel}},
+       "2026.4{Enter}{Enter}412",
+       {"--start", "2026.4", "--house", "other", "--household", "other"},
+       ""},
   };
   for (const CreditCase& c : cases) {
     SetUp();
@@ -78,7 +95,8 @@ TEST_F(Extended, TaxCreditYearsAndTotalAreLoanSchedules) {
     }
     EXPECT_EQ(cells(s, 0, kFirstRow + rows, 61), "") << c.name << ": a blank row after the years";
     EXPECT_EQ(cells(s, 0, kFirstRow + rows + 1, 4), "合計") << c.name;
-    EXPECT_EQ(figure(s, 49, kFirstRow + rows + 1, 12), field(summary, summary.size() - 1, "tax_credit_total")) << c.name;
+    EXPECT_EQ(figure(s, 49, kFirstRow + rows + 1, 12), field(summary, summary.size() - 1, "tax_credit_total"))
+        << c.name;
     EXPECT_EQ(cells(s, 0, 4, 66), c.note) << c.name;
     if (rows == 0) {
       EXPECT_EQ(cells(s, 0, 3, 66), "控除の対象外です (借入限度額 0円)") << c.name;
@@ -109,7 +127,8 @@ TEST_F(Extended, TaxCreditWithoutItsTableSaysSo) {
     std::string table;
     const char* message;
   };
-  const Case cases[] = {{(dir_ / "none.csv").string(), "File not exist"}, {dir_.path().string(), "File open err"},
+  const Case cases[] = {{(dir_ / "none.csv").string(), "File not exist"},
+                        {dir_.path().string(), "File open err"},
                         {bad, "File format err"}};
   for (const Case& c : cases) {
     const auto status = support::run_headless([&] { tax_credit::acredit(c.table); }, "2025.4{Enter}");
@@ -119,7 +138,8 @@ TEST_F(Extended, TaxCreditWithoutItsTableSaysSo) {
     EXPECT_EQ(cells(platform::surface(), 80 - cols, 24, cols), c.message) << c.table;
     EXPECT_EQ(support::cell_colour(79, 24), 4);
     std::ostringstream out, err;
-    EXPECT_EQ(cli::loan_schedule({save("C"), "--tax-credit", "--start", "2025.4", "--credit-table", c.table}, out, err), 2)
+    EXPECT_EQ(cli::loan_schedule({save("C"), "--tax-credit", "--start", "2025.4", "--credit-table", c.table}, out, err),
+              2)
         << "loan-schedule refuses the same table";
   }
 }
@@ -160,10 +180,14 @@ TEST_F(Extended, TaxCreditQuestionsAskAgainOutsideTheirRange) {
     const char* asked;
   };
   const Case cases[] = {
-      {"2025{Enter}", "開始年.月?"},      {"2025.13{Enter}", "開始年.月?"}, {"2025.4.1{Enter}", "開始年.月?"},
-      {"1899.12{Enter}", "開始年.月?"},   {"年.月{Enter}", "開始年.月?"},
+      {"2025{Enter}", "開始年.月?"},
+      {"2025.13{Enter}", "開始年.月?"},
+      {"2025.4.1{Enter}", "開始年.月?"},
+      {"1899.12{Enter}", "開始年.月?"},
+      {"年.月{Enter}", "開始年.月?"},
       {"2025.4{Enter}2023{Enter}", "入居年?"},  // before the loans were drawn
-      {"2025.4{Enter}2025.5{Enter}", "入居年?"}, {"2025.4{Enter}2200{Enter}", "入居年?"},
+      {"2025.4{Enter}2025.5{Enter}", "入居年?"},
+      {"2025.4{Enter}2200{Enter}", "入居年?"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -185,7 +209,10 @@ TEST_F(Extended, NoPlanNoTaxCredit) {
 TEST_F(Extended, TheInstalledProgramFindsItsTable) {
   loan(0, kLevel);
   save("P");
-  const auto run = support::run_loan("55" "2025.4{Enter}{Enter}111{Shot credit}", dir_.path(), {{"-x", "P.LON"}, {}, {}});
+  const auto run = support::run_loan(
+      "55"
+      "2025.4{Enter}{Enter}111{Shot credit}",
+      dir_.path(), {{"-x", "P.LON"}, {}, {}});
   ASSERT_EQ(run.status, 3) << run.err;
   const auto years = schedule({(dir_ / "P.LON").string(), "--tax-credit", "--start", "2025.4", "--house", "certified",
                                "--household", "family", "--credit-table", kTable});

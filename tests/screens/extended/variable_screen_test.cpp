@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "screens/variable/variable.h"
 #include "extended_fixture.h"
+#include "screens/variable/variable.h"
 
 namespace {
 
@@ -26,32 +26,52 @@ struct Cell {
   int col, cols;
   const char* csv;
 };
-constexpr Cell kColumns[] = {{9, 11, "payment"},  {20, 11, "principal"}, {31, 11, "interest"},
-                             {42, 11, "unpaid_interest"}, {53, 13, "balance"}};
+constexpr Cell kColumns[] = {
+    {9, 11, "payment"}, {20, 11, "principal"}, {31, 11, "interest"}, {42, 11, "unpaid_interest"}, {53, 13, "balance"}};
 constexpr int kFirstRow = 9;
 constexpr int kTotal = 8, kTotalWidth = 14;
 
 struct VariableCase {
   const char* name;
   std::vector<std::pair<std::int16_t, Loan>> loans;
-  int slot;          // 1-5
-  std::string keys;  // from the question after the slot's
+  int slot;                        // 1-5
+  std::string keys;                // from the question after the slot's
   std::vector<std::string> rules;  // loan-schedule's options for the same
-  bool unpaid;       // the rise leaves unpaid interest
+  bool unpaid;                     // the rise leaves unpaid interest
 };
 
 TEST_F(Extended, VariableRateTableAndTotalsAreLoanSchedules) {
   const VariableCase cases[] = {
-      {"large loan, a rise capped at 8 %, 5 years and 125 %", {{0, kBig}}, 1, "0.5{Enter}2{Enter}8{Enter}1",
-       {"--rate-rise", "0.5:2:8", "--review", "5y125"}, true},
-      {"stages, a rise without a ceiling, reviewed every time", {{1, kStages}}, 2, "0.25{Enter}3{Enter}{Enter}2",
-       {"--rate-rise", "0.25:3", "--review", "every"}, false},
-      {"equal principal of two slots, no rise", {{0, kEqual}, {2, kLevel}}, 1, "{Enter}1", {"--review", "5y125"},
+      {"large loan, a rise capped at 8 %, 5 years and 125 %",
+       {{0, kBig}},
+       1,
+       "0.5{Enter}2{Enter}8{Enter}1",
+       {"--rate-rise", "0.5:2:8", "--review", "5y125"},
+       true},
+      {"stages, a rise without a ceiling, reviewed every time",
+       {{1, kStages}},
+       2,
+       "0.25{Enter}3{Enter}{Enter}2",
+       {"--rate-rise", "0.25:3", "--review", "every"},
        false},
-      {"level of two slots, from year 1 under a ceiling", {{0, kEqual}, {2, kLevel}}, 3,
-       "0.125{Enter}1{Enter}3.5{Enter}2", {"--rate-rise", "0.125:1:3.5", "--review", "every"}, false},
-      {"a steep rise against the 125 % cap", {{0, kLevel}}, 1, "1.5{Enter}2{Enter}{Enter}1",
-       {"--rate-rise", "1.5:2", "--review", "5y125"}, true},
+      {"equal principal of two slots, no rise",
+       {{0, kEqual}, {2, kLevel}},
+       1,
+       "{Enter}1",
+       {"--review", "5y125"},
+       false},
+      {"level of two slots, from year 1 under a ceiling",
+       {{0, kEqual}, {2, kLevel}},
+       3,
+       "0.125{Enter}1{Enter}3.5{Enter}2",
+       {"--rate-rise", "0.125:1:3.5", "--review", "every"},
+       false},
+      {"a steep rise against the 125 % cap",
+       {{0, kLevel}},
+       1,
+       "1.5{Enter}2{Enter}{Enter}1",
+       {"--rate-rise", "1.5:2", "--review", "5y125"},
+       true},
   };
   for (const VariableCase& c : cases) {
     SetUp();
@@ -166,11 +186,10 @@ TEST_F(Extended, VariableRateQuestionsAskAgainOutsideTheirRange) {
     const char* asked;  // the question on the upper guide row when the script ends
   };
   const Case cases[] = {
-      {"0.1234{Enter}", "上昇幅(%)?"},          // rates in thousandths of a percent at most
-      {"100{Enter}", "上昇幅(%)?"},             // below 100 %, as loan-schedule takes a rate
-      {"0.5{Enter}0{Enter}", "開始年目?"},       // years 1 to the term
-      {"0.5{Enter}26{Enter}", "開始年目?"},
-      {"0.5{Enter}2{Enter}3.0005{Enter}", "上限金利(%)?"},
+      {"0.1234{Enter}", "上昇幅(%)?"},      // rates in thousandths of a percent at most
+      {"100{Enter}", "上昇幅(%)?"},         // below 100 %, as loan-schedule takes a rate
+      {"0.5{Enter}0{Enter}", "開始年目?"},  // years 1 to the term
+      {"0.5{Enter}26{Enter}", "開始年目?"}, {"0.5{Enter}2{Enter}3.0005{Enter}", "上限金利(%)?"},
   };
   for (const Case& c : cases) {
     SetUp();

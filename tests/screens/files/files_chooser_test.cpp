@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "screens/files/chooser.h"
-#include "screens/files_fixture_test.h"
 #include "platform/dir.h"
 #include "platform/encoding.h"
+#include "screens/files/chooser.h"
+#include "screens/files_fixture_test.h"
 
 namespace platform {
 // Entries print as name and attribute byte when a comparison fails.
@@ -55,7 +55,7 @@ TEST_F(Chooser, ListsPlanFilesCutAtTheirDotAndDirectoriesWithTheSeparator) {
   EXPECT_FALSE(status.has_value());
   EXPECT_EQ(dest, "") << "END leaves an empty name";
   // Sorted by name; a directory named like a plan file is listed as one.
-  const std::vector<std::string> expected = {"［ファイル］", "  読込", "1: ../", "2: A",     "3: B",     "4: C",
+  const std::vector<std::string> expected = {"［ファイル］", "  読込",  "1: ../",        "2: A",     "3: B",  "4: C",
                                              "5: Q",         "6: SUB/", "D: ﾄﾞﾗｲﾌﾞ(/:)", "K: Keyin", ".: END"};
   EXPECT_EQ(chooser_rows(shot("m")), expected);
 }
@@ -71,9 +71,9 @@ TEST_F(Chooser, LongNamesAreCutToTheMenuColumn) {
   std::string dest;
   const auto status = support::run_headless([&] { files::get_file_name(dest, 0); }, "{Shot m}3");
   EXPECT_FALSE(status.has_value());
-  const std::vector<std::string> expected = {"［ファイル］", "  読込",        "1: ../",   "2: ABCDEFGHIJ",
+  const std::vector<std::string> expected = {"［ファイル］",  "  読込",        "1: ../",       "2: ABCDEFGHIJ",
                                              "3: averyvery~", "4: longdire~/", "5: 住宅ロー~", "D: ﾄﾞﾗｲﾌﾞ(/:)",
-                                             "K: Keyin",     ".: END"};
+                                             "K: Keyin",      ".: END"};
   EXPECT_EQ(chooser_rows(shot("m")), expected);
   EXPECT_EQ(dest, "averyveryverylongplanname");
   for (int row = 2; row <= 6; ++row)
@@ -95,9 +95,9 @@ TEST_F(Chooser, PagesOfNineWithNextAndBefore) {
     bool next, before;
   };
   struct Case {
-    int files;                  // plan files besides the parent entry
-    std::vector<Page> pages;    // the pages the shots p1..p5 show, by page number
-    std::vector<int> shown;     // page shown in shots p1..p5 (keys N N B B between them)
+    int files;                // plan files besides the parent entry
+    std::vector<Page> pages;  // the pages the shots p1..p5 show, by page number
+    std::vector<int> shown;   // page shown in shots p1..p5 (keys N N B B between them)
   };
   auto files = [](int from, int to) {
     std::vector<std::string> v;
@@ -124,7 +124,8 @@ TEST_F(Chooser, PagesOfNineWithNextAndBefore) {
     for (int s = 0; s < 5; ++s) {
       const Page& page = c.pages[static_cast<std::size_t>(c.shown[static_cast<std::size_t>(s)] - 1)];
       std::vector<std::string> expected = {"［ファイル］", "  読込"};
-      for (std::size_t k = 0; k < page.names.size(); ++k) expected.push_back(std::to_string(k + 1) + ": " + page.names[k]);
+      for (std::size_t k = 0; k < page.names.size(); ++k)
+        expected.push_back(std::to_string(k + 1) + ": " + page.names[k]);
       expected.push_back("D: ﾄﾞﾗｲﾌﾞ(/:)");
       if (page.next) expected.push_back("N: Next");
       if (page.before) expected.push_back("B: Before");
@@ -170,8 +171,8 @@ TEST_F(Chooser, ParentOfTheRootStaysAtTheRoot) {
     std::string from, d, to;
   };
   const Case cases[] = {
-      {"/a/b/*.*", "../", "/a/*.*"},  {"/a/*.*", "../", "/*.*"},       {"/*.*", "../", "/*.*"},
-      {"/a/*.*", "SUB/", "/a/SUB/*.*"}, {"*.*", "SUB/", "SUB/*.*"},     {"/x*.*y/*.*", "S/", "/x*.*y/S/*.*"},
+      {"/a/b/*.*", "../", "/a/*.*"},    {"/a/*.*", "../", "/*.*"},  {"/*.*", "../", "/*.*"},
+      {"/a/*.*", "SUB/", "/a/SUB/*.*"}, {"*.*", "SUB/", "SUB/*.*"}, {"/x*.*y/*.*", "S/", "/x*.*y/S/*.*"},
   };
   for (const Case& c : cases) EXPECT_EQ(files::path_after_move(c.from, c.d), c.to) << "from=" << c.from << " d=" << c.d;
 }
@@ -202,7 +203,10 @@ TEST_F(Chooser, DriveTakesADirectoryRelativeOrHome) {
   ::setenv("HOME", (d / "home").c_str(), 1);
   std::string dest;
   support::run_headless([&] { files::get_file_name(dest, 0); }, "Dplans{Enter}{Shot rel}D~/mine{Enter}{Shot home}.");
-  if (old_home) ::setenv("HOME", saved.c_str(), 1); else ::unsetenv("HOME");
+  if (old_home)
+    ::setenv("HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("HOME");
   EXPECT_EQ(chooser_rows(shot("rel"))[3], "2: P1");
   EXPECT_EQ(chooser_rows(shot("home"))[3], "2: H");
   EXPECT_EQ(plan::path, (d / "home/mine").string() + "/*.*");
@@ -260,8 +264,8 @@ TEST(DirectorySearch, AttributesAndOrder) {
   d.mkdir(".dot");
   const auto all = platform::find_entries(plan::path, 0x16);
   ASSERT_TRUE(all.has_value());
-  const std::vector<platform::DirEntry> expected = {
-      {".", 0x10}, {"..", 0x10}, {".dot", 0x12}, {".hid", 0x02}, {"a.LON", 0x00}, {"b.txt", 0x00}, {"sub", 0x10}};
+  const std::vector<platform::DirEntry> expected = {{".", 0x10},     {"..", 0x10},    {".dot", 0x12}, {".hid", 0x02},
+                                                    {"a.LON", 0x00}, {"b.txt", 0x00}, {"sub", 0x10}};
   EXPECT_EQ(*all, expected);
   // Read-only is a file without any write bit; a directory's write bits mean nothing.
   d.write("ro.LON", "");

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Scenario tests of the plan-file commands: save, load, clear a slot and delete files, in a temporary directory.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,9 +12,9 @@
 
 #include "engine/amount.h"
 #include "engine/schedule.h"
+#include "platform/files.h"
 #include "screens/files/plan_commands.h"
 #include "screens/files_fixture_test.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -37,9 +37,8 @@ const char* const kEmptyLines = "0 0 0.000000 0.000000 0.000000 0\r\n0 0 0 0 0\r
 // The plan of kLevelStep, kEmpty, kEqualPrincipal, kEmpty, kOdd as the DOS program writes it.
 std::string three_loan_file() {
   return std::string("1 1 3000.000000 2400.000000 600.000000 30\r\n1 2 5 5 20\r\n4.100000 4.100000 4.500000\r\n") +
-         kEmptyLines +
-         "1 3 800.000000 800.000000 0.000000 20\r\n2 1 20 0 0\r\n4.200000 0.000000 0.000000\r\n" + kEmptyLines +
-         "1 8 1234.500000 1000.250000 234.250000 17\r\n1 1 17 0 0\r\n2.125000 0.000000 0.000000\r\n";
+         kEmptyLines + "1 3 800.000000 800.000000 0.000000 20\r\n2 1 20 0 0\r\n4.200000 0.000000 0.000000\r\n" +
+         kEmptyLines + "1 8 1234.500000 1000.250000 234.250000 17\r\n1 1 17 0 0\r\n2.125000 0.000000 0.000000\r\n";
 }
 
 void put_three_loans() {
@@ -166,7 +165,7 @@ TEST_F(PlanFiles, SavesOfAnOrdinaryUser) {
   std::filesystem::create_directories(user / "locked");
   support::write_bytes(user / "locked/PLAN.LON", "old contents");
   ::chmod((user / "locked/PLAN.LON").c_str(), 0666);
-  if (!user.dropped()) ::chmod((user / "locked").c_str(), 0555);  // as root it is root's, 755
+  if (!user.dropped()) ::chmod((user / "locked").c_str(), 0555);                 // as root it is root's, 755
   if (user.dropped()) support::write_bytes(user / "ROOTS.LON", "old contents");  // root's, 644
   user.run([&] {
     reset_all();
@@ -195,7 +194,8 @@ TEST_F(PlanFiles, SaveOverALinkOrAPrivateFileKeepsThem) {
   d.write("shared/REAL.LON", "old");
   std::filesystem::create_symlink("shared/REAL.LON", d / "LINK.LON");
   d.write("MINE.LON", "old");
-  std::filesystem::permissions(d / "MINE.LON", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(d / "MINE.LON",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   support::run_headless(files::asave, "LINK{Enter}Y");
   support::run_headless(files::asave, "MINE{Enter}Y");
   EXPECT_TRUE(std::filesystem::is_symlink(d / "LINK.LON"));
@@ -253,7 +253,11 @@ TEST_F(PlanFiles, FreeFormFilesLoadLikeTheWrittenOne) {
     const char* name;
     std::string text;
   };
-  const Case cases[] = {{"LINE", one_line}, {"TABS", tabs}, {"UNIX", lf}, {"MIXED", " \t\n1  1\t3000 2400.0 600 30\n\n1 2 5 5 20 4.1 4.1 4.5" + three_loan_file().substr(three_loan_file().find("\r\n0 0 0.0"))}};
+  const Case cases[] = {{"LINE", one_line},
+                        {"TABS", tabs},
+                        {"UNIX", lf},
+                        {"MIXED", " \t\n1  1\t3000 2400.0 600 30\n\n1 2 5 5 20 4.1 4.1 4.5" +
+                                      three_loan_file().substr(three_loan_file().find("\r\n0 0 0.0"))}};
   for (const Case& c : cases) {
     reset_all();
     PlanDir dd;
@@ -285,10 +289,13 @@ TEST_F(PlanFiles, FileEndingAfterTheFirstSlotLeavesTheOthers) {
 
 TEST_F(PlanFiles, GraduatedLoansAskTheirFirstYearPaymentInSlotOrder) {
   PlanDir d;
-  const std::string graduated1 = "1 1 2000.000000 2000.000000 0.000000 35\r\n3 1 35 0 0\r\n5.500000 0.000000 0.000000\r\n";
-  const std::string graduated3 = "1 4 1000.000000 800.000000 200.000000 25\r\n3 1 25 0 0\r\n3.000000 0.000000 0.000000\r\n";
-  d.write("GRAD.LON", std::string("1 3 800.000000 800.000000 0.000000 20\r\n2 1 20 0 0\r\n4.200000 0.000000 0.000000\r\n") +
-                          graduated1 + kEmptyLines + graduated3 + kEmptyLines);
+  const std::string graduated1 =
+      "1 1 2000.000000 2000.000000 0.000000 35\r\n3 1 35 0 0\r\n5.500000 0.000000 0.000000\r\n";
+  const std::string graduated3 =
+      "1 4 1000.000000 800.000000 200.000000 25\r\n3 1 25 0 0\r\n3.000000 0.000000 0.000000\r\n";
+  d.write("GRAD.LON",
+          std::string("1 3 800.000000 800.000000 0.000000 20\r\n2 1 20 0 0\r\n4.200000 0.000000 0.000000\r\n") +
+              graduated1 + kEmptyLines + graduated3 + kEmptyLines);
   const auto status = support::run_headless(files::aload, "2{Shot g1}1{Shot g2}2");
   EXPECT_FALSE(status.has_value());
   const auto r1 = engine::first_year_range(1);
@@ -307,8 +314,9 @@ TEST_F(PlanFiles, GraduatedLoansAskTheirFirstYearPaymentInSlotOrder) {
 
 TEST_F(PlanFiles, LeavingTheFirstYearMenuWhileLoadingTakesTheLevelPayment) {
   PlanDir d;
-  d.write("GRAD.LON", std::string("1 1 2000.000000 2000.000000 0.000000 35\r\n3 1 35 0 0\r\n5.500000 0.000000 0.000000\r\n") +
-                          kEmptyLines + kEmptyLines + kEmptyLines + kEmptyLines);
+  d.write("GRAD.LON",
+          std::string("1 1 2000.000000 2000.000000 0.000000 35\r\n3 1 35 0 0\r\n5.500000 0.000000 0.000000\r\n") +
+              kEmptyLines + kEmptyLines + kEmptyLines + kEmptyLines);
   const Recorded r = run_recorded(files::aload, "2.");
   EXPECT_FALSE(r.status.has_value());
   ASSERT_EQ(r.messages.size(), 1u);
@@ -391,15 +399,25 @@ TEST_F(PlanFiles, PlansSavedAtTheEdgesOfEntryLoadBack) {
     Slot loaded;
   };
   const Case cases[] = {
-      {"HIGH", {1, 4, 10, 10, 0, 5, 1, 1, {5, 0, 0}, {99.9999999, 0, 0}}, "",
+      {"HIGH",
+       {1, 4, 10, 10, 0, 5, 1, 1, {5, 0, 0}, {99.9999999, 0, 0}},
+       "",
        {1, 4, 10, 10, 0, 5, 1, 1, {5, 0, 0}, {100, 0, 0}}},
-      {"LOW", {1, 1, 1, 1, 0, 1, 1, 1, {1, 0, 0}, {0.000000001, 0, 0}}, "",
+      {"LOW",
+       {1, 1, 1, 1, 0, 1, 1, 1, {1, 0, 0}, {0.000000001, 0, 0}},
+       "",
        {1, 1, 1, 1, 0, 1, 1, 1, {1, 0, 0}, {0, 0, 0}}},
-      {"LARGE", {1, 8, 999999, 0, 999999, 35, 2, 1, {35, 0, 0}, {99.99999999, 0, 0}}, "",
+      {"LARGE",
+       {1, 8, 999999, 0, 999999, 35, 2, 1, {35, 0, 0}, {99.99999999, 0, 0}},
+       "",
        {1, 8, 999999, 0, 999999, 35, 2, 1, {35, 0, 0}, {100, 0, 0}}},
-      {"GRAD", {1, 7, 999999, 999999, 0, 35, 3, 1, {35, 0, 0}, {99.9999999, 0, 0}}, "2",
+      {"GRAD",
+       {1, 7, 999999, 999999, 0, 35, 3, 1, {35, 0, 0}, {99.9999999, 0, 0}},
+       "2",
        {1, 7, 999999, 999999, 0, 35, 3, 1, {35, 0, 0}, {100, 0, 0}}},
-      {"STAGES", {1, 1, 3000, 2400, 600, 35, 1, 3, {10, 10, 15}, {0.01, 99.999, 99.9999999}}, "",
+      {"STAGES",
+       {1, 1, 3000, 2400, 600, 35, 1, 3, {10, 10, 15}, {0.01, 99.999, 99.9999999}},
+       "",
        {1, 1, 3000, 2400, 600, 35, 1, 3, {10, 10, 15}, {0.01, 99.999, 100}}},
   };
   for (const Case& c : cases) {
@@ -495,7 +513,8 @@ TEST_F(PlanFiles, ClearEmptiesTheSlotOfTheDigitTyped) {
     EXPECT_FALSE(status.has_value()) << "keys=" << c.keys;
     EXPECT_EQ(guide_lower(), "融資先Ｎｏ?") << "keys=" << c.keys;
     for (int i = 0; i < 5; ++i)
-      EXPECT_EQ(slot(i), i == c.cleared ? kEmpty : before[static_cast<std::size_t>(i)]) << "keys=" << c.keys << " slot=" << i;
+      EXPECT_EQ(slot(i), i == c.cleared ? kEmpty : before[static_cast<std::size_t>(i)])
+          << "keys=" << c.keys << " slot=" << i;
   }
 }
 
@@ -541,9 +560,9 @@ TEST_F(PlanFiles, APlanAtARateJustBelow100LoadsBackThroughTheProgram) {
   support::TempDir dir;
   support::Command command;
   command.env["LOAN_LOG"] = (dir / "run.log").string();
-  const auto result = support::run_loan(
-      "11410{Enter}10{Enter}5{Enter}1A99.9999999{Enter}SHIGH{Enter}.R1LKHIGH{Enter}{Shot loaded}.E", dir.path(),
-      command);
+  const auto result =
+      support::run_loan("11410{Enter}10{Enter}5{Enter}1A99.9999999{Enter}SHIGH{Enter}.R1LKHIGH{Enter}{Shot loaded}.E",
+                        dir.path(), command);
   EXPECT_EQ(result.status, 0) << result.err;
   const std::string first_slot = "1 4 10.000000 10.000000 0.000000 5\r\n1 1 5 0 0\r\n100.000000 0.000000 0.000000\r\n";
   EXPECT_EQ(support::read_bytes(dir / "HIGH.LON").substr(0, first_slot.size()), first_slot);
@@ -565,7 +584,8 @@ TEST_F(PlanFiles, AZeroYearStageOfTheRateTableIsSkippedThroughTheProgram) {
       "{Shot lender}SZ{Enter}..2{Shot listing}.E",
       dir.path());
   EXPECT_EQ(result.status, 0) << result.err;
-  const std::string first_slot = "1 4 3000.000000 3000.000000 0.000000 35\r\n1 1 5 30 0\r\n4.800000 9.990000 0.000000\r\n";
+  const std::string first_slot =
+      "1 4 3000.000000 3000.000000 0.000000 35\r\n1 1 5 30 0\r\n4.800000 9.990000 0.000000\r\n";
   EXPECT_EQ(support::read_bytes(dir / "Z.LON").substr(0, first_slot.size()), first_slot);
   const std::string lender = support::read_bytes(dir / "lender.txt");
   EXPECT_NE(lender.find("金  利 (1)       4.80%"), std::string::npos) << lender;
@@ -582,8 +602,7 @@ TEST_F(PlanFiles, AZeroYearStageOfTheRateTableIsSkippedThroughTheProgram) {
 TEST_F(PlanFiles, ATypedRateShowsTheFiguresOfTheSavedPlan) {
   support::TempDir dir;
   const auto result = support::run_loan(
-      "118999999999999 35{Enter}1A99.9999999{Enter}{Shot typed}SBIG{Enter}.R1LKBIG{Enter}{Shot loaded}.E",
-      dir.path());
+      "118999999999999 35{Enter}1A99.9999999{Enter}{Shot typed}SBIG{Enter}.R1LKBIG{Enter}{Shot loaded}.E", dir.path());
   EXPECT_EQ(result.status, 0) << result.err;
   for (const char* shot : {"typed.txt", "loaded.txt"}) {
     const std::string text = support::read_bytes(dir / shot);
@@ -610,7 +629,8 @@ TEST_F(PlanFiles, ARateOfAStageTheScheduleSkipsIsDroppedOnLoad) {
   for (const Case& c : cases) {
     support::TempDir dir;
     std::string file = c.stages;
-    for (int slot = 2; slot <= 5; ++slot) file += "0 0 0.000000 0.000000 0.000000 0\r\n0 0 0 0 0\r\n0.000000 0.000000 0.000000\r\n";
+    for (int slot = 2; slot <= 5; ++slot)
+      file += "0 0 0.000000 0.000000 0.000000 0\r\n0 0 0 0 0\r\n0.000000 0.000000 0.000000\r\n";
     support::write_bytes(dir / "OLD.LON", file);
     const auto result = support::run_loan("1LKOLD{Enter}{Shot lender}SNEW{Enter}..2{Shot listing}.E", dir.path());
     EXPECT_EQ(result.status, 0) << result.err;

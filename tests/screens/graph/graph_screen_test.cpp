@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/schedule.h"
+#include "plan/plan.h"
+#include "platform/screen_text.h"
 #include "screens/graph/graph.h"
 #include "screens/listing_plans_test.h"
-#include "platform/screen_text.h"
-#include "plan/plan.h"
 #include "ui/menu.h"
 
 namespace {
@@ -141,8 +141,10 @@ TEST_F(GraphScreen, OneLoanGraphAxesTicksLinesHeaderAndLegend) {
     cumulative += engine::si;
   }
   engine::y1cal(10);
-  const Line lines[] = {
-      {"balance", engine::di, 4}, {"yearly", engine::si, 5}, {"cumulative", cumulative, 14}, {"interest", engine::tri, 2}};
+  const Line lines[] = {{"balance", engine::di, 4},
+                        {"yearly", engine::si, 5},
+                        {"cumulative", cumulative, 14},
+                        {"interest", engine::tri, 2}};
   for (const Line& l : lines)
     EXPECT_EQ(support::colour_at(w.px(10), w.py(-l.value), *s), l.colour) << "line=" << l.name;
   // The yearly repayment starts level from x = 0.
@@ -171,15 +173,15 @@ TEST_F(GraphScreen, AllLoansFramesEveryCellAndDrawsTheLoansInUse) {
   struct Edge {
     int x, y;
   };
-  const Edge frame[] = {{105, 0}, {0, 100}, {210, 100}, {420, 100}, {105, 199}, {300, 399},
-                        {420, 300}, {639, 300}, {530, 399}, {0, 300}, {530, 199}};
+  const Edge frame[] = {{105, 0},   {0, 100},   {210, 100}, {420, 100}, {105, 199}, {300, 399},
+                        {420, 300}, {639, 300}, {530, 399}, {0, 300},   {530, 199}};
   for (const Edge& e : frame) EXPECT_EQ(support::colour_at(e.x, e.y, *s), 15) << "x=" << e.x << " y=" << e.y;
   struct CellCase {
     int slot, x1, y1, x2, y2;
     bool drawn;
   };
   const CellCase cells_[] = {
-      {0, 1, 1, 209, 198, true},  {1, 211, 1, 419, 198, false}, {2, 1, 200, 209, 398, false},
+      {0, 1, 1, 209, 198, true},     {1, 211, 1, 419, 198, false},   {2, 1, 200, 209, 398, false},
       {3, 211, 200, 419, 398, true}, {4, 421, 200, 638, 398, false},
   };
   for (const CellCase& c : cells_) {
@@ -310,7 +312,8 @@ TEST_F(GraphScreen, GraphsWhoseLabelsClearTheTitleKeepTheirScale) {
     const char* name;
     Loan loan;
   };
-  const Case cases[] = {{"35 years", thirty_five_years()}, {"one year", one_year_level()}, {"999,999万 at 1 %", top_only}};
+  const Case cases[] = {
+      {"35 years", thirty_five_years()}, {"one year", one_year_level()}, {"999,999万 at 1 %", top_only}};
   for (const Case& c : cases) {
     for (const char* keys : {"", "1"}) {
       reset_all();

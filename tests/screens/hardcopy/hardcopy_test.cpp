@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the screen hard copy: the bit-image byte stream of known screens, the question and refusals.
+#include "screens/hardcopy/hardcopy.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include "platform/printer_port.h"
 #include "platform/surface.h"
 #include "printer/channel.h"
-#include "screens/hardcopy/hardcopy.h"
 #include "support/harness.h"
 
 namespace {
@@ -27,8 +28,8 @@ const Bytes kBandHead = {0x1B, 0x33, 0x0C, 0x1B, 0x24, 0x1E, 0x00};
 const Bytes kPassHead = {0x1B, 0x2A, 0x01, 0x80, 0x02};
 const Bytes kBetweenPasses = {0x0D, 0x1B, 0x4A, 0x00, 0x1B, 0x24, 0x1E, 0x00};
 const Bytes kBandTail = {0x0D, 0x0D, 0x0A};
-constexpr std::size_t kFirstPass = 7 + 5;                                 // offset in a band
-constexpr std::size_t kSecondPass = kFirstPass + kColumns + 8 + 5;        // offset in a band
+constexpr std::size_t kFirstPass = 7 + 5;                           // offset in a band
+constexpr std::size_t kSecondPass = kFirstPass + kColumns + 8 + 5;  // offset in a band
 constexpr std::size_t kBandSize = kSecondPass + kColumns + 3;
 // The copy ends with ESC 2 (back to 1/6-inch lines) and the form feed.
 const Bytes kCopyTail = {0x1B, 0x32, 0x0C};
@@ -93,10 +94,10 @@ TEST_F(HardCopy, LitPixelsLandOnTheirPinsAndPasses) {
     std::uint8_t first, second;  // the column's byte in each pass
   };
   const Case cases[] = {
-      {0, 0, 15, 0, 0, 0x00, 0x08},   // row y: second pass, top of the four pins
-      {0, 7, 15, 0, 0, 0x01, 0x00},   // row y + 7: first pass, bottom pin
-      {0, 1, 4, 0, 0, 0x08, 0x00},    // row y + 1, colour 4 (error text)
-      {5, 10, 1, 1, 5, 0x00, 0x04},   // row 10 = band 1, row y + 2
+      {0, 0, 15, 0, 0, 0x00, 0x08},  // row y: second pass, top of the four pins
+      {0, 7, 15, 0, 0, 0x01, 0x00},  // row y + 7: first pass, bottom pin
+      {0, 1, 4, 0, 0, 0x08, 0x00},   // row y + 1, colour 4 (error text)
+      {5, 10, 1, 1, 5, 0x00, 0x04},  // row 10 = band 1, row y + 2
       {639, 479, 2, 59, 639, 0x01, 0x00},
   };
   for (const Case& c : cases) {
@@ -179,8 +180,8 @@ TEST_F(HardCopy, YesCopiesTheScreenWithTheOutputMessageOnIt) {
 TEST_F(HardCopy, APrinterThatIsNotReadyIsRefusedBeforeAnyByte) {
   for (const bool can_open : {false, true}) {
     platform::printer_reset();
-    platform::printer_use_memory({can_open, can_open ? std::uint8_t{0x80} : std::uint8_t{0x90},
-                                  static_cast<std::size_t>(-1)});
+    platform::printer_use_memory(
+        {can_open, can_open ? std::uint8_t{0x80} : std::uint8_t{0x90}, static_cast<std::size_t>(-1)});
     support::run_headless(hardcopy::hard_copy, "y");
     EXPECT_TRUE(platform::printer_recorded().empty()) << "can_open=" << can_open;
     EXPECT_EQ(support::screen_cells(67, 24, 13, 1), "ﾌﾟﾘﾝﾀnotready") << "can_open=" << can_open;

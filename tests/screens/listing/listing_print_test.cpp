@@ -11,12 +11,12 @@
 
 #include "engine/amount.h"
 #include "engine/schedule.h"
+#include "plan/plan.h"
+#include "platform/printer_port.h"
+#include "printer/render.h"
 #include "screens/listing/listing.h"
 #include "screens/listing/print.h"
 #include "screens/listing_plans_test.h"
-#include "platform/printer_port.h"
-#include "printer/render.h"
-#include "plan/plan.h"
 #include "support/harness.h"
 
 namespace {
@@ -260,8 +260,7 @@ TEST_F(ListingPrint, PrinterNotReadyGetsNothing) {
     EXPECT_TRUE(platform::printer_recorded().empty()) << "case=" << c.name;
     EXPECT_TRUE(waited_a_second()) << "case=" << c.name << ": the error message waits a second";
     // The status read is kept in PRN.
-    EXPECT_EQ(listing::PRN & platform::kPrinterReady, c.printer.can_open ? c.printer.status : 0)
-        << "case=" << c.name;
+    EXPECT_EQ(listing::PRN & platform::kPrinterReady, c.printer.can_open ? c.printer.status : 0) << "case=" << c.name;
   }
 }
 

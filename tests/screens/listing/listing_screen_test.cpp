@@ -4,15 +4,15 @@
 
 #include <cmath>
 #include <cstdio>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "engine/amount.h"
 #include "engine/schedule.h"
+#include "plan/plan.h"
+#include "platform/screen_text.h"
 #include "screens/listing/listing.h"
 #include "screens/listing_plans_test.h"
-#include "platform/screen_text.h"
-#include "plan/plan.h"
 
 namespace {
 
@@ -126,9 +126,9 @@ TEST_F(ListingScreen, LastYearShowsBalanceZeroWithANegativeResidual) {
                         engine::intchrcom(0, 11) + " " + cumulative);
   // The total line of the monthly table of the last year (year 2, reached by "N").
   EXPECT_EQ(menu_cells(shot_text("last"), 4, 8), "    2 年");
-  EXPECT_EQ(cells(row_of(shot_text("last"), 21), 64),
-            "年償還額" + payment + " " + repaid + " " + engine::intchrcom(interest, 10) + " " + engine::intchrcom(0, 11) +
-                " " + cumulative);
+  EXPECT_EQ(cells(row_of(shot_text("last"), 21), 64), "年償還額" + payment + " " + repaid + " " +
+                                                          engine::intchrcom(interest, 10) + " " +
+                                                          engine::intchrcom(0, 11) + " " + cumulative);
   // The months of year 2 end at exactly 0 as well.
   EXPECT_EQ(cell_range(shot_text("last"), 16, 41, 52), engine::intchrcom(0, 11));
 }
@@ -173,8 +173,8 @@ TEST_F(ListingScreen, FiguresTooWideForTheirColumnsReadBackWhole) {
       const std::string row = cells(row_of(yearly, a + 4), 64);
       engine::y1cal(a);
       engine::final_year(a);
-      const std::vector<long long> want = {rounded(engine::si), rounded(engine::gi), rounded(engine::ri), rounded(engine::di),
-                                           rounded(engine::tri)};
+      const std::vector<long long> want = {rounded(engine::si), rounded(engine::gi), rounded(engine::ri),
+                                           rounded(engine::di), rounded(engine::tri)};
       EXPECT_EQ(numbers_of(row, 4), want) << "year " << a << ": " << row;
       wide_seen = wide_seen || engine::tri >= 1e9;
     }
@@ -233,9 +233,8 @@ TEST_F(ListingScreen, StartYearEntry) {
     int ns;  // start year afterwards (it was 3)
   };
   const Case cases[] = {
-      {"2.9", 2}, {"35", 35}, {"0", 3},   {"-5", 3},  {"36", 3},
-      {"", 1},    // an empty entry is year 1
-      {"65537", 3}, {"65556", 3},  // would pass as 1 and 20 if narrowed to 16 bits first
+      {"2.9", 2},       {"35", 35},   {"0", 3}, {"-5", 3}, {"36", 3}, {"", 1},  // an empty entry is year 1
+      {"65537", 3},     {"65556", 3},  // would pass as 1 and 20 if narrowed to 16 bits first
       {"123456789", 3},
   };
   for (const Case& c : cases) {
@@ -286,8 +285,10 @@ TEST_F(ListingScreen, PagingOnASlotNotInUseDrawsNothing) {
     const char* row4;  // menu row 4 afterwards
   };
   const Case cases[] = {
-      {"monthly N", 0, 2, "N", "    1 年"}, {"monthly B", 0, 3, "B", "   1 年 "},
-      {"yearly N", 1, 5, "N", "    1 年"},  {"yearly B", 1, 5, "B", "   1 年 "},
+      {"monthly N", 0, 2, "N", "    1 年"},
+      {"monthly B", 0, 3, "B", "   1 年 "},
+      {"yearly N", 1, 5, "N", "    1 年"},
+      {"yearly B", 1, 5, "B", "   1 年 "},
   };
   for (const Case& c : cases) {
     reset_all();
@@ -329,9 +330,14 @@ TEST_F(ListingScreen, MenuRows) {
   put_loan(0, one_year_level());
   support::run_headless(listing::aprt, "");
   const std::string text = support::screen_text();
-  const char* const want[16] = {"［メニュ］", " ", "P: 印書", "S: 開始年度", "    1 年", "T: 出力単位", "   年  単位",
-                                "1: 融資先 １", "2: 融資先 ２", "3: 融資先 ３", "4: 融資先 ４", "5: 融資先 ５",
-                                "N: 次  頁", "B: 前  頁", "H: ﾊｰﾄﾞｺﾋﾟｰ", ".: END"};
+  const char* const want[16] = {"［メニュ］",   " ",
+                                "P: 印書",      "S: 開始年度",
+                                "    1 年",     "T: 出力単位",
+                                "   年  単位",  "1: 融資先 １",
+                                "2: 融資先 ２", "3: 融資先 ３",
+                                "4: 融資先 ４", "5: 融資先 ５",
+                                "N: 次  頁",    "B: 前  頁",
+                                "H: ﾊｰﾄﾞｺﾋﾟｰ",  ".: END"};
   for (int r = 0; r < 16; ++r) {
     const std::string w = want[r];
     EXPECT_EQ(menu_cells(text, r, platform::display_columns(w)), w) << "row=" << r;

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The rate table file ｷﾝﾘﾋｮｳ: its bytes, reading it back, and missing, short and odd files.
+#include "plan/rate_table.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "display/view.h"
 #include "screens/files_fixture_test.h"
 #include "screens/ratetable/editor.h"
-#include "plan/rate_table.h"
 #include "support/harness.h"
 #include "ui/menu.h"
 
@@ -102,9 +103,8 @@ TEST_F(RateTableFile, ValuesTheEditorCannotGiveStopReading) {
     bool read;
   };
   const Case cases[] = {
-      {" 4.80 50", false}, {" 150.00 -1", false}, {" 4.80 11", false}, {" 4.80 -2", false},
-      {"-0.01 5", false},  {" 100.01 5", false},  {" 100.00 10", true}, {" 0.00 -1", true},
-      {" 99.999 0", true},
+      {" 4.80 50", false},  {" 150.00 -1", false}, {" 4.80 11", false}, {" 4.80 -2", false}, {"-0.01 5", false},
+      {" 100.01 5", false}, {" 100.00 10", true},  {" 0.00 -1", true},  {" 99.999 0", true},
   };
   for (const Case& c : cases) {
     plan::reset_rate_table();
@@ -141,7 +141,8 @@ TEST_F(RateTableFile, ShortOneLineAndMalformedFiles) {
       {"years missing at the end", lines_of_file(3, "1.25 2\n") + "1.25", 3},
       {"more decimals", lines_of_file(96, "1.2567 2\n"), 96},
       {"empty", "", 0},
-      {"a rate beyond a double stops reading", lines_of_file(2, "1.25 2\n") + "1e999 2\n" + lines_of_file(3, "1.25 2\n"), 2},
+      {"a rate beyond a double stops reading",
+       lines_of_file(2, "1.25 2\n") + "1e999 2\n" + lines_of_file(3, "1.25 2\n"), 2},
       {"inf and nan are not rates", lines_of_file(5, "1.25 2\n") + "inf 2\nnan 2\n", 5},
   };
   for (const Case& c : cases) {
@@ -199,7 +200,8 @@ TEST_F(RateTableFile, AFailedWriteKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(r.messages, std::vector<std::string>{c.message}) << "case=" << c.what;
     EXPECT_EQ(r.uppers, std::vector<std::string>{c.upper}) << "case=" << c.what;
     EXPECT_EQ(r.beeps, c.beeps) << "case=" << c.what;
-    EXPECT_EQ(support::read_bytes(what == "a directory stands in the way" ? file() / "inside" : file()), "old") << "case=" << c.what;
+    EXPECT_EQ(support::read_bytes(what == "a directory stands in the way" ? file() / "inside" : file()), "old")
+        << "case=" << c.what;
     EXPECT_EQ(files_test::other_names(dir_.path(), {"ｷﾝﾘﾋｮｳ"}), std::vector<std::string>{})
         << "no temporary file is left behind";
   }

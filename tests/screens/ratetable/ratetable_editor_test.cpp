@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "plan/rate_table.h"
 #include "screens/files_fixture_test.h"
 #include "screens/ratetable/editor.h"
-#include "plan/rate_table.h"
 
 namespace {
 
@@ -52,18 +52,45 @@ TEST_F(RateTable, ScreenShowsEveryOptionOnItsOwnRow) {
     const char* text;
   };
   const Case cases[] = {
-      {20, 1, 18, "金  利  表  更  新"}, {45, 3, 10, "段階性金利"},
-      {3, 4, 20, " 1          公    庫"}, {24, 4, 1, "1"}, {30, 4, 9, " 4.10%  5"}, {40, 4, 9, " 4.10%  5"},
-      {50, 4, 9, " 4.50% -1"},  {24, 5, 1, "2"}, {50, 5, 9, " 4.70% -1"}, {24, 6, 1, "3"}, {30, 6, 9, " 4.30%  5"},
-      {24, 7, 1, "4"}, {30, 7, 9, " 5.50%  5"}, {50, 7, 9, " 6.00% -1"}, {0, 8, 67, ""},
-      {3, 9, 20, " 2          年    金"}, {30, 9, 9, " 4.48%  5"}, {40, 9, 9, " 4.48% -1"}, {50, 9, 9, ""},
-      {24, 10, 1, "2"}, {30, 10, 9, " 4.59%  5"}, {0, 11, 67, ""},
-      {3, 12, 20, " 3          財    形"}, {30, 12, 9, " 4.20%  3"}, {40, 12, 9, " 4.20% -1"},
-      {3, 14, 20, " 4          都市銀行"}, {24, 14, 1, "1"}, {30, 14, 9, " 4.80% -1"}, {40, 14, 19, ""},
-      {24, 15, 1, ""}, {3, 16, 20, " 5          信託銀行"}, {30, 16, 9, " 4.80% -1"},
-      {3, 18, 20, " 6          住宅融資"}, {30, 18, 9, " 7.08%  5"}, {40, 18, 9, " 7.44% -1"},
-      {3, 20, 20, " 7          社内融資"}, {30, 20, 9, " 5.00% -1"},
-      {3, 22, 20, " 8          その他"}, {30, 22, 9, " 8.00% -1"},
+      {20, 1, 18, "金  利  表  更  新"},
+      {45, 3, 10, "段階性金利"},
+      {3, 4, 20, " 1          公    庫"},
+      {24, 4, 1, "1"},
+      {30, 4, 9, " 4.10%  5"},
+      {40, 4, 9, " 4.10%  5"},
+      {50, 4, 9, " 4.50% -1"},
+      {24, 5, 1, "2"},
+      {50, 5, 9, " 4.70% -1"},
+      {24, 6, 1, "3"},
+      {30, 6, 9, " 4.30%  5"},
+      {24, 7, 1, "4"},
+      {30, 7, 9, " 5.50%  5"},
+      {50, 7, 9, " 6.00% -1"},
+      {0, 8, 67, ""},
+      {3, 9, 20, " 2          年    金"},
+      {30, 9, 9, " 4.48%  5"},
+      {40, 9, 9, " 4.48% -1"},
+      {50, 9, 9, ""},
+      {24, 10, 1, "2"},
+      {30, 10, 9, " 4.59%  5"},
+      {0, 11, 67, ""},
+      {3, 12, 20, " 3          財    形"},
+      {30, 12, 9, " 4.20%  3"},
+      {40, 12, 9, " 4.20% -1"},
+      {3, 14, 20, " 4          都市銀行"},
+      {24, 14, 1, "1"},
+      {30, 14, 9, " 4.80% -1"},
+      {40, 14, 19, ""},
+      {24, 15, 1, ""},
+      {3, 16, 20, " 5          信託銀行"},
+      {30, 16, 9, " 4.80% -1"},
+      {3, 18, 20, " 6          住宅融資"},
+      {30, 18, 9, " 7.08%  5"},
+      {40, 18, 9, " 7.44% -1"},
+      {3, 20, 20, " 7          社内融資"},
+      {30, 20, 9, " 5.00% -1"},
+      {3, 22, 20, " 8          その他"},
+      {30, 22, 9, " 8.00% -1"},
   };
   for (const Case& c : cases) EXPECT_EQ(cells(c.col, c.row, c.width, t), c.text) << "col=" << c.col << " row=" << c.row;
   const std::vector<std::string> menu = {"［メニュ］", "", "1: 利率変更", "2: 金利表更新", "H: ﾊｰﾄﾞｺﾋﾟｰ", ".: END"};
@@ -124,8 +151,8 @@ TEST_F(RateTable, SingleStageCategoryAsksOneRateAndOneLength) {
 
 TEST_F(RateTable, OutOfRangeAnswersAreAskedAgain) {
   std::string keys = "12100{Enter}-1{Enter}99.99{Enter}11{Enter}-2{Enter}10.9{Enter}";
-  keys += "{Enter}-0.5{Enter}";  // stage 2 of option 1: its rate kept, years -0.5 truncated to 0
-  keys += "{Enter}{Enter}";      // stage 3 of option 1: kept (0.00, 0)
+  keys += "{Enter}-0.5{Enter}";             // stage 2 of option 1: its rate kept, years -0.5 truncated to 0
+  keys += "{Enter}{Enter}";                 // stage 3 of option 1: kept (0.00, 0)
   keys += "{Enter}{Enter}{Enter}{Enter}.";  // option 2: kept as it is (5, then -1 ends it)
   const auto status = support::run_headless(ratetable::akinri, keys);
   EXPECT_FALSE(status.has_value());
@@ -170,7 +197,8 @@ TEST_F(RateTable, MainMenuFourOpensTheTable) {
   EXPECT_NE(table.find("金  利  表  更  新"), std::string::npos);
   EXPECT_NE(table.find("1: 利率変更"), std::string::npos);
   EXPECT_NE(table.find("    1          公    庫 1      4.10%  5  4.10%  5  4.50% -1"), std::string::npos)
-      << "without the file the built-in defaults are in force\n" << table;
+      << "without the file the built-in defaults are in force\n"
+      << table;
   const std::string main = support::read_bytes(dir / "main.txt");
   EXPECT_NE(main.find("4: 金利表更新"), std::string::npos) << "back at the main menu";
 }
