@@ -66,6 +66,8 @@ target_link_libraries(loan PRIVATE web_screens loan_version)
 target_link_options(loan PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+  # The tax credit's cap table, where the program looks for it beside itself (../share/loan).
+  "--embed-file=${PROJECT_SOURCE_DIR}/data/tax_credit.csv@/share/loan/tax_credit.csv"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_loan_upload_refusal','_loan_idle','_loan_files_changed']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']")
 set_target_properties(loan PROPERTIES SUFFIX ".js")

@@ -162,10 +162,10 @@ function pngRgb(file) {
 }
 
 // The native program run headless in dir on a key script: its final shot's pixels.
-function nativeShot(loan, dir, script, env = {}) {
+function nativeShot(loan, dir, script, env = {}, args = []) {
   fs.writeFileSync(path.join(dir, 'keys.txt'), script);
   fs.rmSync(path.join(dir, 'final.png'), {force: true});
-  const r = spawnSync(path.resolve(loan), [], {cwd: dir, env: {...process.env, LOAN_VIDEO: 'headless', LOAN_KEYS: 'keys.txt', LOAN_SHOTS: dir, ...env}});
+  const r = spawnSync(path.resolve(loan), args, {cwd: dir, env: {...process.env, LOAN_VIDEO: 'headless', LOAN_KEYS: 'keys.txt', LOAN_SHOTS: dir, ...env}});
   if (r.status !== 3) throw new Error(`native loan on ${JSON.stringify(script)}: status ${r.status} ${r.stderr}`);
   return pngRgb(path.join(dir, 'final.png'));
 }

@@ -11,6 +11,8 @@ const [loan, webDir, source] = process.argv.slice(2);
 const puppeteer = web.requireSetup(webDir);
 
 const loanTyped = '11410{Enter}10{Enter}5{Enter}1A5.5{Enter}';
+// 3,000万 over 35 years at 1.8 %, after the slot and lender keys.
+const fixed35 = '3000{Enter}3000{Enter}35{Enter}1A1.8{Enter}';
 const scripts = [
   ['the main menu at start', ''],
   ['the lender table, empty', '1'],
@@ -27,6 +29,9 @@ const scripts = [
   ['the menu cursor moved with the arrows and Ctrl+X', '{Down}{Down}{Ctrl+X}'],
   ['a click on the main menu\'s first entry', '{Click 600,40}'],
   ['a refused digit in a field', '1141x'],
+  // The extended mode (the page's ?x, the program's -x), its screens on the engine's figures.
+  ['the extended mode\'s tax credit screen', '114' + fixed35 + '.55' + '2026.4{Enter}2026{Enter}111', ['-x']],
+  ['the extended mode\'s variable-rate screen', '114' + fixed35 + '.54' + '0.5{Enter}2{Enter}4{Enter}1', ['-x']],
 ];
 
 (async () => {
@@ -34,15 +39,15 @@ const scripts = [
   const browser = await web.launch(puppeteer);
   const url = `http://127.0.0.1:${server.address().port}/`;
   try {
-    for (const [what, script] of scripts) {
+    for (const [what, script, args = []] of scripts) {
       const dir = web.nativeFolder(source);
-      const expected = web.nativeShot(loan, dir, script);
+      const expected = web.nativeShot(loan, dir, script, {}, args);
       fs.rmSync(dir, {recursive: true, force: true});
       // A fresh page and storage for each script, as the native run has a fresh folder.
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       await page.setViewport({width: 1280, height: 800});
-      await web.open(page, url);
+      await web.open(page, args.includes('-x') ? url + '?x' : url);
       await web.type(page, script);
       const diff = web.compare(await web.canvasRgb(page), expected);
       web.check(diff.count === 0, `${what} (${JSON.stringify(script)}): ${diff.count} pixels differ` +
