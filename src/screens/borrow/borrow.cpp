@@ -12,7 +12,7 @@
 #include "plan/plan.h"
 #include "platform/encoding.h"
 #include "screens/extended_ui/ask.h"
-#include "screens/hardcopy/hardcopy.h"
+#include "screens/extended_ui/screen_loop.h"
 #include "ui/menu.h"
 
 namespace borrow {
@@ -96,28 +96,6 @@ void show(const engine::BorrowableQuery& q) {
   put(kFigureCol + kWidth, row, "円");
 }
 
-void aborrow() {
-  std::optional<engine::BorrowableQuery> q = ask_query();
-  if (!q) return;
-  show(*q);
-  for (;;) {
-    ui::menu_disp(sizeof kMenu / sizeof kMenu[0], kMenu);
-    switch (ui::inmenu()) {
-      case '1':
-        if (auto again = ask_query()) {
-          q = again;
-          show(*q);
-        }
-        break;
-      case 'H':
-        hardcopy::hard_copy();
-        break;
-      case '.':
-        return;
-      default:
-        break;
-    }
-  }
-}
+void aborrow() { extended_ui::conditions_screen(kMenu, ask_query, show); }
 
 }  // namespace borrow

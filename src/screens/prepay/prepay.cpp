@@ -12,7 +12,7 @@
 #include "plan/plan.h"
 #include "screens/extended_ui/ask.h"
 #include "screens/extended_ui/chart.h"
-#include "screens/hardcopy/hardcopy.h"
+#include "screens/extended_ui/screen_loop.h"
 #include "screens/listing/listing.h"
 #include "ui/menu.h"
 
@@ -135,27 +135,7 @@ void aprepay() {
     ui::errmsg("ﾃﾞｰﾀ未入力");
     return;
   }
-  std::optional<Request> r = ask_request();
-  if (!r) return;
-  show(*r);
-  for (;;) {
-    ui::menu_disp(sizeof kMenu / sizeof kMenu[0], kMenu);
-    switch (ui::inmenu()) {
-      case '1':
-        if (auto again = ask_request()) {
-          r = again;
-          show(*r);
-        }
-        break;
-      case 'H':
-        hardcopy::hard_copy();
-        break;
-      case '.':
-        return;
-      default:
-        break;
-    }
-  }
+  extended_ui::conditions_screen(kMenu, ask_request, show);
 }
 
 }  // namespace prepay

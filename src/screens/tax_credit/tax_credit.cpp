@@ -15,7 +15,7 @@
 #include "plan/plan.h"
 #include "platform/encoding.h"
 #include "screens/extended_ui/ask.h"
-#include "screens/hardcopy/hardcopy.h"
+#include "screens/extended_ui/screen_loop.h"
 #include "ui/menu.h"
 
 namespace tax_credit {
@@ -198,27 +198,7 @@ void acredit(const std::string& table_path) {
       ui::errmsg(refusal_text(result.refusal));
     }
   };
-  auto shown = ask();
-  if (!shown) return;
-  show(shown->first, shown->second);
-  for (;;) {
-    ui::menu_disp(sizeof kMenu / sizeof kMenu[0], kMenu);
-    switch (ui::inmenu()) {
-      case '1':
-        if (auto again = ask()) {
-          shown = std::move(again);
-          show(shown->first, shown->second);
-        }
-        break;
-      case 'H':
-        hardcopy::hard_copy();
-        break;
-      case '.':
-        return;
-      default:
-        break;
-    }
-  }
+  extended_ui::conditions_screen(kMenu, ask, [](const auto& s) { show(s.first, s.second); });
 }
 
 }  // namespace tax_credit
