@@ -178,27 +178,23 @@ bool is_lone_unit(std::string_view s) {
   return false;
 }
 
-YearMonth year_month(std::string_view text) {
+platform::Result<YearMonth> year_month(std::string_view text) {
   const std::string ascii = ascii_digits(text);
   const size_t dot = ascii.find('.');
-  if (dot == std::string::npos) return {0, 0, "not YEAR.MONTH"};
+  if (dot == std::string::npos) return Failure{"not YEAR.MONTH"};
   const std::string year = ascii.substr(0, dot);
   const std::string month = ascii.substr(dot + 1);
   const std::optional<int> y = small_number(year);
-  if (!y) return {0, 0, "year '" + year + "' is not a whole number"};
-  if (*y < 1 || *y > 35) return {0, 0, "year " + std::to_string(*y) + " is outside every term (1 to 35)"};
+  if (!y) return Failure{"year '" + year + "' is not a whole number"};
+  if (*y < 1 || *y > 35) return Failure{"year " + std::to_string(*y) + " is outside every term (1 to 35)"};
   const std::optional<int> m = small_number(month);
-  if (!m) return {0, 0, "month '" + month + "' is not a whole number"};
-  if (*m < 1 || *m > 12) return {0, 0, "month " + std::to_string(*m) + " is not 1 to 12"};
-  return {*y, *m, {}};
+  if (!m) return Failure{"month '" + month + "' is not a whole number"};
+  if (*m < 1 || *m > 12) return Failure{"month " + std::to_string(*m) + " is not 1 to 12"};
+  return YearMonth{*y, *m};
 }
 
-PrepayOption parse_prepay(std::string_view text) {
-  PrepayOption out;
-  const auto fail = [&](std::string why) {
-    out.error = std::move(why);
-    return out;
-  };
+platform::Result<engine::Prepayment> parse_prepay(std::string_view text) {
+  const auto fail = [](std::string why) { return Failure{std::move(why)}; };
   const size_t eq = text.find('=');
   const size_t dot = std::min(text.find('.'), text.find("．"));
   if (eq == std::string_view::npos || dot == std::string_view::npos || dot > eq) {
@@ -210,8 +206,8 @@ PrepayOption parse_prepay(std::string_view text) {
     mode = amount.substr(colon + 1);
     amount = amount.substr(0, colon);
   }
-  const YearMonth when = year_month(text.substr(0, eq));
-  if (!when.error.empty()) return fail(when.error);
+  const platform::Result<YearMonth> when = year_month(text.substr(0, eq));
+  if (!when) return fail(when.reason());
   const Money paid = money(amount);
   if (!paid.error.empty()) return fail(paid.error);
   engine::PrepayMode how = engine::PrepayMode::shorten;
@@ -220,41 +216,30 @@ PrepayOption parse_prepay(std::string_view text) {
   } else if (mode != "shorten") {
     return fail("mode '" + std::string(mode) + "' is not shorten or reduce");
   }
-  out.prepayment = engine::Prepayment{when.year, when.month, static_cast<double>(paid.yen), how};
-  return out;
+  return engine::Prepayment{when->year, when->month, static_cast<double>(paid.yen), how};
 }
 
-RateValue rate_percent(std::string_view text) {
+platform::Result<engine::RateE6> rate_percent(std::string_view text) {
   const Parsed v = decimal(text, 6);
-  if (!v) return {0, "rate '" + std::string(text) + "' is not a percentage (" + v.why + ")"};
-  if (v.value < 0 || v.value >= 100'000'000) return {0, "rate " + std::string(text) + " is not from 0 to below 100"};
-  return {v.value, {}};
+  if (!v) return Failure{"rate '" + std::string(text) + "' is not a percentage (" + v.why + ")"};
+  if (v.value < 0 || v.value >= 100'000'000)
+    return Failure{"rate " + std::string(text) + " is not from 0 to below 100"};
+  return engine::RateE6{v.value};
 }
 
-RateChangeOption parse_rate_change(std::string_view text) {
-  RateChangeOption out;
+platform::Result<engine::RateChange> parse_rate_change(std::string_view text) {
   const size_t eq = text.find('=');
-  if (eq == std::string_view::npos) {
-    out.error = "not YEAR.MONTH=PCT";
-    return out;
-  }
-  const YearMonth when = year_month(text.substr(0, eq));
-  if (!when.error.empty()) {
-    out.error = when.error;
-    return out;
-  }
-  const RateValue rate = rate_percent(text.substr(eq + 1));
-  out.error = rate.error;
-  out.change = {when.year, when.month, rate.rate};
-  return out;
+  if (eq == std::string_view::npos) return Failure{"not YEAR.MONTH=PCT"};
+  const platform::Result<YearMonth> when = year_month(text.substr(0, eq));
+  if (!when) return Failure{when.reason()};
+  const platform::Result<engine::RateE6> rate = rate_percent(text.substr(eq + 1));
+  if (!rate) return Failure{rate.reason()};
+  return engine::RateChange{when->year, when->month, *rate};
 }
 
-RateRiseOption parse_rate_rise(std::string_view text) {
-  RateRiseOption out;
-  const auto fail = [&](std::string why) {
-    out.error = std::move(why);
-    return out;
-  };
+platform::Result<engine::RateRise> parse_rate_rise(std::string_view text) {
+  const auto fail = [](std::string why) { return Failure{std::move(why)}; };
+  engine::RateRise rise;
   std::vector<std::string_view> fields;
   for (size_t start = 0;;) {
     const size_t colon = text.find(':', start);
@@ -263,32 +248,32 @@ RateRiseOption parse_rate_rise(std::string_view text) {
     start = colon + 1;
   }
   if (fields.size() > 3) return fail("not PCT[:FROM_YEAR[:MAX_PCT]]");
-  const RateValue step = rate_percent(fields[0]);
-  if (!step.error.empty()) return fail(step.error);
-  if (step.rate == 0) return fail("a rise of 0 is no rise");
-  out.rise.step = step.rate;
+  const platform::Result<engine::RateE6> step = rate_percent(fields[0]);
+  if (!step) return fail(step.reason());
+  if (*step == 0) return fail("a rise of 0 is no rise");
+  rise.step = *step;
   if (fields.size() >= 2) {
     const std::optional<int> from = small_number(ascii_digits(fields[1]));
     if (!from || *from < 1 || *from > 35) return fail("first year '" + std::string(fields[1]) + "' is not 1 to 35");
-    out.rise.from_year = *from;
+    rise.from_year = *from;
   }
   if (fields.size() == 3) {
-    const RateValue max = rate_percent(fields[2]);
-    if (!max.error.empty()) return fail(max.error);
-    out.rise.max = max.rate;
+    const platform::Result<engine::RateE6> max = rate_percent(fields[2]);
+    if (!max) return fail(max.reason());
+    rise.max = *max;
   }
-  return out;
+  return rise;
 }
 
-CalendarMonth calendar_month(std::string_view text) {
+platform::Result<engine::YearMonth> calendar_month(std::string_view text) {
   const std::string ascii = ascii_digits(text);
   const size_t dot = ascii.find('.');
-  if (dot == std::string::npos) return {0, 0, "not YYYY.MM"};
+  if (dot == std::string::npos) return Failure{"not YYYY.MM"};
   const std::optional<int> y = small_number(ascii.substr(0, dot));
   const std::optional<int> m = small_number(ascii.substr(dot + 1));
-  if (!y || *y < 1 || *y > 9999) return {0, 0, "year '" + ascii.substr(0, dot) + "' is not 1 to 9999"};
-  if (!m || *m < 1 || *m > 12) return {0, 0, "month '" + ascii.substr(dot + 1) + "' is not 1 to 12"};
-  return {*y, *m, {}};
+  if (!y || *y < 1 || *y > 9999) return Failure{"year '" + ascii.substr(0, dot) + "' is not 1 to 9999"};
+  if (!m || *m < 1 || *m > 12) return Failure{"month '" + ascii.substr(dot + 1) + "' is not 1 to 12"};
+  return engine::YearMonth{*y, *m};
 }
 
 }  // namespace cli

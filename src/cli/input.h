@@ -8,10 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/calendar.h"
 #include "engine/prepayment.h"
 #include "engine/variable.h"
+#include "platform/result.h"
 
 namespace cli {
+
+using Failure = platform::Failure;  // why a value was refused
 
 // A number as read: its value, or why it is not one ("not a number", "more than 4 decimals",
 // "more than 15 digits", "not a whole number of yen", "too large").
@@ -61,51 +65,29 @@ Money money(std::string_view s);
 // second half of an amount typed with a space ("100 万").
 bool is_lone_unit(std::string_view s);
 
-// YEAR.MONTH of a loan: year 1-35 (every term lies within), month 1-12; error
-// says what is wrong ("month 13 is not 1 to 12").
+// YEAR.MONTH of a loan: year 1-35 (every term lies within), month 1-12; the
+// failure says what is wrong ("month 13 is not 1 to 12").
 struct YearMonth {
   int year = 0, month = 0;
-  std::string error;
 };
-YearMonth year_month(std::string_view text);
+platform::Result<YearMonth> year_month(std::string_view text);
 
-// YEAR.MONTH=AMOUNT[:shorten|:reduce]: an amount above 0, shorten by default.
-// error says what is wrong with it; the year is checked against a slot's term
-// by the caller.
-struct PrepayOption {
-  engine::Prepayment prepayment;
-  std::string error;
-};
-PrepayOption parse_prepay(std::string_view text);
+// YEAR.MONTH=AMOUNT[:shorten|:reduce]: an amount above 0, shorten by default;
+// the year is checked against a slot's term by the caller.
+platform::Result<engine::Prepayment> parse_prepay(std::string_view text);
 
 // A yearly rate in percent from 0 to below 100 with at most 6 decimals, in
-// millionths ("2.375" is 2375000); error says what is wrong.
-struct RateValue {
-  engine::RateE6 rate = 0;
-  std::string error;
-};
-RateValue rate_percent(std::string_view text);
+// millionths ("2.375" is 2375000).
+platform::Result<engine::RateE6> rate_percent(std::string_view text);
 
 // YEAR.MONTH=PCT: the rate from the instalment of that month on.
-struct RateChangeOption {
-  engine::RateChange change;
-  std::string error;
-};
-RateChangeOption parse_rate_change(std::string_view text);
+platform::Result<engine::RateChange> parse_rate_change(std::string_view text);
 
 // PCT[:FROM_YEAR[:MAX_PCT]]: a rise above 0 each year from month 1 of
 // FROM_YEAR (1-35, default 2), up to MAX_PCT (none by default).
-struct RateRiseOption {
-  engine::RateRise rise;
-  std::string error;
-};
-RateRiseOption parse_rate_rise(std::string_view text);
+platform::Result<engine::RateRise> parse_rate_rise(std::string_view text);
 
-// YYYY.MM: a calendar month, year 1 to 9999; error says what is wrong.
-struct CalendarMonth {
-  int year = 0, month = 0;
-  std::string error;
-};
-CalendarMonth calendar_month(std::string_view text);
+// YYYY.MM: a calendar month, year 1 to 9999.
+platform::Result<engine::YearMonth> calendar_month(std::string_view text);
 
 }  // namespace cli

@@ -109,15 +109,15 @@ Outcome take_first_year(std::string_view name, const std::string& value, Request
 }
 
 Outcome take_prepay(std::string_view, const std::string& value, Request& o) {
-  const PrepayOption parsed = parse_prepay(value);
-  if (!parsed.error.empty()) return Failure{"--prepay " + value + ": " + parsed.error};
+  const platform::Result<engine::Prepayment> parsed = parse_prepay(value);
+  if (!parsed) return Failure{"--prepay " + value + ": " + parsed.reason()};
   for (size_t n = 0; n < o.prepay.size(); ++n) {
-    if (o.prepay[n].year == parsed.prepayment.year && o.prepay[n].month == parsed.prepayment.month) {
+    if (o.prepay[n].year == parsed->year && o.prepay[n].month == parsed->month) {
       return Failure{"--prepay " + o.prepay_texts[n] + " and --prepay " + value + ": two prepayments in month " +
-                     std::to_string(parsed.prepayment.month) + " of year " + std::to_string(parsed.prepayment.year)};
+                     std::to_string(parsed->month) + " of year " + std::to_string(parsed->year)};
     }
   }
-  o.prepay.push_back(parsed.prepayment);
+  o.prepay.push_back(*parsed);
   o.prepay_texts.push_back(value);
   return std::nullopt;
 }
@@ -143,24 +143,24 @@ Outcome take_debts(std::string_view name, const std::string& value, Request& o) 
 }
 
 Outcome take_rate_change(std::string_view, const std::string& value, Request& o) {
-  const RateChangeOption parsed = parse_rate_change(value);
-  if (!parsed.error.empty()) return Failure{"--rate-change " + value + ": " + parsed.error};
+  const platform::Result<engine::RateChange> parsed = parse_rate_change(value);
+  if (!parsed) return Failure{"--rate-change " + value + ": " + parsed.reason()};
   for (size_t n = 0; n < o.rules.changes.size(); ++n) {
-    if (o.rules.changes[n].year == parsed.change.year && o.rules.changes[n].month == parsed.change.month) {
+    if (o.rules.changes[n].year == parsed->year && o.rules.changes[n].month == parsed->month) {
       return Failure{"--rate-change " + o.rate_change_texts[n] + " and --rate-change " + value +
-                     ": two rates from month " + std::to_string(parsed.change.month) + " of year " +
-                     std::to_string(parsed.change.year)};
+                     ": two rates from month " + std::to_string(parsed->month) + " of year " +
+                     std::to_string(parsed->year)};
     }
   }
-  o.rules.changes.push_back(parsed.change);
+  o.rules.changes.push_back(*parsed);
   o.rate_change_texts.push_back(value);
   return std::nullopt;
 }
 
 Outcome take_rate_rise(std::string_view, const std::string& value, Request& o) {
-  const RateRiseOption parsed = parse_rate_rise(value);
-  if (!parsed.error.empty()) return Failure{"--rate-rise " + value + ": " + parsed.error};
-  o.rules.rise = parsed.rise;
+  const platform::Result<engine::RateRise> parsed = parse_rate_rise(value);
+  if (!parsed) return Failure{"--rate-rise " + value + ": " + parsed.reason()};
+  o.rules.rise = *parsed;
   return std::nullopt;
 }
 
@@ -194,10 +194,10 @@ Outcome take_rounding(std::string_view name, const std::string& value, Request& 
 }
 
 Outcome take_start(std::string_view name, const std::string& value, Request& o) {
-  const CalendarMonth m = calendar_month(value);
-  if (!m.error.empty()) return Failure{std::string(name) + " " + value + ": " + m.error};
-  o.start_year = m.year;
-  o.start_month = m.month;
+  const platform::Result<engine::YearMonth> m = calendar_month(value);
+  if (!m) return Failure{std::string(name) + " " + value + ": " + m.reason()};
+  o.start_year = m->year;
+  o.start_month = m->month;
   return std::nullopt;
 }
 
@@ -281,9 +281,9 @@ Outcome take_insurance(std::string_view name, const std::string& value, Request&
 }
 
 Outcome take_refinance(std::string_view name, const std::string& value, Request& o) {
-  const CalendarMonth m = calendar_month(value);
-  if (!m.error.empty()) return Failure{std::string(name) + " " + value + ": " + m.error};
-  o.refinance = engine::YearMonth{m.year, m.month};
+  const platform::Result<engine::YearMonth> m = calendar_month(value);
+  if (!m) return Failure{std::string(name) + " " + value + ": " + m.reason()};
+  o.refinance = *m;
   o.refinance_text = value;
   return std::nullopt;
 }

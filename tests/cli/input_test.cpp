@@ -134,15 +134,16 @@ TEST(ToolInput, PrepayOptions) {
       {"３．１２=1,000,000円", 3, 12, 1'000'000, PrepayMode::shorten, ""},
   };
   for (const Case& c : cases) {
-    const cli::PrepayOption s = cli::parse_prepay(c.text);
+    const platform::Result<engine::Prepayment> s = cli::parse_prepay(c.text);
     if (*c.error == 0) {
-      EXPECT_EQ(s.error, "") << c.text;
-      EXPECT_EQ(s.prepayment.year, c.year) << c.text;
-      EXPECT_EQ(s.prepayment.month, c.month) << c.text;
-      EXPECT_EQ(s.prepayment.amount, c.amount) << c.text;
-      EXPECT_EQ(s.prepayment.mode, c.mode) << c.text;
+      ASSERT_TRUE(s) << c.text << ": " << s.reason();
+      EXPECT_EQ(s->year, c.year) << c.text;
+      EXPECT_EQ(s->month, c.month) << c.text;
+      EXPECT_EQ(s->amount, c.amount) << c.text;
+      EXPECT_EQ(s->mode, c.mode) << c.text;
     } else {
-      EXPECT_NE(s.error.find(c.error), std::string::npos) << c.text << ": " << s.error;
+      ASSERT_FALSE(s) << c.text;
+      EXPECT_NE(s.reason().find(c.error), std::string::npos) << c.text << ": " << s.reason();
     }
   }
 }
