@@ -170,6 +170,36 @@ TEST(ReplaceFile, AFolderWithADefaultAclShapesNewFilesOnly) {
   });
 }
 
+namespace {
+
+// A save of "new plan" over path, in a child killed once the new contents are
+// written and before the commit cuts the old tail; true when it got that far.
+bool save_killed_before_the_cut(const std::string& path) {
+  int written[2];
+  if (::pipe(written) != 0) return false;
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(written[0]);
+    platform::FileReplacement f;
+    if (f.open(path) != WriteResult::ok || !f.write("new plan", 8)) ::_exit(4);
+    const char c = 'w';
+    if (::write(written[1], &c, 1) != 1) ::_exit(4);
+    for (;;) ::pause();  // killed here, before the commit cuts the old tail
+  }
+  ::close(written[1]);
+  char c = 0;
+  const bool wrote = pid > 0 && ::read(written[0], &c, 1) == 1;
+  ::close(written[0]);
+  if (pid > 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  return wrote;
+}
+
+}  // namespace
+
 // A save written in place (the file has another link) and killed between
 // its write and its truncation leaves the old contents whole beside the file;
 // a save that completes leaves no copy (see the names checked below).
@@ -178,26 +208,7 @@ TEST(ReplaceFile, ASaveInPlaceKilledHalfWayLeavesTheOldContentsWhole) {
   const std::string old_plan = "old plan, longer than the new one";
   support::write_bytes(d / "A.LON", old_plan);
   fs::create_hard_link(d / "A.LON", d / "B.LON");
-  int written[2];
-  ASSERT_EQ(::pipe(written), 0);
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(written[0]);
-    platform::FileReplacement f;
-    if (f.open((d / "A.LON").string()) != WriteResult::ok || !f.write("new plan", 8)) ::_exit(4);
-    const char c = 'w';
-    if (::write(written[1], &c, 1) != 1) ::_exit(4);
-    for (;;) ::pause();  // killed here, before the commit cuts the old tail
-  }
-  ASSERT_GT(pid, 0);
-  ::close(written[1]);
-  char c = 0;
-  const bool wrote = ::read(written[0], &c, 1) == 1;
-  ::close(written[0]);
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
-  ASSERT_TRUE(wrote);
+  ASSERT_TRUE(save_killed_before_the_cut((d / "A.LON").string()));
   ASSERT_TRUE(fs::exists(d / "A.LON~"));
   EXPECT_EQ(support::read_bytes(d / "A.LON~"), old_plan);
   EXPECT_EQ(info(d / "A.LON~").st_mode & 0077, 0u) << "the copy is its maker's only";
@@ -302,26 +313,7 @@ TEST(ReplaceFile, AKilledSaveInAFolderThatTakesNoNewFileLeavesTheOldContentsWhol
   if (!user.dropped()) ::chmod((user / "locked").c_str(), 0555);
   user.run([&] {
     ::setenv("XDG_CACHE_HOME", (user.dir() / "cache").c_str(), 1);
-    int written[2];
-    ASSERT_EQ(::pipe(written), 0);
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(written[0]);
-      platform::FileReplacement f;
-      if (f.open("locked/A.LON") != WriteResult::ok || !f.write("new plan", 8)) ::_exit(4);
-      const char c = 'w';
-      if (::write(written[1], &c, 1) != 1) ::_exit(4);
-      for (;;) ::pause();  // killed here, before the commit cuts the old tail
-    }
-    ASSERT_GT(pid, 0);
-    ::close(written[1]);
-    char c = 0;
-    const bool wrote = ::read(written[0], &c, 1) == 1;
-    ::close(written[0]);
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    ASSERT_TRUE(wrote);
+    ASSERT_TRUE(save_killed_before_the_cut("locked/A.LON"));
     EXPECT_EQ(support::read_bytes("cache/loan/A.LON~"), old_plan);
     EXPECT_EQ(info("cache/loan").st_mode & 0077, 0u) << "the saver's folder is private";
     EXPECT_EQ(info("cache/loan/A.LON~").st_mode & 0077, 0u) << "the copy is its maker's only";
