@@ -187,6 +187,14 @@ bool convert_plan(const Request& o, const std::vector<plan::PlanSetting>& settin
   if (to_json) {
     std::vector<std::string> left_out;
     contents = plan::write_plan_json(settings, &left_out);
+    if (!left_out.empty()) {
+      std::string fields;
+      for (const std::string& f : left_out) fields += (fields.empty() ? "" : ", ") + f;
+      failure = Failure{platform::message_field(o.convert) + ": the plan has no place for " + fields +
+                            " (a setting of a slot not in use); nothing written",
+                        "not_held", "--convert", {}, fields};
+      return false;
+    }
   } else {
     if (!settings.empty()) {
       std::string fields;
