@@ -55,7 +55,7 @@ int loan_schedule(const std::vector<std::string>& args, std::ostream& out, std::
   if (const Outcome failure = parse_with_plans(args, o, &settings)) {
     // One line whatever the arguments hold: control bytes left in a reason are escaped.
     err << "loan-schedule: " << platform::printable(failure->reason) << '\n';
-    errors.push_back(*failure);
+    errors.push_back(described(*failure, o));
     return finish(2);
   }
   if (o.help) {

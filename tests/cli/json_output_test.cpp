@@ -150,6 +150,9 @@ TEST_F(JsonOutput, EveryRefusalIsAnErrorWithItsOptionCodeAndLimit) {
   const std::string bad_text = file("S.json", "{\"format\":\"loan-plan\",\n\"version\":1,,}");
   const std::string bad_income = file("I.json", R"({"format":"loan-plan","version":1,"loans":[
       {"category":4,"amount":3000,"term":35,"stages":[{"years":35,"rate":1.5}]}],"income":"6e2"})");
+  const std::string two_prepaid = file("W.json", R"({"format":"loan-plan","version":1,"loans":[
+      {"category":4,"amount":3000,"term":35,"stages":[{"years":35,"rate":1.5}]},
+      {"category":4,"amount":1000,"term":20,"stages":[{"years":20,"rate":1.5}]}],"prepayments":["2.1=100万"]})");
   const Refusal cases[] = {
       {{"A", "--income", "abc", "--summary"},
        "--income",
@@ -171,6 +174,9 @@ TEST_F(JsonOutput, EveryRefusalIsAnErrorWithItsOptionCodeAndLimit) {
       {{"NO.LON"}, nullptr, nullptr, "unreadable", nullptr},
       {{bad_term}, nullptr, "loans[0].term", "plan", nullptr},
       {{bad_text}, nullptr, nullptr, "json_syntax", nullptr},
+      // Refused once the plan is read: the option its message names, and the setting that gave it.
+      {{two_prepaid}, "--prepay", "prepayments[0]", "refused", nullptr},
+      {{"A", "--prepay", "40.1=100万"}, "--prepay", nullptr, "refused", nullptr},
       {{bad_income, "--summary"},
        "--income",
        "income",
