@@ -112,6 +112,7 @@ platform::Result<engine::PathScenario> path_of(const Request& o, const ScenarioR
       platform::Result<std::vector<engine::RateE6>> moves = step_moves(o, s, history);
       if (!moves) return Failure{moves.reason()};
       path.moves = std::move(*moves);
+      path.lagged = true;
       break;
     }
     case ScenarioRequest::history: {

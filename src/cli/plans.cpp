@@ -803,9 +803,10 @@ LoanProduct::Kind product_kind(plan::ProductKind k) {
 }
 
 // What a slot is sold as: its --product, else its lender's row's product, else variable under
-// --variable and fixed otherwise; the review rule, the base months and lag of a half-year review, the
-// rule for carried interest and the rate after a fixed period, from the options given and then the
-// row. A figure the slot needs and the row leaves empty is an error, but for carried interest.
+// --variable and fixed otherwise; the review rule, the base months and lag of a half-year review (of
+// another review, the lag a steps scenario's rises take), the rule for carried interest and the rate
+// after a fixed period, from the options given and then the row. A figure the slot needs and the row
+// leaves empty is an error, but for carried interest and a steps scenario's lag (0 taken, and said).
 platform::Result<Sold> sold_as(const Request& o, const plan::LenderTable& lenders, size_t i) {
   const Request::SlotChoice& c = o.choices[i];
   Sold sold;
@@ -862,6 +863,9 @@ platform::Result<Sold> sold_as(const Request& o, const plan::LenderTable& lender
         for (const int date : row->base_dates) p.base_months.push_back((date / 100 - o.start_month + 12) % 12 + 1);
       }
     }
+  } else if (p.kind != LoanProduct::Kind::fixed && row != nullptr) {
+    // The rate follows the policy rate's rises of a steps scenario its lag later.
+    p.lag_months = row->lag_months.value_or(0);
   }
   const bool carries = p.kind != LoanProduct::Kind::fixed &&
                        (p.review == engine::Review::five_year_cap || p.review == engine::Review::five_year);
@@ -872,6 +876,12 @@ platform::Result<Sold> sold_as(const Request& o, const plan::LenderTable& lender
     } else if (carries) {
       sold.assumed = "unpaid=end";
     }
+  }
+  const bool steps = std::any_of(o.scenarios.begin(), o.scenarios.end(),
+                                 [](const ScenarioRequest& s) { return s.kind == ScenarioRequest::steps; });
+  if (steps && row != nullptr && p.kind != LoanProduct::Kind::fixed && p.review != engine::Review::half_year &&
+      !row->lag_months) {
+    sold.assumed += (sold.assumed.empty() ? "" : " ") + std::string("lag=0");
   }
   if (row != nullptr && row->discount && p.kind != LoanProduct::Kind::fixed) {
     const plan::Discount& d = *row->discount;

@@ -232,6 +232,48 @@ TEST_F(Band, ScreeningIsItsRateFromTheFirstReview) {
             rows({a, "--variable", "--rate-change", "6.1=" + session::decimal_text(highest, 6)}));
 }
 
+// steps: the lender's rate follows each rise of the policy rate its row's lag later; a half-year review takes the
+// rise on its base dates and lag, no later. A row that gives no lag takes 0 and says so.
+TEST_F(Band, StepsReachALendersRateItsLagLater) {
+  const std::string a = plan_of("A.LON", {level(35, 3000, 1)});
+  const std::string lenders =
+      file("lenders.csv",
+           "lender,product,index,spread,base_rate,discount,discount_size,review,base_dates,lag_months,unpaid,"
+           "screening_rate,burden,cancer50,cancer100,three_major,all_disease,fee,guarantee,status,source,checked,note\n"
+           "今月銀行,variable,短プラ,,,,,every,,0,at_end,,,,,,,,,confirmed,https://example.org/a,2027-01-04,\n"
+           "三月銀行,variable,短プラ,,,,,every,,3,at_end,,,,,,,,,confirmed,https://example.org/b,2027-01-04,\n"
+           "半年銀行,variable,短プラ,,,,,half-year,04-01 "
+           "10-01,3,at_end,,,,,,,,,confirmed,https://example.org/c,2027-01-04,\n"
+           "不明銀行,variable,短プラ,,,,,every,,,at_end,,,,,,,,,confirmed,https://example.org/d,2027-01-04,\n");
+  struct Case {
+    const char* lender;
+    int first_higher;  // the instalment number of the first instalment above the first one
+  };
+  for (const Case c : {Case{"今月銀行", 13}, {"三月銀行", 16}, {"半年銀行", 16}, {"不明銀行", 13}}) {
+    const std::vector<std::string> lent = {
+        a, "--lender", std::string("1=") + c.lender, "--lenders", lenders, "--start", "2026.4", "--scenario", "steps"};
+    const int64_t first = std::stoll(fields_of(rows(joined(lent, {"--monthly", "1"}))[1])[6]);
+    int higher = 0;
+    for (const std::string& line : rows(joined(lent, {"--monthly", "2"}))) {
+      const std::vector<std::string> f = fields_of(line);
+      if (f[3] == "month" && higher == 0 && std::stoll(f[6]) > first) higher = std::stoi(f[5]);
+    }
+    EXPECT_EQ(higher, c.first_higher) << c.lender;
+  }
+  // Lag 3: the rises of the policy rate in month 1 of every year from year 2 are the loan's in month 4.
+  std::vector<std::string> lagged;
+  for (int y = 2; y <= 35; ++y) {
+    lagged.push_back("--rate-change");
+    lagged.push_back(std::to_string(y) + ".4=" + session::decimal_text(1'000'000 + (y - 1) * 250'000, 6));
+  }
+  const std::vector<std::string> three = {a, "--lender", "1=三月銀行", "--lenders", lenders};
+  EXPECT_EQ(without_first(rows(joined(three, {"--scenario", "steps"}))), rows(joined(three, lagged)));
+  // The row's lag is 0 when it gives none, and the summary says it was taken.
+  const std::vector<std::string> unknown = {a, "--lender", "1=不明銀行", "--lenders", lenders, "--summary"};
+  EXPECT_EQ(fields_of(rows(joined(unknown, {"--scenario", "steps"}))[1]).back(), "lag=0");
+  EXPECT_EQ(rows(unknown)[1].back(), ',') << "without steps nothing is assumed";
+}
+
 // The lines of slot `slot` (the first field) and the header.
 std::vector<std::string> slot_lines(const std::vector<std::string>& lines, const std::string& slot) {
   std::vector<std::string> out = {lines.front()};
