@@ -98,8 +98,30 @@ target_link_options(loan-schedule PRIVATE
   --pre-js ${schedule_pre_js})
 set_target_properties(loan-schedule PROPERTIES SUFFIX ".js" LINK_DEPENDS ${schedule_pre_js})
 
+# The planner page's engine: planner.js (an ES module factory, createPlanner) and planner.wasm,
+# exporting loan_json(request): loan-schedule --json on a request (src/app/planner_entry.cpp).
+# Only the tool's layers (cli, session, engine, plan and the platform's files), no display.
+add_executable(planner ${web_src}/app/planner_entry.cpp)
+target_link_libraries(planner PRIVATE web_cli loan_version)
+target_link_options(planner PRIVATE
+  -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createPlanner -sENVIRONMENT=web,worker
+  -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=1
+  "-sEXPORTED_FUNCTIONS=['_loan_json']"
+  "-sEXPORTED_RUNTIME_METHODS=['cwrap']")
+set_target_properties(planner PROPERTIES SUFFIX ".js")
+# Its loader, web/planner/engine.js, in build/web/planner/.
+file(GLOB planner_page CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/planner/*)
+set(planner_outputs "")
+foreach(f ${planner_page})
+  get_filename_component(name ${f} NAME)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/planner/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${f} ${PROJECT_BINARY_DIR}/planner/${name} DEPENDS ${f} VERBATIM)
+  list(APPEND planner_outputs ${PROJECT_BINARY_DIR}/planner/${name})
+endforeach()
+add_custom_target(web_planner ALL DEPENDS ${planner_outputs})
+
 # The page: index.html, its modules and style, beside loan.js and loan.wasm.
-file(GLOB web_page CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
+file(GLOB web_page LIST_DIRECTORIES false CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
 set(page_outputs "")
 foreach(f ${web_page})
   get_filename_component(name ${f} NAME)
