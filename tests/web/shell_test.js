@@ -147,12 +147,35 @@ async function installable(browser, base) {
   await page.close();
 }
 
-// Opened as a file there is no service worker: the page says what it cannot do.
+// Opened as a file (no server, no service worker): the page's modules and files come from
+// planner-file.js; the page says it is not kept for offline use.
 async function asFile(browser) {
   const {context, page} = await freshPage(browser, 'file://' + path.join(site, 'index.html'));
+  await page.waitForFunction(() => document.getElementById('offline').textContent !== '', {timeout: 10000}).catch(() => {});
   const said = await page.$eval('#offline', (s) => s.textContent);
-  web.check(said.includes('open it from a web server'), `opened as a file the planner page says so (${JSON.stringify(said)})`);
+  const message = await page.evaluate(() => import('./offline.js').then((m) => m.offlineMessages.file.en));
+  web.check(said.includes(message), `opened as a file the planner page runs its modules and says it is not kept (${JSON.stringify(said)})`);
+  if (fs.existsSync(path.join(site, 'engine.js'))) {
+    const engine = await page.evaluate(() => import('./engine.js').then((m) => m.loadEngine()).then((e) => typeof e.run, (e) => String(e)));
+    web.check(engine === 'function', `opened as a file the page loads the engine (planner.wasm) (${engine})`);
+  }
   await context.close();
+
+  // A module by src and one by an inline import, a module beside them, a wasm file fetched.
+  const dir = path.join(work, 'file');
+  fs.mkdirSync(dir);
+  for (const name of ['file.js', 'share.js']) fs.copyFileSync(path.join(site, name), path.join(dir, name));
+  for (const name of ['file.html', 'probe.js']) fs.copyFileSync(path.join(__dirname, 'fixtures', name), path.join(dir, name));
+  // (module (func (export "add") (param i32 i32) (result i32) local.get 0 local.get 1 i32.add))
+  fs.writeFileSync(path.join(dir, 'probe.wasm'), Buffer.from('0061736d0100000001070160027f7f017f030201000707010361646400000a09010700200020016a0b', 'hex'));
+  const r = spawnSync(process.execPath, [path.join(source, 'scripts', 'web-file-bundle'), dir, path.join(dir, 'planner-file.js'),
+    'share.js', 'probe.js', 'probe.wasm'], {encoding: 'utf8'});
+  const probe = await freshPage(browser, 'file://' + path.join(dir, 'file.html'));
+  await probe.page.waitForFunction(() => !document.getElementById('probe').textContent.startsWith('not'), {timeout: 10000}).catch(() => {});
+  const got = await probe.page.evaluate(() => [document.getElementById('probe').textContent, document.getElementById('inline').textContent]);
+  web.check(r.status === 0 && got[0] === 'function probe.js 5' && /amounts/.test(got[1]),
+    `opened as a file, modules by src and by import load, know their address and fetch their wasm (${got.join(' | ')}${r.stderr})`);
+  await probe.context.close();
 }
 
 async function keptPlans(browser, base) {
