@@ -139,6 +139,18 @@ set(pages_files ${page_names} favicon.svg icon-256.png loan.js loan.wasm sw.js p
 if(TARGET planner)
   list(APPEND pages_files planner.js planner.wasm)
 endif()
+# Opened as a file: planner-file.js carries what the planner's page loads by script or fetch (the
+# service worker's list less the page, its style and its images) for file.js.
+set(file_files ${offline_files})
+list(FILTER file_files INCLUDE REGEX "\\.(m?js|json|csv|wasm)$")
+list(FILTER file_files EXCLUDE REGEX "^file\\.js$")
+find_program(LOAN_WEB_NODE node REQUIRED)
+add_custom_target(web_file ALL
+  COMMAND ${LOAN_WEB_NODE} ${PROJECT_SOURCE_DIR}/scripts/web-file-bundle ${PROJECT_BINARY_DIR}
+          ${PROJECT_BINARY_DIR}/planner-file.js ${file_files}
+  COMMENT "Writing planner-file.js, the planner opened as a file" VERBATIM)
+add_dependencies(web_file ${offline_depends})
+
 list(JOIN offline_files " " offline_files)
 list(JOIN pages_files " " pages_files)
 add_custom_target(web_offline ALL
@@ -147,20 +159,3 @@ add_custom_target(web_offline ALL
           -P ${PROJECT_SOURCE_DIR}/cmake/web_offline.cmake
   COMMENT "Writing the service worker's list and cache name" VERBATIM)
 add_dependencies(web_offline ${offline_depends} loan)
-
-# Opened as a file: planner-file.js carries the planner's modules and the engine for file.js.
-find_program(LOAN_WEB_NODE node REQUIRED)
-set(file_files ${planner_page})
-list(TRANSFORM file_files REPLACE "^.*/" "")
-list(FILTER file_files INCLUDE REGEX "\\.(m?js|json|csv)$")
-list(FILTER file_files EXCLUDE REGEX "^file\\.js$")
-set(file_depends web_page)
-if(TARGET planner)
-  list(APPEND file_files planner.js planner.wasm)
-  list(APPEND file_depends planner)
-endif()
-add_custom_target(web_file ALL
-  COMMAND ${LOAN_WEB_NODE} ${PROJECT_SOURCE_DIR}/scripts/web-file-bundle ${PROJECT_BINARY_DIR}
-          ${PROJECT_BINARY_DIR}/planner-file.js ${file_files}
-  COMMENT "Writing planner-file.js, the planner opened as a file" VERBATIM)
-add_dependencies(web_file ${file_depends})

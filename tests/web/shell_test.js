@@ -165,16 +165,17 @@ async function asFile(browser) {
   const dir = path.join(work, 'file');
   fs.mkdirSync(dir);
   for (const name of ['file.js', 'share.js']) fs.copyFileSync(path.join(site, name), path.join(dir, name));
-  for (const name of ['file.html', 'probe.js']) fs.copyFileSync(path.join(__dirname, 'fixtures', name), path.join(dir, name));
+  for (const name of ['file.html', 'probe.js', 'probe-worker.js']) fs.copyFileSync(path.join(__dirname, 'fixtures', name), path.join(dir, name));
   // (module (func (export "add") (param i32 i32) (result i32) local.get 0 local.get 1 i32.add))
   fs.writeFileSync(path.join(dir, 'probe.wasm'), Buffer.from('0061736d0100000001070160027f7f017f030201000707010361646400000a09010700200020016a0b', 'hex'));
   const r = spawnSync(process.execPath, [path.join(source, 'scripts', 'web-file-bundle'), dir, path.join(dir, 'planner-file.js'),
-    'share.js', 'probe.js', 'probe.wasm'], {encoding: 'utf8'});
+    'share.js', 'probe.js', 'probe-worker.js', 'probe.wasm'], {encoding: 'utf8'});
   const probe = await freshPage(browser, 'file://' + path.join(dir, 'file.html'));
-  await probe.page.waitForFunction(() => !document.getElementById('probe').textContent.startsWith('not'), {timeout: 10000}).catch(() => {});
-  const got = await probe.page.evaluate(() => [document.getElementById('probe').textContent, document.getElementById('inline').textContent]);
+  await probe.page.waitForFunction(() => !document.getElementById('worker').textContent.startsWith('not'), {timeout: 10000}).catch(() => {});
+  const got = await probe.page.evaluate(() => ['probe', 'inline', 'worker'].map((id) => document.getElementById(id).textContent));
   web.check(r.status === 0 && got[0] === 'function probe.js 5' && /amounts/.test(got[1]),
     `opened as a file, modules by src and by import load, know their address and fetch their wasm (${got.join(' | ')}${r.stderr})`);
+  web.check(got[2] === 'string function 7', `opened as a file, a module worker loads its modules, an import() and its wasm (${got[2]})`);
   await probe.context.close();
 }
 
