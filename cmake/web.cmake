@@ -98,12 +98,30 @@ target_link_options(loan-schedule PRIVATE
   --pre-js ${schedule_pre_js})
 set_target_properties(loan-schedule PROPERTIES SUFFIX ".js" LINK_DEPENDS ${schedule_pre_js})
 
+# The planner page's engine: planner.js (an ES module factory, createPlanner) and planner.wasm,
+# exporting loan_json(request): loan-schedule --json on a request (src/app/planner_entry.cpp).
+# Only the tool's layers (cli, session, engine, plan and the platform's files), no display.
+add_executable(planner ${web_src}/app/planner_entry.cpp)
+target_link_libraries(planner PRIVATE web_cli loan_version)
+target_link_options(planner PRIVATE
+  -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createPlanner -sENVIRONMENT=web,worker
+  -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=1
+  "-sEXPORTED_FUNCTIONS=['_loan_json']"
+  "-sEXPORTED_RUNTIME_METHODS=['cwrap']")
+set_target_properties(planner PROPERTIES SUFFIX ".js")
+# Its loader, web/planner/engine.js, in build/web/planner/ (it finds the module in its parent).
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/planner/engine.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/planner/engine.js ${PROJECT_BINARY_DIR}/planner/engine.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/planner/engine.js VERBATIM)
+add_custom_target(web_planner ALL DEPENDS ${PROJECT_BINARY_DIR}/planner/engine.js)
+
 # The pages, flat in build/web beside loan.js, loan.wasm, planner.js and planner.wasm: the planner
-# (web/planner/, its index.html the folder's) and the 640x480 program (web/, classic.html). A name in
-# both folders would be one file, so it is refused; the service worker is written below.
+# (web/planner/ but its engine.js, its index.html the folder's) and the 640x480 program (web/,
+# classic.html). A name in both folders would be one file, so it is refused; the service worker is
+# written below.
 file(GLOB classic_page LIST_DIRECTORIES false CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
 file(GLOB planner_page LIST_DIRECTORIES false CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/planner/*)
-list(FILTER planner_page EXCLUDE REGEX "/sw\\.js$")
+list(FILTER planner_page EXCLUDE REGEX "/(sw|engine)\\.js$")
 set(page_outputs "")
 set(page_names "")
 foreach(f ${classic_page} ${planner_page})
@@ -128,17 +146,12 @@ add_custom_target(web_page ALL DEPENDS ${page_outputs})
 
 # Offline: sw.js from web/planner/sw.js with the planner's files and a cache named by their
 # contents, and pages.txt, every file of the pages (what `make install` takes from build/web).
-set(offline_files ${planner_page} favicon.svg icon-256.png)
+set(offline_files ${planner_page})
 list(TRANSFORM offline_files REPLACE "^.*/" "")
-set(offline_depends web_page)
-if(TARGET planner)
-  list(APPEND offline_files planner.js planner.wasm)
-  list(APPEND offline_depends planner)
-endif()
-set(pages_files ${page_names} favicon.svg icon-256.png loan.js loan.wasm sw.js planner-file.js)
-if(TARGET planner)
-  list(APPEND pages_files planner.js planner.wasm)
-endif()
+list(APPEND offline_files favicon.svg icon-256.png planner/engine.js planner.js planner.wasm)
+set(offline_depends web_page web_planner planner)
+set(pages_files ${page_names} favicon.svg icon-256.png loan.js loan.wasm sw.js planner-file.js
+                planner/engine.js planner.js planner.wasm)
 # Opened as a file: planner-file.js carries what the planner's page loads by script or fetch (the
 # service worker's list less the page, its style and its images) for file.js.
 set(file_files ${offline_files})

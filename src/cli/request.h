@@ -57,6 +57,9 @@ struct Request {
   std::string lender_table;  // --lenders; empty: the installed table
   int flat35_points = 0;     // --flat35-points
   bool help = false;
+  bool json = false;    // --json: one JSON document in place of the CSV (cli/columns.h)
+  std::string convert;  // --convert OUT: the plan written there in the other form
+  bool drop = false;    // --drop: what a .LON cannot hold is left out of it
   bool borrowable = false;
   engine::BorrowableQuery query;
   bool ratio_auto = false;                         // --ratio auto: the ratio follows the income

@@ -149,16 +149,23 @@ async function installable(browser, base) {
 
 // Opened as a file (no server, no service worker): the page's modules and files come from
 // planner-file.js; the page says it is not kept for offline use.
-async function asFile(browser) {
+async function asFile(browser, base) {
   const {context, page} = await freshPage(browser, 'file://' + path.join(site, 'index.html'));
   await page.waitForFunction(() => document.getElementById('offline').textContent !== '', {timeout: 10000}).catch(() => {});
   const said = await page.$eval('#offline', (s) => s.textContent);
   const message = await page.evaluate(() => import('./offline.js').then((m) => m.offlineMessages.file.en));
   web.check(said.includes(message), `opened as a file the planner page runs its modules and says it is not kept (${JSON.stringify(said)})`);
-  if (fs.existsSync(path.join(site, 'engine.js'))) {
-    const engine = await page.evaluate(() => import('./engine.js').then((m) => m.loadEngine()).then((e) => typeof e.run, (e) => String(e)));
-    web.check(engine === 'function', `opened as a file the page loads the engine (planner.wasm) (${engine})`);
-  }
+  // The engine (planner.js, planner.wasm) answers from the file as from the server.
+  const request = {version: 1, plan: {format: 'loan-plan', version: 1, loans: [{category: 4, amount: 3000, term: 35,
+    stages: [{years: 35, rate: 1.5}]}]}, run: {summary: true}};
+  const ask = (p) => p.evaluate((r) => import('./planner/engine.js').then((m) => m.loadEngine()).then((e) => e.runText(r),
+    (e) => `failed: ${e}`), request);
+  const fromFile = await ask(page);
+  const served = await freshPage(browser, base);
+  const fromServer = await ask(served.page);
+  await served.context.close();
+  web.check(fromFile === fromServer && JSON.parse(fromFile).status === 0 && /"summary"/.test(fromFile),
+    `opened as a file the page runs the engine as from the server (${fromFile.slice(0, 100)})`);
   await context.close();
 
   // A module by src and one by an inline import, a module beside them, a wasm file fetched.
@@ -290,31 +297,29 @@ async function report(browser, base) {
 // .LON files through the engine: once the page's engine (planner.wasm) converts them, a plan file
 // becomes a plan and back into the same bytes.
 async function lonFiles(browser, base) {
-  if (!fs.existsSync(path.join(site, 'engine.js'))) {
-    console.log('pending: .LON import and export wait for the engine\'s conversion (engine.js and planner.wasm are not built)');
-    return;
-  }
   const lon = fs.readFileSync(path.join(source, 'tests', 'cli', 'corpus', 'plans', 'TWO.LON'));
   const {context, page} = await freshPage(browser, base + 'shell.html');
   const got = await page.evaluate(async (bytes) => {
-    const engine = await (await import('./engine.js')).loadEngine();
+    const engine = await (await import('./planner/engine.js')).loadEngine();
     const store = await import('./store.js');
     const imported = await store.importLon(engine, Uint8Array.from(bytes));
     const exported = imported.plan ? await store.exportLon(engine, imported.plan) : imported;
     return {imported, exported: exported.bytes ? Array.from(exported.bytes) : exported};
   }, Array.from(lon));
+  await context.close();
+  if (got.imported.error === 'lon-unsupported') {
+    console.log('pending: .LON import and export wait for the engine to give back what run.convert writes (result.converted)');
+    return;
+  }
   web.check(got.imported.plan?.format === 'loan-plan', `a .LON file imports as a plan (${JSON.stringify(got.imported).slice(0, 120)})`);
   web.check(Array.isArray(got.exported) && Buffer.from(got.exported).equals(lon), 'the plan exports as the same .LON bytes');
-  await context.close();
 }
 
 (async () => {
   fs.mkdirSync(site);
   for (const name of fs.readFileSync(path.join(webDir, 'pages.txt'), 'utf8').split('\n').filter(Boolean)) {
+    fs.mkdirSync(path.dirname(path.join(site, name)), {recursive: true});
     fs.copyFileSync(path.join(webDir, name), path.join(site, name));
-  }
-  for (const name of ['engine.js', 'planner.js', 'planner.wasm']) {
-    if (fs.existsSync(path.join(webDir, name))) fs.copyFileSync(path.join(webDir, name), path.join(site, name));
   }
   fs.copyFileSync(path.join(__dirname, 'fixtures', 'shell.html'), path.join(site, 'shell.html'));
   const server = await web.serve(site);
@@ -326,7 +331,7 @@ async function lonFiles(browser, base) {
     await shareLinks(browser, base, requests);
     await offline(browser, base);
     await installable(browser, base);
-    await asFile(browser);
+    await asFile(browser, base);
     await keptPlans(browser, base);
     await planFiles(browser, base);
     await report(browser, base);

@@ -35,7 +35,7 @@
     // folder (a blob: URL has no folder to resolve './x.js' against).
     const texts = {};
     for (const [name, text] of Object.entries(data.modules)) {
-      texts[base + name] = text.replace(/(['"])\.\/([\w.-]+\.m?js)\1/g, (all, quote, file) => quote + base + file + quote)
+      texts[base + name] = text.replace(/(['"])(\.\.?\/[\w./-]+\.m?js)\1/g, (all, quote, to) => quote + new URL(to, base + name).href + quote)
         .replace(/\bimport\.meta\.url\b/g, JSON.stringify(base + name));
     }
     const files = {};
