@@ -106,7 +106,7 @@ async function offline(browser, base) {
   const files = await page.evaluate(async () => (await caches.open((await caches.keys())[0])).keys().then((k) => k.map((r) => r.url)));
   const listed = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
   for (const name of ['index.html', 'share.js', 'store.js', 'offline.js', 'print.css', 'manifest.webmanifest', 'icon-256.png',
-    ...(fs.existsSync(path.join(site, 'planner.wasm')) ? ['planner.js', 'planner.wasm'] : [])]) {
+    'planner/engine.js', 'planner.js', 'planner.wasm']) {
     web.check(files.includes(base + name), `the service worker keeps ${name}`);
   }
   await page.setOfflineMode(true);
@@ -165,7 +165,7 @@ async function asFile(browser, base) {
   const fromServer = await ask(served.page);
   await served.context.close();
   web.check(fromFile === fromServer && JSON.parse(fromFile).status === 0 && /"summary"/.test(fromFile),
-    `opened as a file the page runs the engine as from the server (${fromFile.slice(0, 100)})`);
+    `opened as a file the page runs the engine as from the server (${JSON.stringify(fromFile.slice(0, 80))})`);
   await context.close();
 
   // A module by src and one by an inline import, a module beside them, a wasm file fetched.

@@ -12,8 +12,9 @@ const kPrefix = 'loan-planner-';
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(kCache);
-    // From the server, not from the browser's HTTP cache: the files of this build.
-    await cache.addAll(kFiles.map((name) => new Request(name, {cache: 'reload'})));
+    // The files of this build: the browser's HTTP cache only when the server says they are the
+    // same (a revalidation, so a first visit does not fetch the engine twice).
+    await cache.addAll(kFiles.map((name) => new Request(name, {cache: 'no-cache'})));
     await self.skipWaiting();
   })());
 });
