@@ -110,11 +110,14 @@ async function offline(browser, base) {
     web.check(files.includes(base + name), `the service worker keeps ${name}`);
   }
   await page.setOfflineMode(true);
+  const failed = [];
+  page.on('requestfailed', (r) => failed.push(r.url()));
   const response = await page.reload({waitUntil: 'load'});
   const title = await page.title();
   const imported = await page.evaluate(() => import('./share.js').then((m) => typeof m.encodePlan));
   web.check(response.ok() && response.fromServiceWorker() && title === '住宅ローン返済プランナー' && imported === 'function',
     `with no network the page reloads from its worker, its modules with it (${response.status()}, ${title})`);
+  web.check(failed.length === 0, `with no network nothing the page asks for fails (${failed.join(', ')})`);
   const fetched = await page.evaluate(async (names) => {
     const out = [];
     for (const n of names) out.push(`${n} ${(await fetch(n)).status}`);
@@ -153,8 +156,9 @@ async function asFile(browser, base) {
   const {context, page} = await freshPage(browser, 'file://' + path.join(site, 'index.html'));
   await page.waitForFunction(() => document.getElementById('offline').textContent !== '', {timeout: 10000}).catch(() => {});
   const said = await page.$eval('#offline', (s) => s.textContent);
-  const message = await page.evaluate(() => import('./offline.js').then((m) => m.offlineMessages.file.en));
-  web.check(said.includes(message), `opened as a file the planner page runs its modules and says it is not kept (${JSON.stringify(said)})`);
+  const messages = await page.evaluate(() => import('./offline.js').then((m) => m.offlineMessages.file));
+  web.check(said.includes(messages.ja) || said.includes(messages.en),
+    `opened as a file the planner page runs its modules and says it is not kept (${JSON.stringify(said)})`);
   // The engine (planner.js, planner.wasm) answers from the file as from the server.
   const request = {version: 1, plan: {format: 'loan-plan', version: 1, loans: [{category: 4, amount: 3000, term: 35,
     stages: [{years: 35, rate: 1.5}]}]}, run: {summary: true}};
@@ -294,6 +298,24 @@ async function report(browser, base) {
   await context.close();
 }
 
+// The planner page's own report: printed, it holds the monthly instalment the page shows.
+async function plannerReport(browser, base) {
+  if (!fs.existsSync(path.join(site, 'app.js'))) {
+    console.log('pending: the planner page\'s printed report waits for the page (app.js is not built)');
+    return;
+  }
+  const {context, page} = await freshPage(browser, base);
+  const shown = await page.waitForFunction(() => document.querySelector('[data-figure="first_monthly"]')?.textContent || '',
+    {timeout: 20000}).then((h) => h.jsonValue(), () => '');
+  const pdf = path.join(work, 'planner.pdf');
+  fs.writeFileSync(pdf, await page.pdf({format: 'A4'}));
+  const r = spawnSync('pdftotext', ['-layout', pdf, '-'], {encoding: 'utf8'});
+  const figure = shown.replace(/[^0-9,]/g, '');
+  web.check(r.status === 0 && /\d/.test(figure) && r.stdout.includes(figure),
+    `the planner page's printed report holds its monthly instalment (${JSON.stringify(shown)})`);
+  await context.close();
+}
+
 // .LON files through the engine: once the page's engine (planner.wasm) converts them, a plan file
 // becomes a plan and back into the same bytes.
 async function lonFiles(browser, base) {
@@ -335,6 +357,7 @@ async function lonFiles(browser, base) {
     await keptPlans(browser, base);
     await planFiles(browser, base);
     await report(browser, base);
+    await plannerReport(browser, base);
     await lonFiles(browser, base);
   } finally {
     await web.close(browser);
