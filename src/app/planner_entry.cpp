@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The planner page's engine (planner.js + planner.wasm): loan_json(request) runs loan-schedule --json
 // on the request's plan with its run options, the same arguments through the same parser.
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,7 +98,18 @@ extern "C" const char* loan_json(const char* request) {
     return result.c_str();
   }
   std::ostringstream out, err;
-  cli::loan_schedule(args, out, err);
+  const int status = cli::loan_schedule(args, out, err);
   result = out.str();
+  // --convert: the plan file written is the result's "converted" text (the page offers it as a download).
+  const plan::Json* run = read->find("run");
+  const plan::Json* convert = run == nullptr ? nullptr : run->find("convert");
+  if (convert != nullptr && convert->kind == plan::Json::string) {
+    std::ifstream in(convert->text, std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(in), {}};
+    std::remove(convert->text.c_str());
+    if (status == 0 && result.size() >= 2 && result.compare(result.size() - 2, 2, "}\n") == 0) {
+      result.insert(result.size() - 2, ",\"converted\":" + plan::json_string(written));
+    }
+  }
   return result.c_str();
 }

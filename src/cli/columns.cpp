@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "cli/options.h"
 #include "engine/amount.h"
 #include "engine/plan_summary.h"
 #include "plan/csv.h"
@@ -259,6 +260,31 @@ std::string json_family_line(std::string_view family) { return plan::json_string
 
 JsonError json_error(const platform::Failure& f) {
   return {f.option, f.field, f.code.empty() ? std::string("refused") : f.code, f.limit, f.reason};
+}
+
+platform::Failure described(platform::Failure f, const Request& o) {
+  if (f.option.empty()) {
+    // The first "--name" of the message that is an option of the tool.
+    for (size_t at = f.reason.find("--"); at != std::string::npos; at = f.reason.find("--", at + 2)) {
+      if (at != 0 && f.reason[at - 1] != ' ') continue;
+      const size_t end = f.reason.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-", at + 2);
+      const std::string name = f.reason.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      const std::span<const Option> all = options();
+      if (std::any_of(all.begin(), all.end(), [&](const Option& opt) { return opt.name == name; })) {
+        f.option = name;
+        break;
+      }
+    }
+  }
+  if (f.field.empty() && !f.option.empty()) {
+    for (const auto& [option, field] : o.plan_fields) {
+      if (option == f.option) {
+        f.field = field;
+        break;
+      }
+    }
+  }
+  return f;
 }
 
 std::string json_document(std::string_view lines, const std::vector<JsonError>& errors, int status) {

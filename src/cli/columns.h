@@ -114,6 +114,9 @@ struct JsonError {
   std::string option, field, code, limit, message;
 };
 JsonError json_error(const platform::Failure& f);
+// A failure with what it says of itself filled in: the option its message names first when it
+// names none, and the JSON plan's field that gave that option's value.
+platform::Failure described(platform::Failure f, const Request& o);
 
 // The --json document: {"format":"loan-result","version":1,"status":S,"tables":{...},"errors":[...]},
 // the tables from the lines of json_family_line and json_row (a family named twice gathers its rows).

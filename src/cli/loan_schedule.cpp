@@ -55,7 +55,7 @@ int loan_schedule(const std::vector<std::string>& args, std::ostream& out, std::
   if (const Outcome failure = parse_with_plans(args, o, &settings)) {
     // One line whatever the arguments hold: control bytes left in a reason are escaped.
     err << "loan-schedule: " << platform::printable(failure->reason) << '\n';
-    errors.push_back(*failure);
+    errors.push_back(described(*failure, o));
     return finish(2);
   }
   if (o.help) {
@@ -68,9 +68,10 @@ int loan_schedule(const std::vector<std::string>& args, std::ostream& out, std::
   }
   if (!o.convert.empty()) {
     platform::Failure failure;
-    if (convert_plan(o, settings, err, failure)) return 0;
+    if (convert_plan(o, settings, err, failure)) return finish(0);
     err << "loan-schedule: " << platform::printable(failure.reason) << '\n';
-    return 2;
+    errors.push_back(failure);
+    return finish(2);
   }
   if (o.borrowable && o.has("--age") && engine::term_by_age(o.query.years, o.age, o.end_age) == 0) {
     const std::string why =

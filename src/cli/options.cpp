@@ -540,7 +540,7 @@ const Option kOptions[] = {
             "Write the one plan file given to\n.I OUT\nas a JSON plan (\n.I OUT\nending in\n.BR .json )\n"
             "or as a .LON, with the settings given as options; what a .LON cannot hold is refused, or with\n"
             ".B \\-\\-drop\nleft out.\n",
-     .not_with = "--summary --monthly --band --tax-credit --refinance --json"},
+     .not_with = "--summary --monthly --band --tax-credit --refinance"},
     {.name = "--drop",
      .use = Use::plans,
      .section = Section::plans,

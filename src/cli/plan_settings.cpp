@@ -136,6 +136,7 @@ Outcome parse_with_plans(const std::vector<std::string>& args, Request& o, std::
     if (auto f = check_arguments(all)) return named(*f);
   }
   o = std::move(all);
+  for (const plan::PlanSetting& s : taken) o.plan_fields.emplace_back(s.option, s.field);
   if (settings != nullptr) {
     *settings = taken;
     for (plan::PlanSetting& s : command_line_settings(args)) settings->push_back(std::move(s));
@@ -187,6 +188,17 @@ bool convert_plan(const Request& o, const std::vector<plan::PlanSetting>& settin
   if (to_json) {
     std::vector<std::string> left_out;
     contents = plan::write_plan_json(settings, &left_out);
+    if (!left_out.empty()) {
+      std::string fields;
+      for (const std::string& f : left_out) fields += (fields.empty() ? "" : ", ") + f;
+      failure = Failure{platform::message_field(o.convert) + ": the plan has no place for " + fields +
+                            " (a setting of a slot not in use); nothing written",
+                        "not_held",
+                        "--convert",
+                        {},
+                        fields};
+      return false;
+    }
   } else {
     if (!settings.empty()) {
       std::string fields;

@@ -986,12 +986,13 @@ bool run_plans(const Request& o, std::ostream& out, std::ostream& err, std::vect
   struct Reporter {
     std::ostream& err;
     std::vector<platform::Failure>* errors;
+    const Request& o;
     Reporter& operator<<(const platform::Failure& f) {
       err << "loan-schedule: " << platform::printable(f.reason) << '\n';
-      if (errors != nullptr) errors->push_back(f);
+      if (errors != nullptr) errors->push_back(described(f, o));
       return *this;
     }
-  } report{err, errors};
+  } report{err, errors, o};
   plan::LenderTable lenders;
   if (o.lent() || reads_lenders(o)) {
     if (auto f = read_lender_table(o, lenders)) {

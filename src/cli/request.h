@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/scenarios.h"
@@ -60,6 +61,8 @@ struct Request {
   bool json = false;    // --json: one JSON document in place of the CSV (cli/columns.h)
   std::string convert;  // --convert OUT: the plan written there in the other form
   bool drop = false;    // --drop: what a .LON cannot hold is left out of it
+  // The settings of the JSON plans taken as options: the option, and the plan's field that gave it.
+  std::vector<std::pair<std::string, std::string>> plan_fields;
   bool borrowable = false;
   engine::BorrowableQuery query;
   bool ratio_auto = false;                         // --ratio auto: the ratio follows the income

@@ -305,7 +305,7 @@ class Reader {
       space();
       Json member;
       if (!value(member, depth)) return false;
-      v.members.emplace_back(std::move(name), std::move(member));
+      v.members.push_back({std::move(name), std::move(member)});
       space();
       if (!at_end() && here() == ',') {
         ++pos_;
@@ -416,7 +416,7 @@ std::string json_text(const Json& v) {
     case Json::object: {
       std::string out = "{";
       for (size_t i = 0; i < v.members.size(); ++i) {
-        out += (i == 0 ? "" : ",") + json_string(v.members[i].first) + ":" + json_text(v.members[i].second);
+        out += (i == 0 ? "" : ",") + json_string(v.members[i].name) + ":" + json_text(v.members[i].value);
       }
       return out + "}";
     }

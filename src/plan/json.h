@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/result.h"
@@ -17,14 +16,20 @@ namespace plan {
 struct Json {
   enum Kind { null, boolean, number, string, array, object };
   Kind kind = null;
-  bool truth = false;                                 // boolean
-  std::string text;                                   // number: its text as written ("1.50"); string: its value, UTF-8
-  std::vector<Json> items;                            // array
-  std::vector<std::pair<std::string, Json>> members;  // object, in the order written
-  int line = 0, column = 0;                           // where the value starts (from 1; columns count bytes)
+  bool truth = false;  // boolean
+  std::string text;    // number: its text as written ("1.50"); string: its value, UTF-8
+  struct Member;
+  std::vector<Json> items;      // array
+  std::vector<Member> members;  // object, in the order written
+  int line = 0, column = 0;     // where the value starts (from 1; columns count bytes)
 
   // The member of that name of an object; nullptr when there is none (or this is no object).
   const Json* find(std::string_view name) const;
+};
+
+struct Json::Member {
+  std::string name;
+  Json value;
 };
 
 // The deepest nesting of arrays and objects read, and the longest text.

@@ -100,7 +100,12 @@ void expect(const Json& v, Json::Kind kind, const std::string& field) {
 void known_members(const Json& v, std::span<const std::string_view> names, const std::string& field) {
   for (const auto& [name, value] : v.members) {
     if (std::find(names.begin(), names.end(), name) == names.end()) {
-      fail(field.empty() ? name : field + "." + name, "is no field of " + (field.empty() ? "a plan" : field));
+      // A name that is no word is shown in its quotes: "" names a member too.
+      const bool word =
+          !name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") ==
+                               std::string::npos;
+      const std::string shown = word ? name : json_string(name);
+      fail(field.empty() ? shown : field + "." + shown, "is no field of " + (field.empty() ? "a plan" : field));
     }
   }
 }
@@ -160,7 +165,7 @@ void open_settings(const Json& v, const std::string& prefix, std::vector<PlanSet
   for (const auto& [name, value] : v.members) {
     const std::string field = prefix + name;
     if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos) {
-      fail(field, "is no option's name (lower-case letters, digits and _)");
+      fail(prefix + json_string(name), "is no option's name (lower-case letters, digits and _)");
     }
     std::string option = "--" + name;
     std::replace(option.begin(), option.end(), '_', '-');
@@ -239,7 +244,8 @@ std::string loan_lines(const Json& loan, int slot, std::vector<PlanSetting>& set
 constexpr std::string_view kUnusedSlot = "0 0 0 0 0 0\r\n0 0 0 0 0\r\n0 0 0\r\n";
 
 PlanJson plan_of(const Json& doc) {
-  expect(doc, Json::object, "the plan");
+  if (doc.kind != Json::object)
+    throw Failed{{{}, "the plan is " + std::string(kind_name(doc.kind)) + ", not an object"}};
   std::vector<std::string_view> names = {"format", "version", "name", "loans"};
   for (const SettingField& f : kTopSettings) names.push_back(f.name);
   for (const Section& s : kSections) names.push_back(s.name);
@@ -400,6 +406,11 @@ std::string write_plan_json(const std::vector<PlanSetting>& settings, std::vecto
   for (const PlanSetting& s : settings) {
     const std::optional<Place> p = place_of(s.field);
     if (!p) {
+      if (left_out != nullptr) left_out->push_back(s.field);
+      continue;
+    }
+    if (p->loan >= 0 && iexist[p->loan] == 0) {
+      // A setting of a slot not in use has no loan to go with.
       if (left_out != nullptr) left_out->push_back(s.field);
       continue;
     }

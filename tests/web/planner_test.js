@@ -75,6 +75,11 @@ function check(ok, what) {
     const back = nativeRun(dir, ['--convert', 'back.LON', 'plan.json']);
     check(back.status === 0 && fs.readFileSync(path.join(dir, 'back.LON'), 'latin1') === lon,
           `plan ${k}: --convert back to a .LON changed it: ${back.err}`);
+    // The page's import and export: a .LON's text to a JSON plan, and the plan back to the .LON.
+    const imported = engine.run({version: 1, plan: lon, run: {convert: 'out.json'}});
+    check(imported.status === 0 && imported.converted === planText, `plan ${k}: the engine's --convert to JSON: ${JSON.stringify(imported)}`);
+    const exported = engine.run({version: 1, plan, run: {convert: 'out.LON'}});
+    check(exported.status === 0 && exported.converted === lon, `plan ${k}: the engine's --convert to a .LON: ${JSON.stringify(exported)}`);
     for (const run of modes) {
       const expected = nativeRun(dir, ['plan.json', '--json', ...argumentsOf(run)]);
       const got = engine.runText({version: 1, plan, run});
