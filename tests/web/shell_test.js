@@ -326,7 +326,10 @@ async function lonFiles(browser, base) {
     const store = await import('./store.js');
     const imported = await store.importLon(engine, Uint8Array.from(bytes));
     const exported = imported.plan ? await store.exportLon(engine, imported.plan) : imported;
-    return {imported, exported: exported.bytes ? Array.from(exported.bytes) : exported};
+    // What the engine refuses: a file that is no .LON, a plan with a setting a .LON cannot hold.
+    const badFile = await store.importLon(engine, new TextEncoder().encode('not a plan\r\n'));
+    const badPlan = imported.plan ? await store.exportLon(engine, {...imported.plan, start: '2027.04'}) : imported;
+    return {imported, exported: exported.bytes ? Array.from(exported.bytes) : exported, badFile, badPlan};
   }, Array.from(lon));
   await context.close();
   if (got.imported.error === 'lon-unsupported') {
@@ -335,6 +338,10 @@ async function lonFiles(browser, base) {
   }
   web.check(got.imported.plan?.format === 'loan-plan', `a .LON file imports as a plan (${JSON.stringify(got.imported).slice(0, 120)})`);
   web.check(Array.isArray(got.exported) && Buffer.from(got.exported).equals(lon), 'the plan exports as the same .LON bytes');
+  web.check(got.badFile.error === 'lon-refused' && got.badFile.message !== '',
+    `a file that is no .LON is refused with the engine's words (${JSON.stringify(got.badFile)})`);
+  web.check(got.badPlan.error === 'lon-refused' && /start/.test(got.badPlan.message),
+    `a plan with a start month does not export as a .LON, the setting named (${JSON.stringify(got.badPlan)})`);
 }
 
 (async () => {
