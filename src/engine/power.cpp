@@ -3,14 +3,15 @@
 // x^y = exp(y log x), worked as Arm's optimized routines work it (Copyright (c) 2018, Arm
 // Limited; MIT licence), the pow of glibc and musl: log(x) to about 68 bits in two parts,
 // then exp of y times it. glibc on x86-64 runs its build with fused multiply-adds, and the
-// fused steps are written out here (std::fma is exact on every target, in software where
-// there is no instruction), so the result does not depend on the C library or the CPU.
+// fused steps are written out here (each rounded once on every target, see fused.h), so the
+// result does not depend on the C library or the CPU.
 #include "engine/power.h"
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "engine/fused.h"
 #include "engine/power_tables.h"
 
 namespace engine {
@@ -23,10 +24,20 @@ std::uint64_t bits(double x) { return __builtin_bit_cast(std::uint64_t, x); }
 double from_bits(std::uint64_t b) { return __builtin_bit_cast(double, b); }
 std::uint32_t top12(double x) { return static_cast<std::uint32_t>(bits(x) >> 52); }
 
+// a × b + c rounded once: the C library's fma where the CPU has the instruction behind it, the
+// doubles' own steps in WebAssembly, which has none (musl's fma works on integers, slowly).
+[[gnu::always_inline]] inline double exact_fma(double a, double b, double c) {
+#ifdef __wasm__
+  return fused_multiply_add(a, b, c);
+#else
+  return std::fma(a, b, c);
+#endif
+}
+
 #if LOAN_POWER_UNFUSED
 double fused(double a, double b, double c) { return a * b + c; }
 #else
-double fused(double a, double b, double c) { return std::fma(a, b, c); }
+[[gnu::always_inline]] inline double fused(double a, double b, double c) { return exact_fma(a, b, c); }
 #endif
 
 constexpr int kLogBits = 7;
@@ -59,7 +70,7 @@ double log_inline(std::uint64_t ix, double* tail) {
   const double invc = kLog[i].invc;
   const double logc = kLog[i].logc;
   const double logctail = kLog[i].logctail;
-  const double r = std::fma(z, invc, -1.0);
+  const double r = exact_fma(z, invc, -1.0);
 
   const double t1 = fused(kd, kLn2Hi, logc);
   const double t2 = t1 + r;
@@ -71,7 +82,7 @@ double log_inline(std::uint64_t ix, double* tail) {
   const double ar2 = r * ar;
   const double ar3 = r * ar2;
   const double hi = t2 + ar2;
-  const double lo3 = std::fma(ar, r, -ar2);
+  const double lo3 = exact_fma(ar, r, -ar2);
   const double lo4 = t2 - hi + ar2;
   const double poly = fused(ar2, fused(ar2, fused(r, A[6], A[5]), fused(r, A[4], A[3])), fused(r, A[2], A[1]));
   const double lo = fused(ar3, poly, lo1 + lo2 + lo3 + lo4);
@@ -215,7 +226,7 @@ double power(double x, double y) {
   double lo = 0;
   const double hi = log_inline(ix, &lo);
   const double ehi = y * hi;
-  const double elo = fused(y, lo, std::fma(y, hi, -ehi));
+  const double elo = fused(y, lo, exact_fma(y, hi, -ehi));
   return exp_inline(ehi, elo, sign_bias);
 }
 
