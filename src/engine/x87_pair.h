@@ -85,7 +85,7 @@ class X87Pair {
     }
     return emulated(a, b, [](Emulated x, Emulated y) { return x + y; });
   }
-  friend X87Pair operator-(X87Pair a, X87Pair b) { return a + (-b); }
+  [[gnu::always_inline]] friend X87Pair operator-(X87Pair a, X87Pair b) { return a + (-b); }
 
   [[gnu::always_inline]] friend X87Pair operator*(X87Pair a, X87Pair b) {
     if ((a.scale_ | b.scale_) == 0) {
@@ -146,10 +146,10 @@ class X87Pair {
   }
 
   constexpr X87Pair operator-() const { return X87Pair(-hi_, -lo_, scale_); }
-  X87Pair& operator+=(X87Pair b) { return *this = *this + b; }
-  X87Pair& operator-=(X87Pair b) { return *this = *this - b; }
-  X87Pair& operator*=(X87Pair b) { return *this = *this * b; }
-  X87Pair& operator/=(X87Pair b) { return *this = *this / b; }
+  [[gnu::always_inline]] X87Pair& operator+=(X87Pair b) { return *this = *this + b; }
+  [[gnu::always_inline]] X87Pair& operator-=(X87Pair b) { return *this = *this - b; }
+  [[gnu::always_inline]] X87Pair& operator*=(X87Pair b) { return *this = *this * b; }
+  [[gnu::always_inline]] X87Pair& operator/=(X87Pair b) { return *this = *this / b; }
 
   // hi is the value rounded, so pairs order as (hi, lo) do.
   friend constexpr bool operator==(X87Pair a, X87Pair b) {
