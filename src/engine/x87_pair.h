@@ -145,6 +145,32 @@ class X87Pair {
     return emulated(a, b, [](Emulated x, Emulated y) { return x / y; });
   }
 
+  // a × b, a / b and a + b of two doubles worked in 64 bits and stored as a double, the engine's
+  // most frequent chains: the double result rounded once, unless the exact one lies within 2^-10
+  // of the last bit of a point halfway between doubles, where the rounding to 64 bits could put
+  // it on that point (about one in 500); that, and a value outside the doubles' middle range,
+  // is the whole operation's.
+  [[gnu::always_inline]] static double stored_product(double a, double b) {
+    const double p = a * b;
+    if (ordinary(a) && ordinary(b) && ordinary(p) && stored_as(p, product_error(halves(a), halves(b), p))) return p;
+    return whole_product(a, b);
+  }
+  [[gnu::always_inline]] static double stored_quotient(double a, double b) {
+    const double q = a / b;
+    if (moderate(b) && moderate(q)) {
+      // a - q b, exact (as in operator/), over b: within 2^-52 of the exact rest of q.
+      const double p = q * b;
+      const double r = (a - p) - product_error(halves(q), halves(b), p);
+      if (stored_as(q, r / b)) return q;
+    }
+    return whole_quotient(a, b);
+  }
+  [[gnu::always_inline]] static double stored_sum(double a, double b) {
+    const Sum s = two_sum(a, b);
+    if (stored_as(s.value, s.error)) return s.value;
+    return whole_sum(a, b);
+  }
+
   constexpr X87Pair operator-() const { return X87Pair(-hi_, -lo_, scale_); }
   [[gnu::always_inline]] X87Pair& operator+=(X87Pair b) { return *this = *this + b; }
   [[gnu::always_inline]] X87Pair& operator-=(X87Pair b) { return *this = *this - b; }
@@ -216,6 +242,21 @@ class X87Pair {
   }
   // q 2^k in two exact steps (each factor a normal binary128).
   static constexpr Quad scaled(Quad q, int k) { return q * power_of_two(k / 2) * power_of_two(k - k / 2); }
+
+  // v + rest, v the double nearest it and rest its exact rest or within 2^-52 of it, rounded to
+  // 64 bits and then to a double is v: rest is clear of the point halfway to the next double by
+  // far more than the rounding to 64 bits (2^-11 of that) moves it. (Below a power of two, the
+  // next double is half as far, but a power of two is even: a tie there is rounded to it.)
+  // v ordinary.
+  [[gnu::always_inline]] static bool stored_as(double v, double rest) {
+    if (!ordinary(v)) return false;
+    const std::uint64_t field = __builtin_bit_cast(std::uint64_t, v) & 0x7FF0000000000000;
+    const double half = __builtin_bit_cast(double, field - (std::uint64_t{53} << 52));
+    return magnitude(rest) < half * (1 - 0x1p-10);
+  }
+  [[gnu::noinline]] static double whole_product(double a, double b) { return static_cast<double>(X87Pair(a) * b); }
+  [[gnu::noinline]] static double whole_quotient(double a, double b) { return static_cast<double>(X87Pair(a) / b); }
+  [[gnu::noinline]] static double whole_sum(double a, double b) { return static_cast<double>(X87Pair(a) + b); }
 
   template <typename Op>
   [[gnu::noinline, gnu::cold]] static X87Pair emulated(X87Pair a, X87Pair b, Op op) {

@@ -6,6 +6,7 @@
 // many; LOAN_X87_SEED another seed).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -364,6 +365,70 @@ TYPED_TEST(PortableX87, MatchesTheX87OnRandomOperations) {
     if (usual || operands.below(8) == 0) pool[operands.below(pool.size())] = r;
   }
   EXPECT_EQ(failures, 0) << "over " << count << " operations";
+}
+
+// The stored product, quotient and sum of two doubles (x87_product, x87_quotient, x87_one_plus
+// in WebAssembly): the x87's result stored as a double, where the rounding to 64 bits moves the
+// result onto a point halfway between doubles and where it does not, on edge operands and on
+// random ones.
+TEST(PortableX87Stored, ProductsQuotientsAndSumsOfDoublesAsTheX87) {
+  using T = Pair::Type;
+  struct Case {
+    const char* what;
+    double a, b;
+    Op op;
+    bool rounded_twice;  // the x87's stored result is not the double operation's
+  };
+  const double monthly_rate = static_cast<double>(static_cast<long double>(0.3803) / 1200);
+  const Case cases[] = {
+      {"product rounded twice", 0x1.c86387a718p-6, 0x1.6c5b20566p-1, Op::multiply, true},
+      {"quotient rounded twice", 0x1.d8dc69dd8p-2, 0x1.e09d73f4cp-3, Op::divide, true},
+      {"sum rounded twice", 0x1.6000079e515ep+0, 0x1.9cf9e88a800dp-20, Op::add, true},
+      {"1 + 0.3803 % a month", 1, monthly_rate, Op::add, true},
+      {"a product halfway between doubles", 0x1.0000000000001p0, 0x1.8p0, Op::multiply, false},
+      {"a product just under a power of two", 0x1.fffffffffffffp-1, 0x1.fffffffffffffp-1, Op::multiply, false},
+      {"yen by a rate", 29378962, 0x1.2f684bda12f68p-9, Op::multiply, false},
+      {"man to yen", 1234.5, 10000, Op::multiply, false},
+      {"a product beyond the doubles", 0x1p600, 0x1p500, Op::multiply, false},
+      {"a quotient under the doubles", 0x1p-600, 0x1p500, Op::divide, false},
+      {"0 / 7", 0.0, 7, Op::divide, false},
+      {"x - x", 0.1, -0.1, Op::add, false},
+  };
+  const auto stored = [](Op op, double a, double b) {
+    switch (op) {
+      case Op::multiply:
+        return T::stored_product(a, b);
+      case Op::divide:
+        return T::stored_quotient(a, b);
+      default:
+        return T::stored_sum(a, b);
+    }
+  };
+  for (const Case& c : cases) {
+    const auto x87 = static_cast<double>(apply(c.op, static_cast<long double>(c.a), static_cast<long double>(c.b)));
+    ASSERT_EQ(x87 != static_cast<double>(apply(c.op, c.a, c.b)), c.rounded_twice) << c.what << ": the operands miss";
+    EXPECT_TRUE(same(stored(c.op, c.a, c.b), x87))
+        << c.what << ": " << hex(c.a) << " " << kOpNames[static_cast<int>(c.op)] << " " << hex(c.b) << " = "
+        << hex(x87);
+  }
+  const long count = env_or("LOAN_X87_OPERATIONS", Pair::kOperations);
+  Operands operands(static_cast<std::uint64_t>(env_or("LOAN_X87_SEED", 20270)) + 1);
+  int failures = 0;
+  long twice = 0;
+  for (long i = 0; i < count && failures < 10; ++i) {
+    const auto a = static_cast<double>(operands.next());
+    const auto b = static_cast<double>(operands.next());
+    const Op op = std::array{Op::add, Op::multiply, Op::divide}[operands.below(3)];
+    const auto x87 = static_cast<double>(apply(op, static_cast<long double>(a), static_cast<long double>(b)));
+    if (x87 != apply(op, a, b)) ++twice;
+    if (!same(stored(op, a, b), x87)) {
+      ++failures;
+      ADD_FAILURE() << "operation " << i << ": " << hex(a) << " " << kOpNames[static_cast<int>(op)] << " " << hex(b)
+                    << " = " << hex(x87) << ", stored " << hex(stored(op, a, b));
+    }
+  }
+  EXPECT_EQ(failures, 0) << "over " << count << " operations";
+  EXPECT_GT(twice, count / 10000) << "operations rounded twice among the random ones";
 }
 
 #else
