@@ -271,6 +271,11 @@ TYPED_TEST(PortableX87, MatchesTheX87OnEdgeOperands) {
       {"pair times pair, a tie", 0x1.0000000000000002p0L, 0x1.8p0L, Op::multiply,
        [](long double a, long double b) { return tie_at_64(static_cast<Quad>(a) * static_cast<Quad>(b), a * b); }},
       {"pair times pair", 0x1.0000000000000002p0L, 0x1.8000000000000002p0L, Op::multiply, pairs},
+      // Stored as 1 with a negative rest: its last bit is half that of 1's.
+      {"pair just under a power of two", 0x1.fffffffffffffffep-1L, 0x1.fffffffffffffffep-1L, Op::multiply,
+       [](long double a, long double) { return static_cast<double>(a) == 1; }},
+      {"pair under a power of two times 3", 0x1.fffffffffffff802p-1L, 3, Op::multiply,
+       [](long double a, long double) { return static_cast<double>(a) == 1; }},
       {"pair over pair", 0x1.0000000000000006p0L, 0x1.fffffffffffffffep-1L, Op::divide, pairs},
       {"x - x", 0x1.0000000000000002p0L, 0x1.0000000000000002p0L, Op::subtract,
        [](long double a, long double b) { return a - b == 0 && !std::signbit(a - b); }},
