@@ -35,6 +35,14 @@ inline Halves halves(double a) {
 
 }  // namespace fused_detail
 
+// a b - p exactly for p = a × b rounded, as std::fma(a, b, -p) gives it, where a, b and p lie
+// within 2^±450 and the rest is 0 or within the normal doubles (Dekker).
+[[gnu::always_inline]] inline double product_rest(double a, double b, double p) {
+  const fused_detail::Halves x = fused_detail::halves(a);
+  const fused_detail::Halves y = fused_detail::halves(b);
+  return ((x.big * y.big - p) + x.big * y.small + x.small * y.big) + x.small * y.small;
+}
+
 // std::fma(a, b, c), bit for bit; the steps are doubles' own where a and b lie within 2^±450
 // and c within 2^±900 (or is 0), std::fma's elsewhere (zeros, subnormals, infinities, NaNs).
 [[gnu::always_inline]] inline double fused_multiply_add(double a, double b, double c) {
@@ -53,9 +61,7 @@ inline Halves halves(double a) {
   }
   // a b = p + e exactly.
   const double p = a * b;
-  const fused_detail::Halves x = fused_detail::halves(a);
-  const fused_detail::Halves y = fused_detail::halves(b);
-  const double e = ((x.big * y.big - p) + x.big * y.small + x.small * y.big) + x.small * y.small;
+  const double e = product_rest(a, b, p);
   // c + p = s + t exactly.
   const double s = c + p;
   const double pp = s - c;
