@@ -68,16 +68,16 @@ inline Halves halves(double a) {
   const double t = (c - (s - pp)) + (p - pp);
   // t + e = v + w exactly; v rounded to odd where w is not 0: v is already odd, or the odd
   // neighbour on w's side is the one next to it (w's side is away from 0 when w and v agree
-  // in sign). v is not 0 where w is not: a sum is exact near 0.
-  double v = t + e;
+  // in sign). v is not 0 where w is not: a sum is exact near 0. Without a branch (faster in
+  // WebAssembly): a step of 0 or 1 on v's bits, negated toward 0.
+  const double v = t + e;
   const double ee = v - t;
   const double w = (t - (v - ee)) + (e - ee);
-  if (w != 0) {
-    std::uint64_t bits = __builtin_bit_cast(std::uint64_t, v);
-    if ((bits & 1) == 0) bits += (w > 0) == (v > 0) ? 1 : std::uint64_t(-1);
-    v = __builtin_bit_cast(double, bits);
-  }
-  return s + v;
+  const std::uint64_t v_bits = __builtin_bit_cast(std::uint64_t, v);
+  const std::uint64_t w_bits = __builtin_bit_cast(std::uint64_t, w);
+  const std::uint64_t step = static_cast<std::uint64_t>((w_bits << 1) != 0) & ~v_bits & 1;
+  const std::uint64_t toward_w = ((w_bits ^ v_bits) >> 63) == 0 ? step : 0 - step;
+  return s + __builtin_bit_cast(double, v_bits + toward_w);
 }
 
 }  // namespace engine
