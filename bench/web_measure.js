@@ -40,7 +40,7 @@ function compare(tool, native, what, args, dir) {
 
 // The corpus's plans (tests/cli/corpus/plans, those the tool takes), each copied 300 times.
 const kCorpusPlans = ['LEVEL', 'STEP', 'YUTORI', 'PRINCIPAL', 'GRADUATED', 'GRAD3', 'BONUS', 'MIXED', 'SHORT1',
-  'ZERO', 'FIVE', 'TWO', 'LONGER', 'WIDE'];
+  'ZERO', 'FIVE', 'TWO', 'LONGER'];
 // The band's plan of bench/band_bench.cpp: slot 1 sold fixed (3,000万, 500万 of it by bonus
 // instalments, 1.8 % then 2.2 % from year 11), slot 2 variable (1,000万 at 0.7 %), both 35 years.
 const kBandPlan =
