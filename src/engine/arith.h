@@ -51,6 +51,21 @@ inline double x87_quotient(double a, double b) { return x87_real::stored_quotien
 inline double x87_one_plus(double r) { return x87_real::stored_sum(1, r); }
 #endif
 
+// first + first q + ... + first q^(n - 1) as the loop "sum += term; term *= q" works it in 80 bits.
+inline x87_real x87_geometric_sum(x87_real first, x87_real q, int n) {
+#if LDBL_MANT_DIG == 64
+  x87_real sum = 0;
+  x87_real term = first;
+  for (int i = 0; i < n; ++i) {
+    sum += term;
+    term *= q;
+  }
+  return sum;
+#else
+  return x87_real::geometric_sum(first, q, n);
+#endif
+}
+
 // The plan's fixed units, its working settings man, mth and bou (which never change): yen per
 // 万, and the divisors of a yearly percentage for the rate of a month and of a bonus period. The
 // engine works with these, so a loan on values reads nothing of the plan in memory.

@@ -155,6 +155,32 @@ class X87Pair {
     return whole_sum(a, b);
   }
 
+  // first + first ratio + first ratio^2 + ..., n terms, as the loop "sum += term; term *= ratio"
+  // rounds each sum and product to 64 bits (the growth-rate solver's sum). Positive and
+  // ordinary, the loop keeps its values as whole significands, never as pairs.
+  static X87Pair geometric_sum(X87Pair first, X87Pair ratio, int n) {
+    if (n > 0 && (first.scale_ | ratio.scale_) == 0 && first.hi_ > 0 && ratio.hi_ > 0 && ordinary(first.hi_) &&
+        ordinary(ratio.hi_)) {
+      const Wide q = wide(ratio);
+      Wide term = wide(first);
+      Wide sum = term;  // 0 + the first term
+      bool within = true;
+      for (int i = 1; i < n && within; ++i) {
+        term = wide_times(term, q);
+        sum = wide_plus(sum, term);
+        within = wide_field(term.field) && wide_field(sum.field);
+      }
+      if (within) return from_wide(sum.m, sum.field, sum.sign);
+    }
+    X87Pair sum = 0;
+    X87Pair term = first;
+    for (int i = 0; i < n; ++i) {
+      sum += term;
+      term *= ratio;
+    }
+    return sum;
+  }
+
   constexpr X87Pair operator-() const { return X87Pair(-hi_, -lo_, scale_); }
   [[gnu::always_inline]] X87Pair& operator+=(X87Pair b) { return *this = *this + b; }
   [[gnu::always_inline]] X87Pair& operator-=(X87Pair b) { return *this = *this - b; }
@@ -302,11 +328,9 @@ class X87Pair {
   // Fields whose values and units are ordinary doubles.
   static bool wide_field(int field) { return field >= 1023 - 890 && field <= 1023 + 890; }
 
-  // a b of ordinary pairs, exactly rounded: the 128-bit product of the wholes, made of 32-bit
-  // halves (WebAssembly has no wider multiply). False where the result is not ordinary.
-  [[gnu::always_inline]] static bool wide_product(X87Pair a, X87Pair b, X87Pair& out) {
-    const Wide x = wide(a);
-    const Wide y = wide(b);
+  // x y exactly rounded, as a whole: the 128-bit product of the wholes, made of 32-bit halves
+  // (WebAssembly has no wider multiply).
+  [[gnu::always_inline]] static Wide wide_times(Wide x, Wide y) {
     const std::uint64_t x1 = x.m >> 32, x0 = x.m & 0xFFFFFFFF, y1 = y.m >> 32, y0 = y.m & 0xFFFFFFFF;
     const std::uint64_t p00 = x0 * y0, p01 = x0 * y1, p10 = x1 * y0;
     const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFF) + (p10 & 0xFFFFFFFF);
@@ -318,14 +342,55 @@ class X87Pair {
       low <<= 1;
       --field;
     }
+    return rounded_wide(high, low, field, x.sign ^ y.sign);
+  }
+  // x + y of the same sign exactly rounded, as a whole: the wholes aligned in two 64-bit words.
+  // The smaller's bits shifted out of them never count: they are lost only where it lies 64
+  // bits or more below, and then low is under 2^63, short of a tie, whatever they are.
+  [[gnu::always_inline]] static Wide wide_plus(Wide x, Wide y) {
+    if (x.field < y.field) {
+      const Wide t = x;
+      x = y;
+      y = t;
+    }
+    const int shift = x.field - y.field;
+    std::uint64_t small_high = 0;
+    std::uint64_t small_low = 0;
+    if (shift == 0) {
+      small_high = y.m;
+    } else if (shift < 64) {
+      small_high = y.m >> shift;
+      small_low = y.m << (64 - shift);
+    } else if (shift < 128) {
+      small_low = y.m >> (shift - 64);
+    }
+    std::uint64_t high = x.m + small_high;
+    std::uint64_t low = small_low;
+    int field = x.field;
+    if (high < x.m) {  // a carry out of 128 bits: one bit lower (low's last bit is 0 here)
+      low = (low >> 1) | (high << 63);
+      high = (high >> 1) | kSignBit;
+      ++field;
+    }
+    return rounded_wide(high, low, field, x.sign);
+  }
+  // high (2^63 <= high) and the bits below it in low, rounded to high's 64 bits, ties to even.
+  [[gnu::always_inline]] static Wide rounded_wide(std::uint64_t high, std::uint64_t low, int field,
+                                                  std::uint64_t sign) {
     if (low > kSignBit || (low == kSignBit && (high & 1) != 0)) {
       if (++high == 0) {
         high = kSignBit;
         ++field;
       }
     }
-    if (!wide_field(field)) return false;
-    out = from_wide(high, field, x.sign ^ y.sign);
+    return {high, field, sign};
+  }
+
+  // a b of ordinary pairs, exactly rounded. False where the result is not ordinary.
+  [[gnu::always_inline]] static bool wide_product(X87Pair a, X87Pair b, X87Pair& out) {
+    const Wide p = wide_times(wide(a), wide(b));
+    if (!wide_field(p.field)) return false;
+    out = from_wide(p.m, p.field, p.sign);
     return true;
   }
 

@@ -436,6 +436,53 @@ TEST(PortableX87Stored, ProductsQuotientsAndSumsOfDoublesAsTheX87) {
   EXPECT_GT(twice, count / 10000) << "operations rounded twice among the random ones";
 }
 
+// The growth-rate solver's geometric sum, its loop worked on whole significands: the x87's loop
+// "sum += term; term *= ratio" on ratios near 1 and far from it, terms as quotients give them
+// (pairs), and where the whole significands leave the doubles' range or a value is not positive.
+TEST(PortableX87Stored, GeometricSumsAsTheX87Loop) {
+  using T = Pair::Type;
+  Operands operands(static_cast<std::uint64_t>(env_or("LOAN_X87_SEED", 20270)) + 2);
+  const auto x87_sum = [](long double first, long double ratio, int n) {
+    long double sum = 0;
+    long double term = first;
+    for (int i = 0; i < n; ++i) {
+      sum += term;
+      term *= ratio;
+    }
+    return sum;
+  };
+  const auto ratio_of = [&](int kind) -> long double {
+    const long double r = 1 + static_cast<long double>(operands.between(1, 99999)) / 12e5L;
+    switch (kind) {
+      case 0:
+        return (1 + static_cast<long double>(operands.between(-99999, 99999)) / 1e7L) / r;  // (1 + g) / (1 + r1)
+      case 1:
+        return static_cast<double>(operands.between(1, 4000)) / 1000;
+      case 2:
+        return 0x1p200L;  // the sum leaves the doubles
+      case 3:
+        return 0x1p-200L;  // the terms do
+      case 4:
+        return operands.below(2) ? 0.0L : -0.5L;  // not positive: the pairs' loop
+      default:
+        return 1 / r;
+    }
+  };
+  int failures = 0;
+  for (int i = 0; i < 100000 && failures < 10; ++i) {
+    const long double first = 1 / (1 + static_cast<long double>(operands.between(1, 99999)) / 12e5L);
+    const long double ratio = ratio_of(static_cast<int>(operands.below(8)));
+    const int n = operands.between(0, 420);
+    const Both<T> r(x87_sum(first, ratio, n), T::geometric_sum(Both<T>(first).value, Both<T>(ratio).value, n));
+    if (const std::string why = mismatch(r); !why.empty()) {
+      ++failures;
+      ADD_FAILURE() << "sum " << i << ": " << hex(first) << " by " << hex(ratio) << ", " << n
+                    << " terms = " << hex(r.x87) << ";" << why;
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 #else
 TEST(PortableX87, NeedsTheX87) { GTEST_SKIP() << "no x87 long double and __float128 to compare with"; }
 #endif
