@@ -14,6 +14,12 @@
 #include "engine/fused.h"
 #include "engine/power_tables.h"
 
+// In WebAssembly (one thread), where a power costs several times what it does natively, power()
+// remembers what it was last asked.
+#if defined(__wasm__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define LOAN_POWER_REMEMBERS 1
+#endif
+
 namespace engine {
 namespace {
 
@@ -232,7 +238,20 @@ double worked_power(double x, double y) {
   }
 
   double lo = 0;
+#if LOAN_POWER_REMEMBERS
+  // The solver asks for (1 + r)^n and (1 + r)^(n - 1) in turn: the log of the same x again.
+  static std::uint64_t last_ix = 0;  // x = +0 never gets here
+  static double last_hi = 0;
+  static double last_lo = 0;
+  if (ix != last_ix) {
+    last_hi = log_inline(ix, &last_lo);
+    last_ix = ix;
+  }
+  const double hi = last_hi;
+  lo = last_lo;
+#else
   const double hi = log_inline(ix, &lo);
+#endif
   const double ehi = y * hi;
   const double elo = fused(y, lo, rest_of_product(y, hi, ehi));
   return exp_inline(ehi, elo, sign_bias);
@@ -240,10 +259,10 @@ double worked_power(double x, double y) {
 
 }  // namespace
 
-#if defined(__wasm__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#if LOAN_POWER_REMEMBERS
 // The schedules ask for the same powers again and again (a band's paths share their rates, the
-// solver's steps come back to the same points): in WebAssembly, where a power costs several
-// times what it does natively, the last ones asked are looked up, 1,024 by the bits of x and y.
+// solver's steps come back to the same points): the last ones asked are looked up, 1,024 by the
+// bits of x and y.
 double power(double x, double y) {
   struct Remembered {
     std::uint64_t x = 0, y = 0;
