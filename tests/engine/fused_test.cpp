@@ -135,7 +135,9 @@ class Operands {
         c = short_double(-1100, 1100);
         break;
       default:
-        c = short_double(std::ilogb(p) - 60, std::ilogb(p) + 3);
+        // Near the product, where it has a size.
+        c = p != 0 && std::isfinite(p) ? short_double(std::ilogb(p) - 60, std::ilogb(p) + 3)
+                                       : short_double(-1100, 1100);
         break;
     }
     return {a, b, c};
