@@ -1,11 +1,12 @@
 #!/usr/bin/env node
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Measures the browser build, each figure with its goal: loan-schedule.js under node against
-// the native loan-schedule on a batch of plans (median of 3 runs, the ratio), then the page in
-// headless chromium: page load to the first drawn frame from a local server (median of 5 fresh
-// visits, and of 3 reloads with 10,000 plans in the folder), key to changed canvas (median and
-// worst over a key script), and the size of loan.wasm + loan.js.
-// Usage: bench/web_measure.js WEB_DIR [NATIVE_LOAN_SCHEDULE]   (make bench runs it after make web)
+// the native loan-schedule on batches of plans and on the band (median of 5 runs, the ratio),
+// then the page in headless chromium: page load to the first drawn frame from a local server
+// (median of 5 fresh visits, and of 3 reloads with 10,000 plans in the folder), key to changed
+// canvas (median and worst over a key script), and the size of loan.wasm + loan.js.
+// Usage: bench/web_measure.js WEB_DIR [NATIVE_LOAN_SCHEDULE [--tool]]   (make bench runs it after
+// make web; --tool: loan-schedule.js only, not the page)
 'use strict';
 const {spawnSync} = require('child_process');
 const fs = require('fs');
@@ -26,7 +27,29 @@ function runTime(program, args, cwd) {
   return Number(process.hrtime.bigint() - start) / 1e6;
 }
 
-// loan-schedule.js and the native tool on the same 5,000 random plans in one call, in three modes.
+// The median milliseconds of loan-schedule.js and of the native tool on one command line in dir,
+// printed with their ratio and the goal.
+function compare(tool, native, what, args, dir) {
+  const ms = (program, first) => median([0, 1, 2, 3, 4].map(() => runTime(program, [...first, ...args], dir)));
+  const nativeMs = ms(native, []);
+  const webMs = ms(process.execPath, [tool]);
+  const ratio = webMs / nativeMs;
+  console.log(`loan-schedule.js, ${what}: ${webMs.toFixed(0)} ms, native ${nativeMs.toFixed(0)} ms: ` +
+    `${ratio.toFixed(1)}x native (goal <= 3x) ${verdict(ratio <= 3)}`);
+}
+
+// The corpus's plans (tests/cli/corpus/plans, those the tool takes), each copied 300 times.
+const kCorpusPlans = ['LEVEL', 'STEP', 'YUTORI', 'PRINCIPAL', 'GRADUATED', 'GRAD3', 'BONUS', 'MIXED', 'SHORT1',
+  'ZERO', 'FIVE', 'TWO', 'LONGER'];
+// The band's plan of bench/band_bench.cpp: slot 1 sold fixed (3,000万, 500万 of it by bonus
+// instalments, 1.8 % then 2.2 % from year 11), slot 2 variable (1,000万 at 0.7 %), both 35 years.
+const kBandPlan =
+  '1 4 3000.000000 2500.000000 500.000000 35\r\n1 1 10 25 0\r\n1.800000 2.200000 0.000000\r\n' +
+  '1 4 1000.000000 1000.000000 0.000000 35\r\n1 1 35 0 0\r\n0.700000 0.000000 0.000000\r\n' +
+  '0 0 0.000000 0.000000 0.000000 0\r\n0 0 0 0 0\r\n0.000000 0.000000 0.000000\r\n'.repeat(3);
+
+// loan-schedule.js and the native tool on the same plans in one call: 5,000 random plans in three
+// modes, the corpus's plans, and the band (50 random plans, and the two-loan plan over 10,000 paths).
 function measureTool() {
   const tool = path.resolve(webDir, 'loan-schedule.js');
   if (!nativeSchedule || !fs.existsSync(tool)) {
@@ -37,22 +60,33 @@ function measureTool() {
   const g = generator(2026);
   const names = Array.from({length: 5000}, (_, k) => `P${String(k).padStart(4, '0')}.LON`);
   for (const name of names) fs.writeFileSync(path.join(dir, name), planFile(g));
+  const corpus = [];
+  for (const plan of kCorpusPlans) {
+    const text = fs.readFileSync(path.join(__dirname, '../tests/cli/corpus/plans', `${plan}.LON`));
+    for (let k = 0; k < 300; ++k) {
+      corpus.push(`${plan}_${k}.LON`);
+      fs.writeFileSync(path.join(dir, corpus[corpus.length - 1]), text);
+    }
+  }
+  fs.writeFileSync(path.join(dir, 'BAND.LON'), kBandPlan);
   const native = path.resolve(nativeSchedule);
   const start = median([0, 1, 2].map(() => runTime(process.execPath, [tool, names[0]], dir)));
   console.log(`loan-schedule.js start-up and one plan: ${start.toFixed(0)} ms`);
   for (const [what, mode] of [['yearly rows', []], ['summaries', ['--summary']],
     ['variable-rate rows', ['--variable', '--rate-rise', '0.25']]]) {
-    const ms = (program, first) => median([0, 1, 2].map(() => runTime(program, [...first, ...mode, ...names], dir)));
-    const nativeMs = ms(native, []);
-    const webMs = ms(process.execPath, [tool]);
-    const ratio = webMs / nativeMs;
-    console.log(`loan-schedule.js, ${what} of ${names.length} plans: ${webMs.toFixed(0)} ms, native ` +
-      `${nativeMs.toFixed(0)} ms: ${ratio.toFixed(1)}x native (goal <= 3x) ${verdict(ratio <= 3)}`);
+    compare(tool, native, `${what} of ${names.length} plans`, [...mode, ...names], dir);
   }
+  compare(tool, native, `yearly rows of the corpus's ${corpus.length} plans`, corpus, dir);
+  compare(tool, native, `summaries of the corpus's ${corpus.length} plans`, ['--summary', ...corpus], dir);
+  compare(tool, native, 'the band of 50 plans over 1,000 paths', ['--variable', '--band', '--summary',
+    ...names.slice(0, 50)], dir);
+  compare(tool, native, 'the band\'s yearly rows of the two-loan plan over 10,000 paths',
+    ['BAND.LON', '--product', '1=fixed', '--variable', '--band', '--paths', '10000'], dir);
   fs.rmSync(dir, {recursive: true, force: true});
 }
 
 measureTool();
+if (process.argv[4] === '--tool') process.exit(0);
 const puppeteer = web.requireSetup(webDir);
 (async () => {
   const server = await web.serve(webDir);

@@ -10,10 +10,13 @@ if(NOT LOAN_FONTGEN)
 endif()
 
 set(web_src ${PROJECT_SOURCE_DIR}/src)
-# Exceptions end the program (ProgramExit), so they are caught in wasm too.
-set(web_common_flags -fexceptions)
-add_compile_options(${web_common_flags} -include ${web_src}/platform/web_compat.h)
-add_link_options(${web_common_flags})
+# Exceptions end the program (ProgramExit), so they are caught in wasm too: in the page as
+# ASYNCIFY needs them (-fexceptions: a call that may throw goes out through JavaScript), in
+# loan-schedule.js by wasm's own exception handling (-fwasm-exceptions, node 17 on), as those
+# round trips cost it a fifth of a band's time. The layers both link are built once for each.
+set(web_page_eh -fexceptions)
+set(web_node_eh -fwasm-exceptions)
+add_compile_options(-include ${web_src}/platform/web_compat.h)
 include_directories(${web_src} ${PROJECT_BINARY_DIR}/generated)
 
 # The sources of a layer folder, without the native-only ones.
@@ -43,16 +46,29 @@ web_sources(platform_sources platform)
 # The web backend is the program's alone; loan-schedule.js needs none.
 list(FILTER platform_sources EXCLUDE REGEX "/web_backend\\.cpp$")
 add_library(web_platform STATIC ${platform_sources} ${font_table})
+add_library(web_node_platform STATIC ${platform_sources} ${font_table})
 foreach(layer plan engine session cli display ui printer screens)
   web_sources(${layer}_sources ${layer})
   add_library(web_${layer} STATIC ${${layer}_sources})
 endforeach()
+# loan-schedule.js's own build of its layers (web_node_*).
+foreach(layer plan engine session cli)
+  add_library(web_node_${layer} STATIC ${${layer}_sources})
+endforeach()
+foreach(layer platform plan engine session cli display ui printer screens)
+  target_compile_options(web_${layer} PRIVATE ${web_page_eh})
+endforeach()
+foreach(layer platform plan engine session cli)
+  target_compile_options(web_node_${layer} PRIVATE ${web_node_eh})
+endforeach()
 # As natively: power()'s fused steps are written out, no others.
 set_source_files_properties(${web_src}/engine/power.cpp PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
-target_link_libraries(web_plan PUBLIC web_platform)
-target_link_libraries(web_engine PUBLIC web_plan)
-target_link_libraries(web_session PUBLIC web_engine)
-target_link_libraries(web_cli PUBLIC web_session)
+foreach(set web web_node)
+  target_link_libraries(${set}_plan PUBLIC ${set}_platform)
+  target_link_libraries(${set}_engine PUBLIC ${set}_plan)
+  target_link_libraries(${set}_session PUBLIC ${set}_engine)
+  target_link_libraries(${set}_cli PUBLIC ${set}_session)
+endforeach()
 # loan-schedule.js carries the shipped tax credit and lenders' tables, the rate history and the band's model in
 # its code: under node (NODERAWFS, real files only) there is no folder beside the program to hold them.
 include(${PROJECT_SOURCE_DIR}/cmake/embed_bytes.cmake)
@@ -63,6 +79,7 @@ embed_bytes(${PROJECT_SOURCE_DIR}/data/rate_history.csv ${PROJECT_BINARY_DIR}/ge
             kRateHistoryCsv)
 embed_bytes(${PROJECT_SOURCE_DIR}/data/band_model.csv ${PROJECT_BINARY_DIR}/generated/band_model_csv.h kBandModelCsv)
 target_compile_definitions(web_cli PRIVATE LOAN_BUILT_IN_TABLES)
+target_compile_definitions(web_node_cli PRIVATE LOAN_BUILT_IN_TABLES)
 target_link_libraries(web_display PUBLIC web_plan)
 target_link_libraries(web_ui PUBLIC web_display)
 target_link_libraries(web_printer PUBLIC web_ui)
@@ -75,8 +92,9 @@ include(${PROJECT_SOURCE_DIR}/cmake/version.cmake)
 set(folder_pre_js ${web_src}/platform/web_folder.js)
 add_executable(loan ${web_src}/app/web_main.cpp ${web_src}/platform/web_backend.cpp)
 target_link_libraries(loan PRIVATE web_screens loan_version)
+target_compile_options(loan PRIVATE ${web_page_eh})
 set_target_properties(loan PROPERTIES LINK_DEPENDS ${folder_pre_js})
-target_link_options(loan PRIVATE
+target_link_options(loan PRIVATE ${web_page_eh}
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 --pre-js ${folder_pre_js}
   # The tax credit's cap table, where the program looks for it beside itself (../share/loan).
@@ -91,9 +109,10 @@ set_target_properties(loan PROPERTIES SUFFIX ".js")
 # emscripten's loader cannot fetch a .wasm by path under node 20), a closed pipe ending it as
 # SIGPIPE ends the native tool (loan_schedule_pipe.js).
 set(schedule_pre_js ${web_src}/app/loan_schedule_pipe.js)
-add_executable(loan-schedule ${web_src}/app/loan_schedule.cpp)
-target_link_libraries(loan-schedule PRIVATE web_cli loan_version)
-target_link_options(loan-schedule PRIVATE
+add_executable(loan-schedule ${web_src}/app/loan_schedule.cpp ${web_src}/app/web_stdout.cpp)
+target_link_libraries(loan-schedule PRIVATE web_node_cli loan_version)
+target_compile_options(loan-schedule PRIVATE ${web_node_eh})
+target_link_options(loan-schedule PRIVATE ${web_node_eh}
   -sNODERAWFS=1 -sSINGLE_FILE=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
   --pre-js ${schedule_pre_js})
 set_target_properties(loan-schedule PROPERTIES SUFFIX ".js" LINK_DEPENDS ${schedule_pre_js})
