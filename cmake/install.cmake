@@ -10,6 +10,10 @@
 #   share/doc/loan/                           README.md, behaviour.md, lenders.md, rate_history.md, band_model.md,
 #                                             band_model.png, copyright, changelog.Debian.gz
 #   share/lintian/overrides/loan              the one lintian warning that does not apply
+#   share/loan/web/                           the pages, when `make web` has built them (build/web, as its
+#                                             pages.txt lists them): index.html the planner, classic.html
+#                                             the 640 x 480 program
+#   share/applications/loan-planner.desktop   with the pages: the menu entry opening the planner page
 #   share/loan/                               tax_credit.csv (the tax credit's caps), lenders.csv (the lenders'
 #                                             products), rate_history.csv (the base and policy rates since
 #                                             1976) and band_model.csv (the band's model of the base rate),
@@ -84,6 +88,27 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/behavio
 install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME loan)
 
+# The pages are built apart from the programs (`make web`, emscripten): installed when build/web
+# holds them at install time, as build/web/pages.txt lists them, with the menu entry that opens the
+# planner page from its folder in the default browser (xdg-open, no server). `make web package`.
+install(CODE "set(loan_web \"${PROJECT_BINARY_DIR}/web\")
+  set(loan_web_desktop \"${PROJECT_SOURCE_DIR}/data/loan-planner.desktop.in\")
+  set(loan_datadir \"${CMAKE_INSTALL_DATADIR}\")
+  set(loan_build \"${PROJECT_BINARY_DIR}\")")
+install(CODE [[
+  if(EXISTS "${loan_web}/pages.txt")
+    file(STRINGS "${loan_web}/pages.txt" loan_pages)
+    list(TRANSFORM loan_pages PREPEND "${loan_web}/")
+    file(INSTALL ${loan_pages} DESTINATION "${CMAKE_INSTALL_PREFIX}/${loan_datadir}/loan/web"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    file(READ "${loan_web_desktop}" loan_entry)
+    string(REPLACE "@LOAN_WEB_INDEX@" "${CMAKE_INSTALL_PREFIX}/${loan_datadir}/loan/web/index.html" loan_entry "${loan_entry}")
+    file(WRITE "${loan_build}/menu/loan-planner.desktop" "${loan_entry}")
+    file(INSTALL "${loan_build}/menu/loan-planner.desktop" DESTINATION "${CMAKE_INSTALL_PREFIX}/${loan_datadir}/applications"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endif()
+]])
+
 # The prefix and every folder on the way from it to an installed file get read and search rights for
 # all (chmod go+rx, which leaves its other bits alone: /usr/local/share stays setgid and
 # group-writable), so an install or a package made under umask 077 is still usable by everyone.
@@ -144,6 +169,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The planner page's menu entry opens it with xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build/" "/build-[^/]*/")
 include(CPack)

@@ -187,6 +187,7 @@ const ja = {
   'years_months': '{y} 年 {m} か月',
   'footer': 'この計算は目安です。実際の返済額は金融機関の契約によります。入力した金額はこのブラウザの中だけで計算され、送信されません。',
   'table.show': '表を見る',
+  'classic': '640×480 の画面（元のプログラム）',
 };
 
 const en = {
@@ -375,6 +376,7 @@ const en = {
   'years_months': '{y} years {m} months',
   'footer': 'The figures are a guide; a lender\'s contract decides the instalments. The amounts you type are computed in this browser and never sent.',
   'table.show': 'Show the table',
+  'classic': 'The 640×480 program',
 };
 
 export const dictionaries = {ja, en};
