@@ -7,12 +7,14 @@ import {fan, table} from './charts.js';
 import {startForm, showErrors, control, kLoans} from './form.js';
 import {language, setLanguage, t, translate, yen} from './i18n.js';
 import {fromPlan, toPlan, varies} from './plan.js';
+import {startKeep} from './keep.js';
 
 const $ = (id) => document.getElementById(id);
 let engine = null;
 let last = null;  // the last quick results, shown again after a language switch
 let band = null;  // the last band's results, or a note
 let optimised = null;
+let keep = null;
 const kept = [];  // the plans compared: {name, model, all}
 
 translate();
@@ -539,6 +541,7 @@ function renderOptimised() {
 $('lang').addEventListener('click', () => {
   setLanguage(language() === 'ja' ? 'en' : 'ja');
   form.retranslate();
+  keep?.retranslate();
   syncPrepaySlots({loans: []});
   update();
 });
@@ -579,6 +582,7 @@ planner.ready = (async () => {
   $('status').removeAttribute('data-i18n');
   $('status').textContent = '';
   loadLenders();
+  keep = startKeep({planner, engine});
   update();
   window.dispatchEvent(new Event('planner-updated'));
 })();
