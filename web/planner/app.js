@@ -23,13 +23,28 @@ const form = startForm({list: $('loan-list'), add: $('add-loan'), onChange: () =
 // The request of a run over the form's plan.
 const request = (plan, run) => ({version: 1, plan, run});
 
-// The text of an engine's refusal in the page's language: its code's words and its limit.
-export function refusalText(e) {
-  const key = `err.${e.code}`;
-  const known = t(key) !== key;
-  let text = known ? t(key, {limit: e.limit ?? ''}) : t('err.generic');
-  if (e.limit && !(known && t(key).includes(e.limit))) text += t('err.with_limit', {limit: e.limit});
-  return text;
+// The reason of a refusal of a plan's field as the codes of the value parsers say it.
+function planCode(e) {
+  const m = e.message || '';
+  if (/not a whole number/.test(m)) return 'not_whole';
+  if (/decimals/.test(m)) return 'too_many_decimals';
+  if (/a string, not a number|not a number|exponent/.test(m)) return 'not_a_number';
+  return e.code;
+}
+
+// The text of an engine's refusal in the page's language: the field's own words when the value is of
+// the right form but not one the field takes, else the code's words and, in English, its limit.
+export function refusalText(e, field = fieldOf(e)) {
+  const code = planCode(e);
+  const name = field ? field.replace(/^loans\[\d+\]\./, '') : '';
+  const own = `err.field.${name}`;
+  if (!['not_a_number', 'not_whole', 'too_many_decimals', 'too_many_digits', 'fraction_of_yen'].includes(code) && t(own) !== own) return t(own);
+  const key = `err.${code}`;
+  if (t(key) !== key) {
+    const text = t(key, {limit: e.limit ?? ''});
+    return /\{limit\}/.test(t(key, {})) || !e.limit || language() === 'ja' || /^\d+$/.test(e.limit) ? text : text + t('err.with_limit', {limit: e.limit});
+  }
+  return t('err.generic') + (e.limit && language() === 'en' ? t('err.with_limit', {limit: e.limit}) : '');
 }
 
 // Where a refusal belongs: the field's input, by the plan's field name or by the option.

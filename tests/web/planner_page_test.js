@@ -5,7 +5,7 @@
 // from the page's text; a bad field is named beside it in the chosen language and nothing is
 // computed from it; the language switch is remembered; axe-core finds no violation in any section;
 // every control is at least 44 px; one column on the phone, two on the laptop.
-// Usage: planner_test.js LOAN_SCHEDULE WEB_DIR SOURCE_DIR
+// Usage: planner_page_test.js LOAN_SCHEDULE WEB_DIR SOURCE_DIR
 'use strict';
 const {spawnSync} = require('child_process');
 const fs = require('fs');
@@ -139,7 +139,7 @@ async function badField(page, where, lang) {
   const error = await page.$eval('#loan0-term-error', (e) => (e.hidden ? '' : e.textContent));
   const tied = await page.$eval('#loan0-term', (i) => i.getAttribute('aria-describedby').split(' ').includes('loan0-term-error') &&
     i.getAttribute('aria-invalid') === 'true');
-  const words = lang === 'ja' ? /範囲外/ : /Out of range/;
+  const words = lang === 'ja' ? /1〜35 年/ : /1 to 35/;
   web.check(words.test(error) && tied, `${where}: a term of 40 years is named beside its field in ${lang} (${JSON.stringify(error)})`);
   const result = await page.$eval('#result-body', (e) => e.textContent);
   web.check(!/[\d,]{6,}/.test(result), `${where}: nothing is computed from it (${JSON.stringify(result.slice(0, 60))})`);
