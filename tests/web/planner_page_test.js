@@ -23,7 +23,7 @@ const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'loan-planner-'));
 
 // The plan typed, and the same plan as a JSON plan file: a stepped level loan with a bonus part,
-// and a variable-rate loan.
+// and a variable-rate loan, for a home that meets the energy standard.
 const typed = [
   {amount: '2500', bonus: '500', term: '30', rate: '1.2', stage_years: '10', rate2: '2.05'},
   {amount: '800', term: '20', rate: '0.9', product: 'variable'},
@@ -35,7 +35,7 @@ const jsonPlan = {
     {category: 8, amount: 2500, monthly: 2000, bonus: 500, term: 30, method: 'level', stages: [{years: 10, rate: 1.2}, {years: 20, rate: 2.05}]},
     {category: 8, amount: 800, term: 20, method: 'level', stages: [{years: 20, rate: 0.9}], product: 'variable'},
   ],
-  start: '2027.04', income: '650',
+  start: '2027.04', income: '650', tax: {house: 'energy'},
 };
 
 // loan-schedule --json on the JSON plan with the options given: its tables.
@@ -51,14 +51,15 @@ function native(options) {
 // The yen of a figure as the page writes it ("1,234,567円" or "1,234,567 yen").
 const yenOf = (text) => Number(String(text).replace(/[^0-9-]/g, ''));
 
+// Does action and waits until the page has shown the figures of the change.
 async function changed(page, action) {
-  const done = page.evaluate(() => new Promise((r) => addEventListener('planner-updated', r, {once: true})));
   await action();
-  await done;
+  await page.evaluate(() => window.planner.idle());
 }
 
 // Types into a field as a person does: select all, type the text.
 async function typeInto(page, selector, text) {
+  if (process.env.DEBUG) console.log("type", selector, text);
   await changed(page, async () => {
     await page.click(selector, {clickCount: 3});
     await page.keyboard.press('Backspace');
@@ -76,6 +77,7 @@ async function typePlan(page) {
     }
   }
   for (const [id, value] of Object.entries(settings)) await typeInto(page, `#${id}`, value);
+  await changed(page, () => page.select('#house', 'energy'));
 }
 
 const figureText = (page, name) => page.$eval(`[data-figure="${name}"]`, (e) => e.textContent);
@@ -90,13 +92,15 @@ async function sameFigures(page, where) {
   web.check(burden.replace(/[ %]/g, '') === String(all.burden_pct), `${where}: the burden is loan-schedule's (${burden} against ${all.burden_pct})`);
   // The yearly table of loan 1, opened: every cell of loan-schedule's rows.
   await page.click('#yearly > summary');
-  const cells = await page.$$eval('#yearly table:first-of-type tbody tr', (trs) => trs.map((tr) => [...tr.children].map((c) => c.textContent)));
+  const cells = await page.$$eval('#yearly > div:first-of-type tbody tr', (trs) => trs.map((tr) => [...tr.children].map((c) => c.textContent)));
   const rows = native([]).yearly.filter((r) => r.slot === 1);
   const expected = rows.map((r) => [String(r.year), r.payment, r.principal, r.interest, r.balance, r.cumulative_interest]);
   const got = cells.map((c) => [c[0], ...c.slice(1, 6).map(yenOf)]);
   web.check(JSON.stringify(got) === JSON.stringify(expected) && rows.length === 30,
     `${where}: the yearly table of loan 1 holds loan-schedule's ${rows.length} rows` +
-    (JSON.stringify(got) === JSON.stringify(expected) ? '' : `\n${JSON.stringify(got.slice(0, 3))}\n${JSON.stringify(expected.slice(0, 3))}`));
+    (JSON.stringify(got) === JSON.stringify(expected) ? '' : ` (${got.length} shown; first differing: ` +
+      `${JSON.stringify(got.find((g, k) => JSON.stringify(g) !== JSON.stringify(expected[k])))} against ` +
+      `${JSON.stringify(expected.find((x, k) => JSON.stringify(x) !== JSON.stringify(got[k])))})`));
   // The tax credit by year.
   const credit = native(['--tax-credit']).tax_credit;
   const shown = await page.$$eval('#tax-body tbody tr', (trs) => trs.map((tr) => [...tr.children].map((c) => c.textContent)));
@@ -154,18 +158,19 @@ async function badField(page, where, lang) {
   web.check(cleared === 0 && !(await page.$eval('#error-summary', (e) => !e.hidden)), `${where}: once mended the messages go`);
 }
 
-// Every control a finger taps is at least 44 x 44 CSS px.
+// Every control a finger taps is at least 44 x 44 CSS px (a check box with its label, the row it is in).
 async function tapTargets(page, where) {
   const small = await page.$$eval('button, input, select, summary, a[href]', (els) => els.filter((e) => e.offsetParent !== null)
-    .map((e) => ({e, r: e.getBoundingClientRect()})).filter(({e, r}) => r.height < 44 || (r.width < 44 && e.type !== 'checkbox'))
+    .map((e) => ({e, r: e.getBoundingClientRect()})).filter(({e, r}) => e.type !== 'checkbox' && (r.height < 44 || r.width < 44))
     .map(({e, r}) => `${e.tagName.toLowerCase()}#${e.id || e.textContent.trim().slice(0, 20)} ${Math.round(r.width)}x${Math.round(r.height)}`));
   const boxes = await page.$$eval('input[type="checkbox"]', (els) => els.map((e) => e.closest('.field').getBoundingClientRect().height));
   web.check(small.length === 0 && boxes.every((h) => h >= 44), `${where}: every control is at least 44 px (${small.join(', ')})`);
 }
 
-async function columns(page, where, expected) {
+async function columns(page, where, expected, width) {
   const lefts = await page.$$eval('.column', (cs) => [...new Set(cs.map((c) => Math.round(c.getBoundingClientRect().left)))]);
-  const wide = await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth);
+  // A phone shows a page wider than itself zoomed out: the page is as wide as the screen.
+  const wide = await page.evaluate((w) => document.documentElement.scrollWidth <= w && innerWidth === w, width);
   web.check(lefts.length === expected && wide, `${where}: ${expected} column(s), nothing wider than the screen (${lefts.length})`);
 }
 
@@ -206,7 +211,7 @@ async function visit(browser, url, view, where) {
   await typePlan(page);
   await sameFigures(page, where);
   await sameBand(page, where);
-  await columns(page, where, view.width >= 900 ? 2 : 1);
+  await columns(page, where, view.width >= 900 ? 2 : 1, view.width);
   await tapTargets(page, where);
   await axe(page, where);
   await badField(page, where, 'ja');

@@ -3,7 +3,7 @@
 // figures, tables and charts of each section; the long runs (the band, the optimiser) in a worker
 // with a progress bar and a cancel. The page computes no figure: it shows the engine's.
 import {loadEngine} from './engine.js';
-import {fan, table} from './charts.js';
+import {fan, scrolling, table} from './charts.js';
 import {startForm, showErrors, control, kLoans} from './form.js';
 import {language, setLanguage, t, translate, yen} from './i18n.js';
 import {fromPlan, toPlan, varies} from './plan.js';
@@ -167,8 +167,8 @@ function render() {
   }
   const loans = rows(summary, 'summary').filter((r) => String(r.slot) !== 'all');
   if (loans.length > 1) {
-    body.push(table(t('result.per_loan'), [{key: 'slot'}, {key: 'amount'}, {key: 'first_monthly'}, {key: 'first_bonus'},
-      {key: 'total_paid'}, {key: 'total_interest'}], loans, {slot: (v) => t('loan.h', {n: v})}));
+    body.push(scrolling(table(t('result.per_loan'), [{key: 'slot'}, {key: 'amount'}, {key: 'first_monthly'}, {key: 'first_bonus'},
+      {key: 'total_paid'}, {key: 'total_interest'}], loans, {slot: (v) => t('loan.h', {n: v})}), t('result.per_loan')));
   }
   const details = document.createElement('details');
   details.id = 'yearly';
@@ -183,14 +183,9 @@ function render() {
     const mine = schedule.filter((r) => r.slot === slot);
     const columns = ['year', 'payment', 'principal', 'interest', 'balance', 'cumulative_interest', 'prepaid', 'rate',
       'unpaid_interest', 'date'].filter((k) => k in mine[0]).map((key) => ({key}));
-    const wrap = document.createElement('div');
-    wrap.className = 'scroll';
-    wrap.tabIndex = 0;
-    wrap.setAttribute('role', 'region');
-    wrap.setAttribute('aria-label', t('result.yearly.caption', {n: slot}));
-    wrap.append(table(t('result.yearly.caption', {n: slot}), columns, mine, {year: (v) => String(v), rate: (v) => t('pct', {n: v}),
-      date: (v) => String(v)}));
-    details.append(wrap);
+    const wrapName = t('result.yearly.caption', {n: slot});
+    details.append(scrolling(table(wrapName, columns, mine, {year: (v) => String(v), rate: (v) => t('pct', {n: v}),
+      date: (v) => String(v)}), wrapName));
   }
   body.push(details);
   $('result-body').replaceChildren(...body);
@@ -214,15 +209,16 @@ function renderTax(tax) {
     const columns = ['year', 'year_end_balance', 'cap', 'base', 'credit', 'income_tax_used', 'resident_tax_used', 'unused',
       'total_income', 'status', 'reason'].filter((k) => credit.length && k in credit[0]).map((key) => ({key: key === 'year' ? 'year' : key,
       label: key === 'year' ? t('col.calendar_year') : undefined}));
-    const wrap = document.createElement('div');
-    wrap.className = 'scroll';
-    wrap.tabIndex = 0;
-    wrap.setAttribute('role', 'region');
-    wrap.setAttribute('aria-label', t('tax.caption'));
+    const wrapName = t('tax.caption');
     const blankOr = (v) => (v === '' || v === null || v === undefined ? '' : typeof v === 'number' ? yen(v) : String(v));
-    wrap.append(table(t('tax.caption'), columns, credit, {year: (v) => String(v), status: (v) => String(v ?? ''), reason: (v) => String(v ?? ''),
-      income_tax_used: blankOr, resident_tax_used: blankOr, unused: blankOr, total_income: blankOr}));
-    out.push(wrap);
+    const status = (v) => String(v ?? '').replace(/^(\w+)( \(as proposed\))?$/, (all, word, proposed) =>
+      (t(`status.${word}`) !== `status.${word}` ? t(`status.${word}`) : word) + (proposed ? t('status.proposed') : ''));
+    const credits = table(t('tax.caption'), columns, credit, {year: (v) => String(v), status, reason: (v) => String(v ?? ''),
+      income_tax_used: blankOr, resident_tax_used: blankOr, unused: blankOr, total_income: blankOr});
+    // The engine words why a year has no credit in English.
+    const reasonAt = columns.findIndex((c) => c.key === 'reason');
+    if (reasonAt >= 0) for (const tr of credits.tBodies[0].rows) tr.cells[reasonAt].lang = 'en';
+    out.push(scrolling(credits, wrapName));
   }
   $('tax-body').replaceChildren(...out);
 }
@@ -258,14 +254,9 @@ function renderRefinance(refinance) {
     refusalsBeside(refinance.errors || []);
   } else if (refinance) {
     const found = rows(refinance, 'refinance');
-    const wrap = document.createElement('div');
-    wrap.className = 'scroll';
-    wrap.tabIndex = 0;
-    wrap.setAttribute('role', 'region');
-    wrap.setAttribute('aria-label', t('refi.caption'));
-    wrap.append(table(t('refi.caption'), ['slot', 'balance', 'old_instalment', 'old_remaining', 'new_instalment', 'new_total', 'costs',
-      'saving', 'break_even_month'].map((key) => ({key})), found, {slot: (v) => t('loan.h', {n: v}), break_even_month: (v) => String(v ?? '')}));
-    out.push(wrap);
+    const wrapName = t('refi.caption');
+    out.push(scrolling(table(wrapName, ['slot', 'balance', 'old_instalment', 'old_remaining', 'new_instalment', 'new_total', 'costs',
+      'saving', 'break_even_month'].map((key) => ({key})), found, {slot: (v) => t('loan.h', {n: v}), break_even_month: (v) => String(v ?? '')}), wrapName));
   }
   $('refi-body').replaceChildren(...out);
 }
@@ -481,13 +472,7 @@ function renderCompare() {
   }));
   tbody.append(actions);
   el.append(cap, thead, tbody);
-  const wrap = document.createElement('div');
-  wrap.className = 'scroll';
-  wrap.tabIndex = 0;
-  wrap.setAttribute('role', 'region');
-  wrap.setAttribute('aria-label', t('compare.caption'));
-  wrap.append(el);
-  body.replaceChildren(wrap);
+  body.replaceChildren(scrolling(el, t('compare.caption')));
 }
 
 // The optimiser: its top plans, each one tap from the form.
@@ -541,13 +526,7 @@ function renderOptimised() {
           tr.append(td);
         });
       }
-      const wrap = document.createElement('div');
-      wrap.className = 'scroll';
-      wrap.tabIndex = 0;
-      wrap.setAttribute('role', 'region');
-      wrap.setAttribute('aria-label', t('opt.caption'));
-      wrap.append(el);
-      out.push(wrap);
+      out.push(scrolling(el, t('opt.caption')));
     }
   }
   $('opt-body').replaceChildren(...out);
@@ -558,7 +537,7 @@ $('lang').addEventListener('click', () => {
   form.retranslate();
   keep?.retranslate();
   syncPrepaySlots({loans: []});
-  update();
+  schedule();
 });
 $('planner').addEventListener('submit', (e) => e.preventDefault());
 
@@ -584,6 +563,8 @@ export const planner = {
   plan: () => toPlan(form.read()),
   setPlan: (plan) => form.write(fromPlan(plan)),
   ready: null,
+  // Once the figures show the form as it is now (no change waits to be shown).
+  idle: () => new Promise((resolve) => (pending ? addEventListener('planner-updated', () => resolve(), {once: true}) : resolve())),
 };
 window.planner = planner;
 

@@ -88,6 +88,17 @@ export function table(caption, columns, rows, format = {}) {
   return el;
 }
 
+// A wide table in a box of the column's width that scrolls sideways (by keyboard too), named as the table.
+export function scrolling(el, name) {
+  const wrap = document.createElement('div');
+  wrap.className = 'scroll';
+  wrap.tabIndex = 0;
+  wrap.setAttribute('role', 'region');
+  wrap.setAttribute('aria-label', name);
+  wrap.append(el);
+  return wrap;
+}
+
 // The chart and its table, in a figure: rows are the engine's band rows, figure the column stem.
 export function fan(id, title, rows, figure) {
   const points = rows.map((r) => ({year: r.year, low: r[`${figure}_p10`], mid: r[`${figure}_p50`], high: r[`${figure}_p90`]}));
@@ -97,8 +108,10 @@ export function fan(id, title, rows, figure) {
   const details = document.createElement('details');
   const summary = document.createElement('summary');
   summary.textContent = t('table.show');
-  details.append(summary, table(t('range.table.caption', {what: title}),
-    [{key: 'year'}, {key: 'low', label: t('col.p10')}, {key: 'mid', label: t('col.p50')}, {key: 'high', label: t('col.p90')}], points));
+  const caption = t('range.table.caption', {what: title});
+  details.append(summary, scrolling(table(caption,
+    [{key: 'year'}, {key: 'low', label: t('col.p10')}, {key: 'mid', label: t('col.p50')}, {key: 'high', label: t('col.p90')}], points,
+    {year: (v) => String(v)}), caption));
   box.append(details);
   return box;
 }
