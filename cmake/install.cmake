@@ -8,7 +8,8 @@
 #   share/icons/hicolor/NxN/apps/             loan.png, N = 16 22 24 32 48 64 128 256
 #   share/man/man1/                           loan.1.gz, loan-schedule.1.gz, loan-print.1.gz
 #   share/doc/loan/                           README.md, behaviour.md, lenders.md, rate_history.md, band_model.md,
-#                                             band_model.png, copyright, changelog.Debian.gz
+#                                             band_model.png, plan-json.md and plan.schema.json (the JSON plan and
+#                                             --json), copyright, changelog.Debian.gz
 #   share/lintian/overrides/loan              the one lintian warning that does not apply
 #   share/loan/web/                           the pages, when `make web` has built them (build/web, as its
 #                                             pages.txt lists them): index.html the planner, classic.html
@@ -82,6 +83,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/tax_credit.csv ${PROJECT_SOURCE_DIR}/da
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/behaviour.md ${PROJECT_SOURCE_DIR}/docs/lenders.md
               ${PROJECT_SOURCE_DIR}/docs/rate_history.md ${PROJECT_SOURCE_DIR}/docs/band_model.md
               ${PROJECT_SOURCE_DIR}/docs/band_model.png
+              ${PROJECT_SOURCE_DIR}/docs/plan-json.md ${PROJECT_SOURCE_DIR}/docs/plan.schema.json
               ${PROJECT_SOURCE_DIR}/data/debian/copyright ${changelog_gz}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

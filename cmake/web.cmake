@@ -98,6 +98,17 @@ target_link_options(loan-schedule PRIVATE
   --pre-js ${schedule_pre_js})
 set_target_properties(loan-schedule PROPERTIES SUFFIX ".js" LINK_DEPENDS ${schedule_pre_js})
 
+# The planner page's engine: planner.js (an ES module factory, createPlanner) and planner.wasm,
+# exporting loan_json(request): loan-schedule --json on a request (src/app/planner_entry.cpp).
+# Only the tool's layers (cli, session, engine, plan and the platform's files), no display.
+add_executable(planner ${web_src}/app/planner_entry.cpp)
+target_link_libraries(planner PRIVATE web_cli loan_version)
+target_link_options(planner PRIVATE
+  -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createPlanner -sENVIRONMENT=web,worker
+  -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=1
+  "-sEXPORTED_FUNCTIONS=['_loan_json']"
+  "-sEXPORTED_RUNTIME_METHODS=['cwrap']")
+set_target_properties(planner PROPERTIES SUFFIX ".js")
 # The pages, flat in build/web beside loan.js, loan.wasm, planner.js and planner.wasm: the planner
 # (web/planner/, its index.html the folder's) and the 640x480 program (web/, classic.html). A name in
 # both folders would be one file, so it is refused; the service worker is written below.

@@ -256,7 +256,10 @@ std::string share(int64_t count, int64_t paths) {
 
 }  // namespace
 
-std::string band_header(const Request& o) {
+namespace {
+
+// The header line of the band's rows as the CSV names them.
+std::string band_names(const Request& o) {
   std::string line;
   if (o.summary) {
     line = "plan" + percentile_names(o, "total") + percentile_names(o, "total_interest");
@@ -270,30 +273,43 @@ std::string band_header(const Request& o) {
   return line + '\n';
 }
 
+}  // namespace
+
+std::string band_header(const Request& o) {
+  if (o.json) return json_family_line(o.summary ? "band_summary" : "band");
+  return band_names(o);
+}
+
 void band_rows(const Request& o, const engine::BandQuery& q, std::string_view plan, std::string& csv) {
   engine::BandFigures band = engine::band_figures(q);
+  // Each row is written as a line, then by the row writer as CSV or JSON.
+  const std::string names = band_names(o);
+  std::string line;
   if (!o.summary) {
     for (int y = 1; y <= band.years; ++y) {
-      csv += several_plans(o) ? std::string(plan) + "," + std::to_string(y) : std::to_string(y);
-      for (const YearColumn& c : kYearColumns) csv += percentiles(o, band.column(c.figure, y), yen);
-      csv += '\n';
+      line = several_plans(o) ? std::string(plan) + "," + std::to_string(y) : std::to_string(y);
+      for (const YearColumn& c : kYearColumns) line += percentiles(o, band.column(c.figure, y), yen);
+      line += '\n';
+      append_line(csv, o, names, line);
     }
     return;
   }
-  csv += plan;
-  csv += percentiles(o, band.total_paid, yen);
-  csv += percentiles(o, band.total_interest, yen);
+  std::string& row = line;
+  row += plan;
+  row += percentiles(o, band.total_paid, yen);
+  row += percentiles(o, band.total_interest, yen);
   if (o.income_yen != 0) {
-    csv += percentiles(o, band.peak_year, [&o](int64_t v) { return engine::burden_pct(v, o.income_yen); });
+    row += percentiles(o, band.peak_year, [&o](int64_t v) { return engine::burden_pct(v, o.income_yen); });
   }
   const int64_t paths = band.paths;
-  csv += "," + share(std::count(band.carried.begin(), band.carried.end(), 1), paths);
+  row += "," + share(std::count(band.carried.begin(), band.carried.end(), 1), paths);
   if (o.burden_limit_e4 != 0) {
     // Over the limit: a year's instalments above limit × income (the limit in 10^-4 %).
     const auto over = [&o](int64_t year) { return year * 1'000'000 > o.burden_limit_e4 * o.income_yen; };
-    csv += "," + share(std::count_if(band.peak_year.begin(), band.peak_year.end(), over), paths);
+    row += "," + share(std::count_if(band.peak_year.begin(), band.peak_year.end(), over), paths);
   }
-  csv += '\n';
+  row += '\n';
+  append_line(csv, o, names, row);
 }
 
 }  // namespace cli

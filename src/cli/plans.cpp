@@ -8,6 +8,7 @@
 
 #include "cli/band.h"
 #include "cli/columns.h"
+#include "cli/plan_settings.h"
 #include "engine/amount.h"
 #include "engine/costs.h"
 #include "engine/credit_limits.h"
@@ -22,6 +23,7 @@
 #include "plan/plan.h"
 #include "plan/plan_check.h"
 #include "plan/plan_format.h"
+#include "plan/plan_json.h"
 #include "plan/plan_load.h"
 #include "plan/tax_credit_table.h"
 #include "platform/encoding.h"
@@ -588,6 +590,15 @@ void band_of(const Request& o, const Sales& sold, const BandTables& band, int16_
   band_rows(o, q, field, csv);
 }
 
+// A JSON plan refused: its syntax (the reason opens with its line) or a field ("loans[0].term: ...").
+std::string json_plan_code(const std::string& reason) {
+  return reason.rfind("line ", 0) == 0 ? "json_syntax" : "json_plan";
+}
+std::string json_field(const std::string& reason) {
+  if (reason.rfind("line ", 0) == 0) return {};
+  return reason.substr(0, reason.find(": "));
+}
+
 // Reads, checks and computes one plan file and appends its rows to csv: those of the band, or of each
 // scenario (written with `each`, the request that takes each one's path in turn), or the plan's own.
 Outcome run_plan(const Request& o, const Sales& sold, const plan::CreditTable& table, const BandTables& band,
@@ -597,10 +608,16 @@ Outcome run_plan(const Request& o, const Sales& sold, const plan::CreditTable& t
   std::string text;
   // A FIFO, a device or a file beyond the bound is refused with the reason, never waited on.
   if (const platform::ReadResult r = platform::read_file(path, text, platform::kTextFileBound); !r) {
-    return Failure{file + ": cannot be read (" + r.why + ")"};
+    return Failure{file + ": cannot be read (" + r.why + ")", "unreadable"};
   }
 
-  if (auto why = session::load_plan(text)) return Failure{file + ": " + why->reason};
+  // A JSON plan's loans are loaded as the .LON they make; its settings joined the options.
+  const bool json_plan = plan::is_json_plan(text);
+  const platform::Result<std::string> lon = lon_text_of(text);
+  if (!lon) return Failure{file + ": " + lon.reason(), json_plan_code(lon.reason()), {}, json_field(lon.reason())};
+  if (auto why = session::load_plan(*lon)) {
+    return Failure{file + ": " + why->reason, "plan", {}, json_plan ? plan::plan_field_of(why->reason) : ""};
+  }
   if (o.slot != 0 && plan::iexist[o.slot - 1] == 0) {
     return Failure{file + ": slot " + std::to_string(o.slot) + " is not in use"};
   }
@@ -953,53 +970,67 @@ Outcome credit_incomes(const Request& o) {
 
 std::string header(const Request& o) {
   if (o.band) return band_header(o);
-  if (o.refinance && !o.tax_credit) return header_line(refinance_columns(), o);
-  if (o.summary) return header_line(summary_columns(), o);
-  if (o.tax_credit) return header_line(credit_columns(), o);
-  return header_line(o.monthly == 0 ? yearly_columns() : monthly_columns(), o);
+  if (o.refinance && !o.tax_credit) return header_line(refinance_columns(), o, "refinance");
+  if (o.summary) return header_line(summary_columns(), o, "summary");
+  if (o.tax_credit) return header_line(credit_columns(), o, "tax_credit");
+  if (o.monthly != 0) return header_line(monthly_columns(), o, "monthly");
+  return header_line(yearly_columns(), o, "yearly");
 }
 
 }  // namespace
 
-bool run_plans(const Request& o, std::ostream& out, std::ostream& err) {
+bool run_plans(const Request& o, std::ostream& out, std::ostream& err) { return run_plans(o, out, err, nullptr); }
+
+bool run_plans(const Request& o, std::ostream& out, std::ostream& err, std::vector<platform::Failure>* errors) {
+  // Every failure is the line on err, and with --json an entry of the document's errors too.
+  struct Reporter {
+    std::ostream& err;
+    std::vector<platform::Failure>* errors;
+    const Request& o;
+    Reporter& operator<<(const platform::Failure& f) {
+      err << "loan-schedule: " << platform::printable(f.reason) << '\n';
+      if (errors != nullptr) errors->push_back(described(f, o));
+      return *this;
+    }
+  } report{err, errors, o};
   plan::LenderTable lenders;
   if (o.lent() || reads_lenders(o)) {
     if (auto f = read_lender_table(o, lenders)) {
-      err << "loan-schedule: " << platform::printable(f->reason) << '\n';
+      report << Failure{f->reason, "table", "--lenders"};
       return false;
     }
   }
   const platform::Result<Sales> sold = sales(o, lenders);
   if (!sold) {
-    err << "loan-schedule: " << platform::printable(sold.reason()) << '\n';
+    report << Failure{sold.reason()};
     return false;
   }
   plan::CreditTable table;
   if (o.tax_credit) {
     if (auto f = read_credit_table(o, table)) {
-      err << "loan-schedule: " << platform::printable(f->reason) << '\n';
+      report << Failure{f->reason, "table", "--credit-table"};
       return false;
     }
   }
   if (auto f = tax_names(o)) {
-    err << "loan-schedule: " << platform::printable(f->reason) << '\n';
+    report << *f;
     return false;
   }
   if (auto f = credit_incomes(o)) {
-    err << "loan-schedule: " << platform::printable(f->reason) << '\n';
+    report << *f;
     return false;
   }
   // The scenarios and the band read their tables before any plan: a scenario they refuse is bad input.
   platform::Result<std::vector<Scenario>> scenarios = resolve_scenarios(o, lenders);
   if (!scenarios) {
-    err << "loan-schedule: " << platform::printable(scenarios.reason()) << '\n';
+    report << Failure{scenarios.reason(), "scenario", "--scenario"};
     return false;
   }
   BandTables band;
   if (o.band) {
     const platform::Result<BandTables> read = band_tables(o);
     if (!read) {
-      err << "loan-schedule: " << platform::printable(read.reason()) << '\n';
+      report << Failure{read.reason(), "table"};
       return false;
     }
     band = *read;
@@ -1013,7 +1044,7 @@ bool run_plans(const Request& o, std::ostream& out, std::ostream& err) {
   for (const std::string& file : o.files) {
     csv.clear();
     if (auto f = run_plan(o, *sold, table, band, *scenarios, each ? &*each : nullptr, file, csv)) {
-      err << "loan-schedule: " << platform::printable(f->reason) << '\n';
+      report << *f;
       failed = true;
       continue;
     }

@@ -29,6 +29,8 @@ usr/share/doc/loan/behaviour.md
 usr/share/doc/loan/changelog.Debian.gz
 usr/share/doc/loan/copyright
 usr/share/doc/loan/lenders.md
+usr/share/doc/loan/plan-json.md
+usr/share/doc/loan/plan.schema.json
 usr/share/doc/loan/rate_history.md
 usr/share/icons/hicolor/128x128/apps/loan.png
 usr/share/icons/hicolor/16x16/apps/loan.png
