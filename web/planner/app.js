@@ -50,7 +50,8 @@ export function refusalText(e, field = fieldOf(e)) {
 // Where a refusal belongs: the field's input, by the plan's field name or by the option.
 const optionFields = {'--start': 'start', '--income': 'income', '--house': 'house', '--price': 'price',
   '--floor-area': 'floor_area', '--prepay': 'prepay_when', '--slot': 'prepay_slot', '--refinance': 'refi_when',
-  '--new-rate': 'refi_rate', '--new-years': 'refi_years', '--costs': 'refi_costs', '--paths': 'paths'};
+  '--new-rate': 'refi_rate', '--new-years': 'refi_years', '--costs': 'refi_costs', '--paths': 'paths', '--need': 'opt_need',
+  '--savings': 'opt_savings'};
 const planFields = {'start': 'start', 'income': 'income', 'tax.price': 'price', 'tax.floor_area': 'floor_area', 'tax.house': 'house',
   'band.paths': 'paths', 'refinance.month': 'refi_when', 'refinance.new_rate': 'refi_rate', 'refinance.new_years': 'refi_years',
   'refinance.costs': 'refi_costs'};
@@ -479,7 +480,10 @@ function renderCompare() {
 $('opt-run').addEventListener('click', async () => {
   if (!last) return;
   try {
-    const [result] = await busy('opt', [request(last.plan, {optimise: true})]);
+    const run = {optimise: true, need: $('opt_need').value.trim()};
+    if ($('opt_savings').value.trim()) run.savings = $('opt_savings').value.trim();
+    if (last.model.income) run.income = last.model.income;
+    const [result] = await busy('opt', [request(last.plan, run)]);
     optimised = {result};
   } catch (e) {
     optimised = {failure: e.message === 'cancelled' ? t('range.cancelled') : t('err.engine', {message: e.message})};
@@ -490,7 +494,8 @@ $('opt-run').addEventListener('click', async () => {
 $('opt-cancel').addEventListener('click', () => worker.cancel());
 
 // Whether the engine refused the option itself (it does not know it yet).
-const unknownOption = (result) => (result.errors || []).some((e) => e.option === '--optimise' || /optimi[sz]e/.test(e.message || ''));
+const unknownOption = (result) => (result.errors || []).some((e) => e.code === 'unknown_option' &&
+  ['--optimise', '--need', '--savings'].includes(e.option) || /unknown option '?--optimise/.test(e.message || ''));
 
 function renderOptimised() {
   const out = [];
@@ -502,6 +507,7 @@ function renderOptimised() {
     out.push(note(t('opt.unknown')));
   } else if (optimised.result.status !== 0) {
     for (const e of optimised.result.errors || []) out.push(note(fieldOf(e) ? refusalText(e) : t('err.engine', {message: e.message})));
+    refusalsBeside(optimised.result.errors || []);
   } else {
     const found = rows(optimised.result, 'optimise');
     if (!found.length) {
