@@ -59,7 +59,7 @@ function check(ok, what) {
 
 (async () => {
   const {loadEngine} = await import(pathToFileURL(path.join(webBuild, 'engine.js')).href);
-  const engine = await loadEngine(pathToFileURL(path.join(webBuild, 'planner') + '/'),
+  const engine = await loadEngine(pathToFileURL(webBuild + '/'),
                                   {wasmBinary: fs.readFileSync(moduleFile)});
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'loan-planner-'));
   const g = generator(Number(process.env.LOAN_SEED || 34));

@@ -181,26 +181,22 @@ export async function readPlanFile(file) {
   return {plan};
 }
 
-function base64(bytes) {
-  let text = '';
-  for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
-  return btoa(text);
-}
-
-// The engine's conversions (loan_json): a .LON record's bytes to the JSON plan and back.
+// The engine's conversions (loan_json with run.convert): a .LON record's text to the JSON plan and back.
+// A .LON holds numbers only: its bytes are its characters.
 export async function importLon(engine, bytes) {
   if (bytes.length > kUploadLimit) return {error: 'file-size'};
-  const result = await engine.run({version: 1, run: {'lon-to-json': base64(bytes)}});
-  if (result.status !== 0 || !result.plan) {
+  const text = String.fromCharCode(...bytes);
+  const result = await engine.run({version: 1, plan: text, run: {convert: 'out.json'}});
+  if (result.status !== 0 || typeof result.converted !== 'string') {
     return {error: 'lon-refused', message: (result.errors || []).map((e) => e.message).join(' ')};
   }
-  return {plan: result.plan};
+  return {plan: JSON.parse(result.converted)};
 }
 
 export async function exportLon(engine, plan) {
-  const result = await engine.run({version: 1, plan, run: {'json-to-lon': true}});
-  if (result.status !== 0 || typeof result.lon !== 'string') {
+  const result = await engine.run({version: 1, plan, run: {convert: 'out.LON'}});
+  if (result.status !== 0 || typeof result.converted !== 'string') {
     return {error: 'lon-refused', message: (result.errors || []).map((e) => e.message).join(' ')};
   }
-  return {bytes: Uint8Array.from(atob(result.lon), (c) => c.charCodeAt(0))};
+  return {bytes: Uint8Array.from(result.converted, (c) => c.charCodeAt(0))};
 }
