@@ -100,9 +100,11 @@ install(CODE "set(loan_web \"${PROJECT_BINARY_DIR}/web\")
 install(CODE [[
   if(EXISTS "${loan_web}/pages.txt")
     file(STRINGS "${loan_web}/pages.txt" loan_pages)
-    list(TRANSFORM loan_pages PREPEND "${loan_web}/")
-    file(INSTALL ${loan_pages} DESTINATION "${CMAKE_INSTALL_PREFIX}/${loan_datadir}/loan/web"
-         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    foreach(loan_page IN LISTS loan_pages)
+      get_filename_component(loan_folder "${loan_page}" DIRECTORY)  # planner/engine.js: in web/planner
+      file(INSTALL "${loan_web}/${loan_page}" DESTINATION "${CMAKE_INSTALL_PREFIX}/${loan_datadir}/loan/web/${loan_folder}"
+           FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    endforeach()
     file(READ "${loan_web_desktop}" loan_entry)
     string(REPLACE "@LOAN_WEB_INDEX@" "${CMAKE_INSTALL_PREFIX}/${loan_datadir}/loan/web/index.html" loan_entry "${loan_entry}")
     file(WRITE "${loan_build}/menu/loan-planner.desktop" "${loan_entry}")

@@ -109,12 +109,19 @@ target_link_options(planner PRIVATE
   "-sEXPORTED_FUNCTIONS=['_loan_json']"
   "-sEXPORTED_RUNTIME_METHODS=['cwrap']")
 set_target_properties(planner PROPERTIES SUFFIX ".js")
+# Its loader, web/planner/engine.js, in build/web/planner/ (it finds the module in its parent).
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/planner/engine.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/planner/engine.js ${PROJECT_BINARY_DIR}/planner/engine.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/planner/engine.js VERBATIM)
+add_custom_target(web_planner ALL DEPENDS ${PROJECT_BINARY_DIR}/planner/engine.js)
+
 # The pages, flat in build/web beside loan.js, loan.wasm, planner.js and planner.wasm: the planner
-# (web/planner/, its index.html the folder's) and the 640x480 program (web/, classic.html). A name in
-# both folders would be one file, so it is refused; the service worker is written below.
+# (web/planner/ but its engine.js, its index.html the folder's) and the 640x480 program (web/,
+# classic.html). A name in both folders would be one file, so it is refused; the service worker is
+# written below.
 file(GLOB classic_page LIST_DIRECTORIES false CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
 file(GLOB planner_page LIST_DIRECTORIES false CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/planner/*)
-list(FILTER planner_page EXCLUDE REGEX "/sw\\.js$")
+list(FILTER planner_page EXCLUDE REGEX "/(sw|engine)\\.js$")
 set(page_outputs "")
 set(page_names "")
 foreach(f ${classic_page} ${planner_page})
@@ -143,17 +150,24 @@ add_custom_target(web_page ALL DEPENDS ${page_outputs})
 
 # Offline: sw.js from web/planner/sw.js with the planner's files and a cache named by their
 # contents, and pages.txt, every file of the pages (what `make install` takes from build/web).
-set(offline_files ${planner_page} favicon.svg icon-256.png lenders.csv)
+set(offline_files ${planner_page})
 list(TRANSFORM offline_files REPLACE "^.*/" "")
-set(offline_depends web_page)
-if(TARGET planner)
-  list(APPEND offline_files planner.js planner.wasm)
-  list(APPEND offline_depends planner)
-endif()
-set(pages_files ${page_names} favicon.svg icon-256.png lenders.csv loan.js loan.wasm sw.js)
-if(TARGET planner)
-  list(APPEND pages_files planner.js planner.wasm)
-endif()
+list(APPEND offline_files favicon.svg icon-256.png lenders.csv planner/engine.js planner.js planner.wasm)
+set(offline_depends web_page web_planner planner)
+set(pages_files ${page_names} favicon.svg icon-256.png lenders.csv loan.js loan.wasm sw.js planner-file.js
+                planner/engine.js planner.js planner.wasm)
+# Opened as a file: planner-file.js carries what the planner's page loads by script or fetch (the
+# service worker's list less the page, its style and its images) for file.js.
+set(file_files ${offline_files})
+list(FILTER file_files INCLUDE REGEX "\\.(m?js|json|csv|wasm)$")
+list(FILTER file_files EXCLUDE REGEX "^file\\.js$")
+find_program(LOAN_WEB_NODE node REQUIRED)
+add_custom_target(web_file ALL
+  COMMAND ${LOAN_WEB_NODE} ${PROJECT_SOURCE_DIR}/scripts/web-file-bundle ${PROJECT_BINARY_DIR}
+          ${PROJECT_BINARY_DIR}/planner-file.js ${file_files}
+  COMMENT "Writing planner-file.js, the planner opened as a file" VERBATIM)
+add_dependencies(web_file ${offline_depends})
+
 list(JOIN offline_files " " offline_files)
 list(JOIN pages_files " " pages_files)
 add_custom_target(web_offline ALL

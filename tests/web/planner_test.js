@@ -58,8 +58,8 @@ function check(ok, what) {
 }
 
 (async () => {
-  const {loadEngine} = await import(pathToFileURL(path.join(webBuild, 'engine.js')).href);
-  const engine = await loadEngine(pathToFileURL(webBuild + '/'),
+  const {loadEngine} = await import(pathToFileURL(path.join(webBuild, 'planner', 'engine.js')).href);
+  const engine = await loadEngine(pathToFileURL(path.join(webBuild, 'planner') + '/'),
                                   {wasmBinary: fs.readFileSync(moduleFile)});
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'loan-planner-'));
   const g = generator(Number(process.env.LOAN_SEED || 34));

@@ -106,15 +106,18 @@ async function offline(browser, base) {
   const files = await page.evaluate(async () => (await caches.open((await caches.keys())[0])).keys().then((k) => k.map((r) => r.url)));
   const listed = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
   for (const name of ['index.html', 'share.js', 'store.js', 'offline.js', 'print.css', 'manifest.webmanifest', 'icon-256.png',
-    ...(fs.existsSync(path.join(site, 'planner.wasm')) ? ['planner.js', 'planner.wasm'] : [])]) {
+    'planner/engine.js', 'planner.js', 'planner.wasm']) {
     web.check(files.includes(base + name), `the service worker keeps ${name}`);
   }
   await page.setOfflineMode(true);
+  const failed = [];
+  page.on('requestfailed', (r) => failed.push(r.url()));
   const response = await page.reload({waitUntil: 'load'});
   const title = await page.title();
   const imported = await page.evaluate(() => import('./share.js').then((m) => typeof m.encodePlan));
   web.check(response.ok() && response.fromServiceWorker() && title === '住宅ローン返済プランナー' && imported === 'function',
     `with no network the page reloads from its worker, its modules with it (${response.status()}, ${title})`);
+  web.check(failed.length === 0, `with no network nothing the page asks for fails (${failed.join(', ')})`);
   const fetched = await page.evaluate(async (names) => {
     const out = [];
     for (const n of names) out.push(`${n} ${(await fetch(n)).status}`);
@@ -147,12 +150,44 @@ async function installable(browser, base) {
   await page.close();
 }
 
-// Opened as a file there is no service worker: the page says what it cannot do.
-async function asFile(browser) {
+// Opened as a file (no server, no service worker): the page's modules and files come from
+// planner-file.js; the page says it is not kept for offline use.
+async function asFile(browser, base) {
   const {context, page} = await freshPage(browser, 'file://' + path.join(site, 'index.html'));
+  await page.waitForFunction(() => document.getElementById('offline').textContent !== '', {timeout: 10000}).catch(() => {});
   const said = await page.$eval('#offline', (s) => s.textContent);
-  web.check(said.includes('open it from a web server'), `opened as a file the planner page says so (${JSON.stringify(said)})`);
+  const messages = await page.evaluate(() => import('./offline.js').then((m) => m.offlineMessages.file));
+  web.check(said.includes(messages.ja) || said.includes(messages.en),
+    `opened as a file the planner page runs its modules and says it is not kept (${JSON.stringify(said)})`);
+  // The engine (planner.js, planner.wasm) answers from the file as from the server.
+  const request = {version: 1, plan: {format: 'loan-plan', version: 1, loans: [{category: 4, amount: 3000, term: 35,
+    stages: [{years: 35, rate: 1.5}]}]}, run: {summary: true}};
+  const ask = (p) => p.evaluate((r) => import('./planner/engine.js').then((m) => m.loadEngine()).then((e) => e.runText(r),
+    (e) => `failed: ${e}`), request);
+  const fromFile = await ask(page);
+  const served = await freshPage(browser, base);
+  const fromServer = await ask(served.page);
+  await served.context.close();
+  web.check(fromFile === fromServer && JSON.parse(fromFile).status === 0 && /"summary"/.test(fromFile),
+    `opened as a file the page runs the engine as from the server (${JSON.stringify(fromFile.slice(0, 80))})`);
   await context.close();
+
+  // A module by src and one by an inline import, a module beside them, a wasm file fetched.
+  const dir = path.join(work, 'file');
+  fs.mkdirSync(dir);
+  for (const name of ['file.js', 'share.js']) fs.copyFileSync(path.join(site, name), path.join(dir, name));
+  for (const name of ['file.html', 'probe.js', 'probe-worker.js']) fs.copyFileSync(path.join(__dirname, 'fixtures', name), path.join(dir, name));
+  // (module (func (export "add") (param i32 i32) (result i32) local.get 0 local.get 1 i32.add))
+  fs.writeFileSync(path.join(dir, 'probe.wasm'), Buffer.from('0061736d0100000001070160027f7f017f030201000707010361646400000a09010700200020016a0b', 'hex'));
+  const r = spawnSync(process.execPath, [path.join(source, 'scripts', 'web-file-bundle'), dir, path.join(dir, 'planner-file.js'),
+    'share.js', 'probe.js', 'probe-worker.js', 'probe.wasm'], {encoding: 'utf8'});
+  const probe = await freshPage(browser, 'file://' + path.join(dir, 'file.html'));
+  await probe.page.waitForFunction(() => !document.getElementById('worker').textContent.startsWith('not'), {timeout: 10000}).catch(() => {});
+  const got = await probe.page.evaluate(() => ['probe', 'inline', 'worker'].map((id) => document.getElementById(id).textContent));
+  web.check(r.status === 0 && got[0] === 'function probe.js 5' && /amounts/.test(got[1]),
+    `opened as a file, modules by src and by import load, know their address and fetch their wasm (${got.join(' | ')}${r.stderr})`);
+  web.check(got[2] === 'string function 7', `opened as a file, a module worker loads its modules, an import() and its wasm (${got[2]})`);
+  await probe.context.close();
 }
 
 async function keptPlans(browser, base) {
@@ -263,34 +298,57 @@ async function report(browser, base) {
   await context.close();
 }
 
+// The planner page's own report: printed, it holds the monthly instalment the page shows.
+async function plannerReport(browser, base) {
+  if (!fs.existsSync(path.join(site, 'app.js'))) {
+    console.log('pending: the planner page\'s printed report waits for the page (app.js is not built)');
+    return;
+  }
+  const {context, page} = await freshPage(browser, base);
+  const shown = await page.waitForFunction(() => document.querySelector('[data-figure="first_monthly"]')?.textContent || '',
+    {timeout: 20000}).then((h) => h.jsonValue(), () => '');
+  const pdf = path.join(work, 'planner.pdf');
+  fs.writeFileSync(pdf, await page.pdf({format: 'A4'}));
+  const r = spawnSync('pdftotext', ['-layout', pdf, '-'], {encoding: 'utf8'});
+  const figure = shown.replace(/[^0-9,]/g, '');
+  web.check(r.status === 0 && /\d/.test(figure) && r.stdout.includes(figure),
+    `the planner page's printed report holds its monthly instalment (${JSON.stringify(shown)})`);
+  await context.close();
+}
+
 // .LON files through the engine: once the page's engine (planner.wasm) converts them, a plan file
 // becomes a plan and back into the same bytes.
 async function lonFiles(browser, base) {
-  if (!fs.existsSync(path.join(site, 'engine.js'))) {
-    console.log('pending: .LON import and export wait for the engine\'s conversion (engine.js and planner.wasm are not built)');
-    return;
-  }
   const lon = fs.readFileSync(path.join(source, 'tests', 'cli', 'corpus', 'plans', 'TWO.LON'));
   const {context, page} = await freshPage(browser, base + 'shell.html');
   const got = await page.evaluate(async (bytes) => {
-    const engine = await (await import('./engine.js')).loadEngine();
+    const engine = await (await import('./planner/engine.js')).loadEngine();
     const store = await import('./store.js');
     const imported = await store.importLon(engine, Uint8Array.from(bytes));
     const exported = imported.plan ? await store.exportLon(engine, imported.plan) : imported;
-    return {imported, exported: exported.bytes ? Array.from(exported.bytes) : exported};
+    // What the engine refuses: a file that is no .LON, a plan with a setting a .LON cannot hold.
+    const badFile = await store.importLon(engine, new TextEncoder().encode('not a plan\r\n'));
+    const badPlan = imported.plan ? await store.exportLon(engine, {...imported.plan, start: '2027.04'}) : imported;
+    return {imported, exported: exported.bytes ? Array.from(exported.bytes) : exported, badFile, badPlan};
   }, Array.from(lon));
+  await context.close();
+  if (got.imported.error === 'lon-unsupported') {
+    console.log('pending: .LON import and export wait for the engine to give back what run.convert writes (result.converted)');
+    return;
+  }
   web.check(got.imported.plan?.format === 'loan-plan', `a .LON file imports as a plan (${JSON.stringify(got.imported).slice(0, 120)})`);
   web.check(Array.isArray(got.exported) && Buffer.from(got.exported).equals(lon), 'the plan exports as the same .LON bytes');
-  await context.close();
+  web.check(got.badFile.error === 'lon-refused' && got.badFile.message !== '',
+    `a file that is no .LON is refused with the engine's words (${JSON.stringify(got.badFile)})`);
+  web.check(got.badPlan.error === 'lon-refused' && /start/.test(got.badPlan.message),
+    `a plan with a start month does not export as a .LON, the setting named (${JSON.stringify(got.badPlan)})`);
 }
 
 (async () => {
   fs.mkdirSync(site);
   for (const name of fs.readFileSync(path.join(webDir, 'pages.txt'), 'utf8').split('\n').filter(Boolean)) {
+    fs.mkdirSync(path.dirname(path.join(site, name)), {recursive: true});
     fs.copyFileSync(path.join(webDir, name), path.join(site, name));
-  }
-  for (const name of ['engine.js', 'planner.js', 'planner.wasm']) {
-    if (fs.existsSync(path.join(webDir, name))) fs.copyFileSync(path.join(webDir, name), path.join(site, name));
   }
   fs.copyFileSync(path.join(__dirname, 'fixtures', 'shell.html'), path.join(site, 'shell.html'));
   const server = await web.serve(site);
@@ -302,10 +360,11 @@ async function lonFiles(browser, base) {
     await shareLinks(browser, base, requests);
     await offline(browser, base);
     await installable(browser, base);
-    await asFile(browser);
+    await asFile(browser, base);
     await keptPlans(browser, base);
     await planFiles(browser, base);
     await report(browser, base);
+    await plannerReport(browser, base);
     await lonFiles(browser, base);
   } finally {
     await web.close(browser);

@@ -2,7 +2,7 @@
 // The planner page: the form's plan sent to the engine on every change, its answers shown as the
 // figures, tables and charts of each section; the long runs (the band, the optimiser) in a worker
 // with a progress bar and a cancel. The page computes no figure: it shows the engine's.
-import {loadEngine} from './engine.js';
+import {loadEngine} from './planner/engine.js';
 import {fan, scrolling, table} from './charts.js';
 import {startForm, showErrors, control, kLoans} from './form.js';
 import {language, setLanguage, t, translate, yen} from './i18n.js';
@@ -576,7 +576,7 @@ window.planner = planner;
 
 planner.ready = (async () => {
   try {
-    engine = await loadEngine(new URL('.', import.meta.url));
+    engine = await loadEngine();
   } catch (e) {
     $('status').textContent = t('engine.failed', {what: e.message});
     throw e;

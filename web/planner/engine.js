@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The planner's engine for the page: planner.js + planner.wasm (beside this file, in build/web) loaded,
+// The planner's engine for the page: planner.js + planner.wasm (one folder above this file) loaded,
 // and run(request) -> result, which is loan-schedule --json on the request's plan and run options
 // (docs/plan-json.md). Every figure of a result comes from the engine; nothing is computed here.
 //
@@ -7,11 +7,11 @@
 //   const result = engine.run({version: 1, plan, run: {summary: true}});
 //   // result: {format: 'loan-result', version: 1, status: 0|2, tables: {...}, errors: [...]}
 //
-// base: the folder of this file and of the module. options go to the module's
+// base: the folder of this file (the module lies in its parent). options go to the module's
 // factory (a page may give wasmBinary, fetched itself, or locateFile).
 
 export async function loadEngine(base = new URL('.', import.meta.url), options = {}) {
-  const root = base;  // the pages are flat in build/web
+  const root = new URL('../', base);
   const {default: createPlanner} = await import(new URL('planner.js', root).href);
   const module = await createPlanner({
     locateFile: (file) => new URL(file, root).href,

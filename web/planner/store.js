@@ -14,6 +14,7 @@
 //   readPlanFile(file) -> Promise<{plan} | {error, line?, column?}>   an uploaded file, checked
 //   importLon(engine, bytes) -> Promise<{plan} | {error, message?}>   a .LON file's bytes as a plan
 //   exportLon(engine, plan) -> Promise<{bytes} | {error, message?}>   the plan as .LON bytes
+//       engine: loadEngine()'s (planner/engine.js)
 //   storeErrors[code].ja / .en                 what the page says (uploadMessage fills in the place)
 //
 // Every change is one transaction on one plan's record, so two tabs saving at once keep both plans;
@@ -37,7 +38,8 @@ export const storeErrors = {
     en: 'The file is not valid JSON (line {line}, column {column}). The plan is unchanged.'},
   'file-not-plan': {ja: 'ファイルは計画（"format": "loan-plan"）ではありません。計画はそのままです。',
     en: 'The file is not a plan ("format": "loan-plan"). The plan is unchanged.'},
-  'lon-refused': {ja: '.LON ファイルを変換できませんでした: {message}', en: 'The .LON file could not be converted: {message}'},
+  'lon-refused': {ja: '.LON ファイルに変換できませんでした: {message}', en: 'The plan and the .LON file could not be converted: {message}'},
+  'lon-unsupported': {ja: 'この版の計算エンジンは .LON ファイルを変換できません。', en: 'This version of the engine cannot convert .LON files.'},
 };
 
 // The page's line for an upload's or a conversion's error, in lang ('ja' or 'en').
@@ -181,22 +183,29 @@ export async function readPlanFile(file) {
   return {plan};
 }
 
-// The engine's conversions (loan_json with run.convert): a .LON record's text to the JSON plan and back.
-// A .LON holds numbers only: its bytes are its characters.
+// The engine's conversion (loan_json with run.convert, as `loan-schedule --convert OUT PLAN`): a .LON
+// file's text to the JSON plan and back; the converted file's text comes back as result.converted.
+// An engine that does not give it back answers 'lon-unsupported'.
+function converted(engine, request) {
+  const text = engine.runText(request);
+  if (text === '') return {error: 'lon-unsupported'};  // an engine that writes only the file
+  const result = JSON.parse(text);
+  if (result.status === 0 && typeof result.converted === 'string') return {text: result.converted};
+  if (result.status === 0) return {error: 'lon-unsupported'};
+  return {error: 'lon-refused', message: (result.errors || []).map((e) => e.message).join(' ')};
+}
+
 export async function importLon(engine, bytes) {
   if (bytes.length > kUploadLimit) return {error: 'file-size'};
+  // A .LON is ASCII: its bytes are its text (another byte is refused by the engine's reader).
   const text = String.fromCharCode(...bytes);
-  const result = await engine.run({version: 1, plan: text, run: {convert: 'out.json'}});
-  if (result.status !== 0 || typeof result.converted !== 'string') {
-    return {error: 'lon-refused', message: (result.errors || []).map((e) => e.message).join(' ')};
-  }
-  return {plan: JSON.parse(result.converted)};
+  const got = converted(engine, {version: 1, plan: text, run: {convert: 'converted.json'}});
+  if (got.error) return got;
+  return {plan: JSON.parse(got.text)};
 }
 
 export async function exportLon(engine, plan) {
-  const result = await engine.run({version: 1, plan, run: {convert: 'out.LON'}});
-  if (result.status !== 0 || typeof result.converted !== 'string') {
-    return {error: 'lon-refused', message: (result.errors || []).map((e) => e.message).join(' ')};
-  }
-  return {bytes: Uint8Array.from(result.converted, (c) => c.charCodeAt(0))};
+  const got = converted(engine, {version: 1, plan, run: {convert: 'converted.LON'}});
+  if (got.error) return got;
+  return {bytes: Uint8Array.from(got.text, (c) => c.charCodeAt(0))};
 }

@@ -2,7 +2,7 @@
 // The planner's service worker: the page, its modules, planner.js and planner.wasm kept in a cache
 // named by the build (from their contents), so that after the first load the page works with no
 // network. A new build is a new cache: the worker takes it at install and removes the others when
-// it takes over. Whatever is not the planner's (classic.html and its program) goes to the network.
+// it takes over. Whatever is not the planner's (classic.html and its program) the browser fetches itself.
 // The build writes the cache name and the list (cmake/web_offline.cmake).
 'use strict';
 const kCache = 'loan-planner-dev';
@@ -12,8 +12,9 @@ const kPrefix = 'loan-planner-';
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(kCache);
-    // From the server, not from the browser's HTTP cache: the files of this build.
-    await cache.addAll(kFiles.map((name) => new Request(name, {cache: 'reload'})));
+    // The files of this build: the browser's HTTP cache only when the server says they are the
+    // same (a revalidation, so a first visit does not fetch the engine twice).
+    await cache.addAll(kFiles.map((name) => new Request(name, {cache: 'no-cache'})));
     await self.skipWaiting();
   })());
 });
@@ -27,14 +28,17 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
+// The planner's own files by address, without a query (a query or fragment does not make another file).
+const kKept = new Set(kFiles.map((name) => new URL(name, self.registration.scope).href));
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== location.origin) return;
+  const url = new URL(request.url);
+  url.search = '';
+  url.hash = '';
+  if (request.method !== 'GET' || !kKept.has(url.href)) return;  // the browser fetches it as without a worker
   event.respondWith((async () => {
-    const cache = await caches.open(kCache);
-    // The planner's own files from the cache (a query or fragment does not make another file).
-    const kept = await cache.match(request, {ignoreSearch: true});
-    if (kept) return kept;
-    return fetch(request);
+    const kept = await caches.match(request, {cacheName: kCache, ignoreSearch: true});
+    return kept || fetch(request);
   })());
 });

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The long runs (the band, the optimiser) off the page's thread: the engine loaded once, one request
 // at a time. The page ends a run it no longer wants by ending this worker.
-import {loadEngine} from './engine.js';
+import {loadEngine} from './planner/engine.js';
 
-const engine = loadEngine(new URL('.', import.meta.url));
+const engine = loadEngine();
 self.onmessage = async ({data}) => {
   try {
     const e = await engine;
