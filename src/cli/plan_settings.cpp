@@ -52,8 +52,18 @@ platform::Result<std::vector<plan::PlanSetting>> plan_settings(const Request& o)
 }
 
 // Whether the options present let a setting of that option be used: one of those it is used only
-// with, and none it cannot be used with among the command line's.
-bool usable(const Option& opt, const std::set<std::string_view>& present, const Request& command_line) {
+// with, none it cannot be used with among the command line's, and none it needs among the settings
+// left out (the band's burden limit needs the income, which yearly rows leave out).
+bool usable(const Option& opt, const std::set<std::string_view>& present, const std::set<std::string_view>& left_out,
+            const Request& command_line) {
+  // --refinance gives rows of its own: the run asks for them (its month on the command line); the
+  // plan's month is that of the loans the tax credit follows.
+  if (opt.name == "--refinance" && !command_line.has("--tax-credit")) return false;
+  const std::vector<std::string_view> needs = option_names(opt.needs);
+  if (std::any_of(needs.begin(), needs.end(),
+                  [&](std::string_view n) { return left_out.count(n) && !present.count(n); })) {
+    return false;
+  }
   const std::vector<std::string_view> any = option_names(opt.only_with);
   if (!any.empty() && std::none_of(any.begin(), any.end(), [&](std::string_view n) { return present.count(n); })) {
     return false;
@@ -105,12 +115,15 @@ Outcome parse_with_plans(const std::vector<std::string>& args, Request& o, std::
   }
   const bool converting = !command_line.convert.empty();
   // Left out until none is left to leave: leaving one out may leave another unused.
+  std::set<std::string_view> left_out;
   for (bool changed = !converting; changed;) {
     changed = false;
     std::set<std::string_view> present(command_line.given.begin(), command_line.given.end());
     for (const plan::PlanSetting& s : taken) present.insert(option_named(s.option)->name);
     for (size_t i = 0; i < taken.size(); ++i) {
-      if (usable(*option_named(taken[i].option), present, command_line)) continue;
+      const Option& opt = *option_named(taken[i].option);
+      if (usable(opt, present, left_out, command_line)) continue;
+      left_out.insert(opt.name);
       taken.erase(taken.begin() + static_cast<std::ptrdiff_t>(i));
       changed = true;
       break;

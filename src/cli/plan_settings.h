@@ -15,8 +15,10 @@ namespace cli {
 
 // The arguments read (read_arguments), the settings of the JSON plans among the files joined for
 // the options the command line does not give, and the checks of which options go together. A
-// setting is left out when the run has none of the options it is used only with, or has one it
-// cannot be used with; a failure over a setting names its field. The settings are those of the
+// setting is left out when the run has none of the options it is used only with, has one it
+// cannot be used with, or needs a setting left out; the plan's --refinance is taken only with
+// --tax-credit (the refinance's rows are the run's to ask for). A failure over a setting names its
+// field. The settings are those of the
 // first JSON plan; another that gives other settings is refused. A JSON plan that cannot be read is
 // left to the run, which reports it with the other plans. `settings`, when given, gets the settings
 // taken and those of the command line (with --convert: every one, used or not).

@@ -397,9 +397,32 @@ class Members {
   std::map<std::string, bool> listed_;
 };
 
+// Where a setting comes in a plan as written: the loans' (slot by slot), the plan's, then each
+// section's, each in the order of its table; the optimiser's in the order given.
+std::array<size_t, 3> rank_of(const std::optional<Place>& p) {
+  const auto index = [](std::span<const SettingField> fields, const std::string& name) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (fields[i].name == name) return i;
+    }
+    return fields.size();
+  };
+  if (!p) return {0, 0, 0};
+  if (p->loan >= 0) return {1, static_cast<size_t>(p->loan), index(kLoanSettings, p->name)};
+  if (p->section.empty()) return {2, 0, index(kTopSettings, p->name)};
+  for (size_t k = 0; k < std::size(kSections); ++k) {
+    if (kSections[k].name == p->section) return {3 + k, 0, index(kSections[k].fields, p->name)};
+  }
+  return {0, 0, 0};
+}
+
 }  // namespace
 
-std::string write_plan_json(const std::vector<PlanSetting>& settings, std::vector<std::string>* left_out) {
+std::string write_plan_json(const std::vector<PlanSetting>& given, std::vector<std::string>* left_out) {
+  // The same plan is written the same whatever the order its settings were given in.
+  std::vector<PlanSetting> settings = given;
+  std::stable_sort(settings.begin(), settings.end(), [](const PlanSetting& a, const PlanSetting& b) {
+    return rank_of(place_of(a.field)) < rank_of(place_of(b.field));
+  });
   std::array<Members, kSlots> loan_members;
   Members top;
   std::vector<std::pair<std::string, Members>> sections;

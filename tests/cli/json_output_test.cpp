@@ -234,6 +234,26 @@ TEST_F(JsonOutput, ThePlansSettingsAreOptionsAndTheCommandLineWins) {
   const cli_test::Run yearly = run_tool({json});
   EXPECT_EQ(yearly.status, 0) << yearly.err;
   EXPECT_EQ(yearly.out, run_tool({lon, "--start", "2027.04"}).out);
+  // A setting that needs one left out is left out too: the band's burden limit needs the income.
+  const std::string band =
+      file("R.json", R"({"format":"loan-plan","version":1,)" + loans +
+                         R"(,"income":"600","variable":true,"band":{"paths":"20","burden_limit":"25"},)"
+                         R"("refinance":{"month":"2030.04","new_rate":"0.5"},"start":"2027.04"})");
+  const cli_test::Run band_years = run_tool(with_tables({band, "--band"}));
+  EXPECT_EQ(band_years.status, 0) << band_years.err;
+  EXPECT_EQ(band_years.out,
+            run_tool(with_tables({lon, "--variable", "--band", "--paths", "20", "--start", "2027.04"})).out);
+  const cli_test::Run band_summary = run_tool(with_tables({band, "--band", "--summary"}));
+  EXPECT_EQ(band_summary.status, 0) << band_summary.err;
+  EXPECT_NE(band_summary.out.find(",share_over_limit\n"), std::string::npos) << band_summary.out;
+  // The refinance's rows are the run's to ask for; the plan's month is the credit's.
+  const std::string refinance =
+      file("F.json", R"({"format":"loan-plan","version":1,)" + loans +
+                         R"(,"refinance":{"month":"2030.04","new_rate":"0.5"},"start":"2027.04"})");
+  EXPECT_EQ(run_tool({refinance}).out, run_tool({lon, "--start", "2027.04"}).out);
+  std::string refinanced = run_tool({lon, "--refinance", "2031.04", "--new-rate", "0.5", "--start", "2027.04"}).out;
+  for (size_t at; (at = refinanced.find(lon)) != std::string::npos;) refinanced.replace(at, lon.size(), refinance);
+  EXPECT_EQ(run_tool({refinance, "--refinance", "2031.04"}).out, refinanced);
   // Two JSON plans of different settings in one run are refused.
   const std::string other = file("Q.json", R"({"format":"loan-plan","version":1,)" + loans + R"(,"income":"700"})");
   const cli_test::Run two = run_tool({json, other, "--summary"});

@@ -144,15 +144,21 @@ TEST(PlanJson, WrittenFromThePlanAndItsSettingsItReadsBackTheSame) {
   std::vector<std::string> left_out;
   const std::string text = plan::write_plan_json(settings, &left_out);
   EXPECT_EQ(left_out, std::vector<std::string>{"loans[1].product"});
+  // Given in another order (a list's items in theirs), the same plan is written the same.
+  const std::vector<plan::PlanSetting> shuffled = {settings[6], settings[4], settings[0], settings[2],
+                                                   settings[3], settings[1], settings[5], settings[7]};
+  EXPECT_EQ(plan::write_plan_json(shuffled), text);
   const plan::PlanJsonRead read = plan::read_plan_json(text);
   ASSERT_TRUE(read.plan) << read.error.message << "\n" << text;
   plan::reset();
   ASSERT_EQ(plan::read_plan(read.plan->lon_text), plan::kPlanNumbers);
   EXPECT_EQ(plan::write_plan(), lon);
   ASSERT_EQ(read.plan->settings.size(), settings.size() - 1);
-  for (size_t i = 0; i + 1 < settings.size(); ++i) {
-    EXPECT_EQ(read.plan->settings[i].field, settings[i].field);
-    EXPECT_EQ(read.plan->settings[i].value, settings[i].value);
+  // Read back in the plan's order: the loans', the plan's, then each section's.
+  const size_t order[] = {0, 1, 2, 3, 4, 5, 6};
+  for (size_t i = 0; i < std::size(order); ++i) {
+    EXPECT_EQ(read.plan->settings[i].field, settings[order[i]].field);
+    EXPECT_EQ(read.plan->settings[i].value, settings[order[i]].value);
   }
   EXPECT_NE(text.find("\"method\": \"graduated\""), std::string::npos) << text;
   EXPECT_NE(text.find("\"stages\": [{\"years\": 10, \"rate\": 1.5}, {\"years\": 25, \"rate\": 2.375}]"),
