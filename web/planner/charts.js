@@ -4,9 +4,9 @@
 import {t, yen} from './i18n.js';
 
 const svgNs = 'http://www.w3.org/2000/svg';
-const kWidth = 640;
-const kHeight = 300;
-const margin = {left: 64, right: 12, top: 12, bottom: 36};
+const kWidth = 420;
+const kHeight = 250;
+const margin = {left: 76, right: 10, top: 10, bottom: 34};
 
 function svg(name, attrs = {}, text) {
   const el = document.createElementNS(svgNs, name);
@@ -104,14 +104,18 @@ export function fan(id, title, rows, figure) {
   const points = rows.map((r) => ({year: r.year, low: r[`${figure}_p10`], mid: r[`${figure}_p50`], high: r[`${figure}_p90`]}));
   const box = document.createElement('figure');
   box.className = 'chart';
-  box.append(fanChart(id, title, points));
+  const caption = document.createElement('figcaption');
+  const strong = document.createElement('strong');
+  strong.textContent = title;
+  caption.append(strong, ' ', t('range.legend'));
+  box.append(caption, fanChart(id, title, points));
   const details = document.createElement('details');
   const summary = document.createElement('summary');
   summary.textContent = t('table.show');
-  const caption = t('range.table.caption', {what: title});
-  details.append(summary, scrolling(table(caption,
+  const name = t('range.table.caption', {what: title});
+  details.append(summary, scrolling(table(name,
     [{key: 'year'}, {key: 'low', label: t('col.p10')}, {key: 'mid', label: t('col.p50')}, {key: 'high', label: t('col.p90')}], points,
-    {year: (v) => String(v)}), caption));
+    {year: (v) => String(v)}), name));
   box.append(details);
   return box;
 }
