@@ -104,7 +104,8 @@ async function measurePlanner(browser, base, slow) {
     }
     return took;
   });
-  say(`input change to redrawn figures, p95 of ${changes.length}`, p95(changes), 50);
+  // The goals of a change, the band and the search are without slowdown.
+  say(`input change to redrawn figures, p95 of ${changes.length}`, p95(changes), slow > 1 ? 0 : 50);
 
   const long = async (button, event) => page.evaluate(async (b, e) => {
     const finished = new Promise((r) => addEventListener(e, r, {once: true}));
@@ -117,10 +118,10 @@ async function measurePlanner(browser, base, slow) {
   await page.evaluate(() => new Promise((r) => { addEventListener('planner-band', r, {once: true}); setTimeout(r, 5000); }));
   const bands = [];
   for (let i = 0; i < 3; ++i) bands.push(await long('range-run', 'planner-band'));
-  say('band of 1,000 paths, median of 3', median(bands), 500);
+  say('band of 1,000 paths, median of 3', median(bands), slow > 1 ? 0 : 500);
   const searched = await long('opt-run', 'planner-optimised');
   const known = await page.$eval('#opt-body', (b) => Boolean(b.querySelector('table')));
-  if (known) say('optimiser, default search', searched, 3000);
+  if (known) say('optimiser, default search', searched, slow > 1 ? 0 : 3000);
   else console.log('planner: optimiser: the engine has no optimiser (the page says so)');
   await context.close();
 }

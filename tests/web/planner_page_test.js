@@ -59,7 +59,6 @@ async function changed(page, action) {
 
 // Types into a field as a person does: select all, type the text.
 async function typeInto(page, selector, text) {
-  if (process.env.DEBUG) console.log("type", selector, text);
   await changed(page, async () => {
     await page.click(selector, {clickCount: 3});
     await page.keyboard.press('Backspace');
@@ -91,7 +90,10 @@ async function sameFigures(page, where) {
   const burden = await figureText(page, 'burden_pct');
   web.check(burden.replace(/[ %]/g, '') === String(all.burden_pct), `${where}: the burden is loan-schedule's (${burden} against ${all.burden_pct})`);
   // The yearly table of loan 1, opened: every cell of loan-schedule's rows.
-  await page.click('#yearly > summary');
+  // Opened by the keyboard, as everything on the page can be.
+  await page.focus('#yearly > summary');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#yearly[open] tbody tr');
   const cells = await page.$$eval('#yearly > div:first-of-type tbody tr', (trs) => trs.map((tr) => [...tr.children].map((c) => c.textContent)));
   const rows = native([]).yearly.filter((r) => r.slot === 1);
   const expected = rows.map((r) => [String(r.year), r.payment, r.principal, r.interest, r.balance, r.cumulative_interest]);

@@ -120,6 +120,11 @@ function figure(key, value, id) {
 function update() {
   if (!engine) return;
   const model = form.read();
+  // A change event after the input events of the same value (a field left) changes nothing.
+  const key = JSON.stringify(model);
+  if (last && key === update.shown && !update.force) return;
+  update.shown = key;
+  update.force = false;
   syncPrepaySlots(model);
   const plan = toPlan(model, {});
   const summary = run(plan, {summary: true});
@@ -129,7 +134,8 @@ function update() {
     for (const id of ['tax-body', 'prepay-body', 'refi-body']) $(id).replaceChildren();
     return;
   }
-  const yearly = run(plan, {});
+  // The yearly schedule is asked for once its table is open.
+  const yearly = render.yearlyOpen ? run(plan, {}) : null;
   const tax = model.start ? run(plan, {'tax-credit': true}) : null;
   const prepay = model.prepay_when || model.prepay_amount
     ? run(toPlan(model, {prepayment: true}), {summary: true, slot: model.prepay_slot}) : null;
@@ -173,21 +179,18 @@ function render() {
   }
   const details = document.createElement('details');
   details.id = 'yearly';
-  details.open = render.yearlyOpen ?? false;
-  details.addEventListener('toggle', () => { render.yearlyOpen = details.open; });
+  details.open = Boolean(render.yearlyOpen);
   const open = document.createElement('summary');
   open.textContent = t('result.yearly');
-  details.append(open);
-  const schedule = rows(yearly, 'yearly');
-  const slots = [...new Set(schedule.map((r) => r.slot))];
-  for (const slot of slots) {
-    const mine = schedule.filter((r) => r.slot === slot);
-    const columns = ['year', 'payment', 'principal', 'interest', 'balance', 'cumulative_interest', 'prepaid', 'rate',
-      'unpaid_interest', 'date'].filter((k) => k in mine[0]).map((key) => ({key}));
-    const wrapName = t('result.yearly.caption', {n: slot});
-    details.append(scrolling(table(wrapName, columns, mine, {year: (v) => String(v), rate: (v) => t('pct', {n: v}),
-      date: (v) => String(v)}), wrapName));
-  }
+  details.append(open, ...yearlyTables(yearly));
+  details.addEventListener('toggle', () => {
+    render.yearlyOpen = details.open;
+    // The yearly schedule is asked for once its table is opened.
+    if (details.open && last && !last.yearly && details.isConnected) {
+      last.yearly = run(last.plan, {});
+      details.append(...yearlyTables(last.yearly));
+    }
+  });
   body.push(details);
   $('result-body').replaceChildren(...body);
   renderTax(tax);
@@ -196,6 +199,18 @@ function render() {
   renderBand();
   renderCompare();
   renderOptimised();
+}
+
+// The yearly schedule's tables, one a loan.
+function yearlyTables(yearly) {
+  const schedule = rows(yearly, 'yearly');
+  return [...new Set(schedule.map((r) => r.slot))].map((slot) => {
+    const mine = schedule.filter((r) => r.slot === slot);
+    const columns = ['year', 'payment', 'principal', 'interest', 'balance', 'cumulative_interest', 'prepaid', 'rate',
+      'unpaid_interest', 'date'].filter((k) => k in mine[0]).map((key) => ({key}));
+    const name = t('result.yearly.caption', {n: slot});
+    return scrolling(table(name, columns, mine, {year: (v) => String(v), rate: (v) => t('pct', {n: v}), date: (v) => String(v)}), name);
+  });
 }
 
 function renderTax(tax) {
@@ -275,12 +290,12 @@ function syncPrepaySlots(model) {
   if (Number(kept) <= model.loans.length) select.value = kept;
 }
 
-// One change after another: the figures follow the last, once a frame.
+// The figures follow each change before the browser paints it; changes made together are one update.
 let pending = false;
 function schedule() {
   if (pending) return;
   pending = true;
-  requestAnimationFrame(() => {
+  queueMicrotask(() => {
     pending = false;
     update();
     window.dispatchEvent(new Event('planner-updated'));
@@ -543,6 +558,7 @@ $('lang').addEventListener('click', () => {
   form.retranslate();
   keep?.retranslate();
   syncPrepaySlots({loans: []});
+  update.force = true;
   schedule();
 });
 $('planner').addEventListener('submit', (e) => e.preventDefault());
