@@ -4,7 +4,7 @@
 // typed into the form shows the figures `loan-schedule --json` gives for the same JSON plan, read
 // from the page's text; a bad field is named beside it in the chosen language and nothing is
 // computed from it; the language switch is remembered; axe-core finds no violation in any section;
-// every control is at least 44 px; one column on the phone, two on the laptop.
+// every control is at least 44 px; one column on the phone, two on the laptop; a long band is cancelled.
 // Usage: planner_page_test.js LOAN_SCHEDULE WEB_DIR SOURCE_DIR
 'use strict';
 const {spawnSync} = require('child_process');
@@ -194,6 +194,21 @@ async function language(page, where) {
   web.check(await page.evaluate(() => document.documentElement.lang) === 'ja', `${where}: and back to Japanese`);
 }
 
+// A long band shows its progress and ends at a tap on cancel; the next band is computed again.
+async function cancel(page, where) {
+  await changed(page, () => page.select('#loan0-product', 'variable'));
+  await typeInto(page, '#paths', '100000');
+  await page.click('#range-run');
+  await page.waitForSelector('#range-busy:not([hidden]) progress');
+  await page.click('#range-cancel');
+  const said = await page.$eval('#range-body', (b) => b.textContent);
+  web.check(/中止|Cancelled/.test(said) && await page.$eval('#range-busy', (b) => b.hidden), `${where}: a long band is cancelled (${said})`);
+  const done = page.evaluate(() => new Promise((r) => addEventListener('planner-band', r, {once: true})));
+  await typeInto(page, '#paths', '1000');
+  await done;
+  web.check(await page.$('[data-figure="band_monthly"]') !== null, `${where}: after a cancel the band is computed again`);
+}
+
 async function optimiser(page, where) {
   const done = page.evaluate(() => new Promise((r) => addEventListener('planner-optimised', r, {once: true})));
   await page.click('#opt-run');
@@ -219,6 +234,7 @@ async function visit(browser, url, view, where) {
   await badField(page, where, 'ja');
   await axe(page, `${where}, with errors shown`);
   await language(page, where);
+  await cancel(page, where);
   await optimiser(page, where);
   await page.screenshot({path: path.join(work, `planner-${view.width}.png`), fullPage: true});
   web.check(failures.length === 0, `${where}: no script error (${failures.join('; ')})`);

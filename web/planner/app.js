@@ -333,12 +333,14 @@ function longRuns() {
   };
 }
 const worker = longRuns();
+busy.running = {};
 
 // A long run shown busy: the progress bar and the seconds, the cancel ending it.
 async function busy(which, requests) {
   const box = $(`${which}-busy`);
   const elapsed = $(`${which}-elapsed`);
   const began = performance.now();
+  busy.running[which] = (busy.running[which] || 0) + 1;
   box.hidden = false;
   elapsed.textContent = t('busy.elapsed', {s: 0});
   const tick = setInterval(() => { elapsed.textContent = t('busy.elapsed', {s: Math.round((performance.now() - began) / 1000)}); }, 1000);
@@ -346,7 +348,8 @@ async function busy(which, requests) {
     return await worker.run(requests);
   } finally {
     clearInterval(tick);
-    box.hidden = true;
+    // Shown while any run of the section is on (a change queues a band behind the one running).
+    box.hidden = --busy.running[which] > 0 ? box.hidden : true;
   }
 }
 
@@ -418,6 +421,7 @@ function renderBand() {
 
 $('range-run').addEventListener('click', () => runBand());
 $('range-cancel').addEventListener('click', () => { ++bandWanted; worker.cancel(); band = {failure: t('range.cancelled')}; renderBand(); });
+
 
 // The plans compared side by side.
 $('compare-add').addEventListener('click', () => {
