@@ -60,7 +60,7 @@ std::vector<std::string> arguments(const plan::Json& request, std::string& why) 
   for (const auto& [name, value] : run->members) {
     const std::string option = "--" + name;
     if (name == "json") continue;  // the entry's result is the document
-    if (name == "help" || name == "version" || name == "h") {
+    if (name == "help" || name == "version") {
       return why = "run." + name + " is the command line's alone", std::vector<std::string>{};
     }
     std::string text;

@@ -112,6 +112,7 @@ platform::Result<engine::PathScenario> path_of(const Request& o, const ScenarioR
       platform::Result<std::vector<engine::RateE6>> moves = step_moves(o, s, history);
       if (!moves) return Failure{moves.reason()};
       path.moves = std::move(*moves);
+      path.lagged = true;
       break;
     }
     case ScenarioRequest::history: {
@@ -184,6 +185,13 @@ Outcome take_percentiles(std::string_view name, const std::string& value, Reques
   return std::nullopt;
 }
 
+Outcome band_combinations(const Request& o) {
+  if (o.band && o.tax_credit && !o.summary) {
+    return Failure{"--band with --tax-credit needs --summary: the band gives the credit as net_of_credit_pNN"};
+  }
+  return std::nullopt;
+}
+
 bool reads_lenders(const Request& o) {
   return std::any_of(o.scenarios.begin(), o.scenarios.end(),
                      [](const ScenarioRequest& s) { return s.kind == ScenarioRequest::screening && !s.rate; });
@@ -229,6 +237,17 @@ constexpr YearColumn kYearColumns[] = {
     {"unpaid_interest", engine::BandFigure::unpaid_interest},
 };
 
+// The figures of each month of the --monthly year as their columns name them.
+struct MonthColumn {
+  std::string_view name;
+  engine::BandMonthFigure figure;
+};
+constexpr MonthColumn kMonthColumns[] = {
+    {"payment", engine::BandMonthFigure::payment},
+    {"balance", engine::BandMonthFigure::balance},
+    {"unpaid_interest", engine::BandMonthFigure::unpaid_interest},
+};
+
 bool several_plans(const Request& o) { return o.files.size() > 1; }
 
 // NAME_p10,NAME_p50,... for the request's percentiles, each led by a comma.
@@ -263,9 +282,13 @@ std::string band_names(const Request& o) {
   std::string line;
   if (o.summary) {
     line = "plan" + percentile_names(o, "total") + percentile_names(o, "total_interest");
+    if (o.tax_credit) line += percentile_names(o, "net_of_credit");
     if (o.income_yen != 0) line += percentile_names(o, "peak_burden");
     line += ",share_unpaid";
     if (o.burden_limit_e4 != 0) line += ",share_over_limit";
+  } else if (o.monthly != 0) {
+    line = several_plans(o) ? "plan,year,month" : "year,month";
+    for (const MonthColumn& c : kMonthColumns) line += percentile_names(o, c.name);
   } else {
     line = several_plans(o) ? "plan,year" : "year";
     for (const YearColumn& c : kYearColumns) line += percentile_names(o, c.name);
@@ -276,7 +299,7 @@ std::string band_names(const Request& o) {
 }  // namespace
 
 std::string band_header(const Request& o) {
-  if (o.json) return json_family_line(o.summary ? "band_summary" : "band");
+  if (o.json) return json_family_line(o.summary ? "band_summary" : o.monthly != 0 ? "band_monthly" : "band");
   return band_names(o);
 }
 
@@ -285,9 +308,19 @@ void band_rows(const Request& o, const engine::BandQuery& q, std::string_view pl
   // Each row is written as a line, then by the row writer as CSV or JSON.
   const std::string names = band_names(o);
   std::string line;
+  const auto lead = [&] { return several_plans(o) ? std::string(plan) + "," : std::string(); };
+  if (o.monthly != 0) {
+    for (int m = 1; m <= 12; ++m) {
+      line = lead() + std::to_string(o.monthly) + "," + std::to_string(m);
+      for (const MonthColumn& c : kMonthColumns) line += percentiles(o, band.month_column(c.figure, m), yen);
+      line += '\n';
+      append_line(csv, o, names, line);
+    }
+    return;
+  }
   if (!o.summary) {
     for (int y = 1; y <= band.years; ++y) {
-      line = several_plans(o) ? std::string(plan) + "," + std::to_string(y) : std::to_string(y);
+      line = lead() + std::to_string(y);
       for (const YearColumn& c : kYearColumns) line += percentiles(o, band.column(c.figure, y), yen);
       line += '\n';
       append_line(csv, o, names, line);
@@ -298,6 +331,7 @@ void band_rows(const Request& o, const engine::BandQuery& q, std::string_view pl
   row += plan;
   row += percentiles(o, band.total_paid, yen);
   row += percentiles(o, band.total_interest, yen);
+  if (o.tax_credit) row += percentiles(o, band.net_of_credit, yen);
   if (o.income_yen != 0) {
     row += percentiles(o, band.peak_year, [&o](int64_t v) { return engine::burden_pct(v, o.income_yen); });
   }

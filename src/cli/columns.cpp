@@ -46,6 +46,7 @@ bool with_income(const Request& o) {
 bool with_borrowers(const Request& o) { return !o.borrowers.empty(); }
 bool with_costs(const Request& o) { return o.costs(); }
 bool with_credit(const Request& o) { return o.tax_credit; }
+bool with_credit_scenarios(const Request& o) { return o.tax_credit && with_scenarios(o); }
 // The credit's rows show each year's 合計所得金額 when an income is given for it.
 bool with_credit_income(const Request& o) { return !o.total_incomes.empty() || with_income(o); }
 std::string yen_or_blank(const std::optional<int64_t>& v) { return v ? std::to_string(*v) : std::string(); }
@@ -129,10 +130,17 @@ const Column<SummaryRow> kSummary[] = {
     {"total_cost", [](const SummaryRow& r) { return std::to_string(r.cost.total_cost); }, with_costs},
     {"effective_rate", [](const SummaryRow& r) { return r.cost.effective_rate; }, with_costs},
     {"tax_credit_total", [](const SummaryRow& r) { return yen_or_blank(r.credit_total); }, with_credit},
+    // Each scenario's total paid less its credit, the figure the band gives as net_of_credit_pNN.
+    {"net_of_credit",
+     [](const SummaryRow& r) {
+       return r.credit_total ? std::to_string(engine::int45(r.now.total_paid) - *r.credit_total) : std::string();
+     },
+     with_credit_scenarios},
 };
 
 const Column<CreditRow> kCredit[] = {
     {"plan", [](const CreditRow& r) { return std::string(r.plan); }, nullptr, Cell::text},
+    {"scenario", [](const CreditRow& r) { return std::string(r.scenario); }, with_scenarios, Cell::text},
     {"borrower", [](const CreditRow& r) { return csv_field(r.borrower); }, with_borrowers, Cell::text},
     {"year", [](const CreditRow& r) { return whole(r.year.year); }},
     {"year_end_balance", [](const CreditRow& r) { return std::to_string(r.year.year_end_balance); }},

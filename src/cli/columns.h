@@ -76,6 +76,7 @@ struct CreditRow {
   std::string borrower = {};
   engine::CreditYear year = {};
   const plan::CreditCap* row = nullptr;  // the table's row the credit took
+  std::string_view scenario = {};        // --scenario: the scenario column's field
 };
 
 // A slot refinanced.

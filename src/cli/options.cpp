@@ -483,7 +483,7 @@ const Option kOptions[] = {
      .section = Section::plans,
      .take = count(1, 35, "a year 1 to 35", [](Request& o, int v) { o.monthly = v; }),
      .help = "The months of loan year YEAR: 12 month rows, 2 bonus rows\n"
-             "and the year.",
+             "and the year. With --band: 12 rows of the band's months.",
      .man = ".BI \\-\\-monthly \" YEAR\"\n"
             "The monthly schedule of loan year\n.I YEAR\n(1 to 35) in place of the yearly one.\n"},
     {.name = "--first-year",
@@ -814,7 +814,8 @@ const Option kOptions[] = {
              "hold over the row. An empty field is a figure not known: a\n"
              "figure the slot needs that the row does not give is an error\n"
              "saying so (give the option that sets it), but for carried\n"
-             "interest, where the default end is taken and said. The\n"
+             "interest and the lag a steps scenario takes, where the\n"
+             "default end and a lag of 0 are taken and said. The\n"
              "plan's rate is the loan's own (the base rate less the\n"
              "discount); a rate change moves it as the index moves, the\n"
              "spread unchanged. Summary rows end with\n"
@@ -877,8 +878,10 @@ const Option kOptions[] = {
              "months, first in month 1 + the interval or in the calendar\n"
              "month from (needs --start), up to the ceiling to on the\n"
              "policy rate (against the rate history's last month; none by\n"
-             "default); the base rate follows each rise in its month (no\n"
-             "lag).\n"
+             "default); a loan's rate follows each rise lag_months later\n"
+             "by its --lender row (a half-year review on its base dates\n"
+             "and lag; no row: in the month of the rise; a row without a\n"
+             "lag: 0, lender_assumed saying lag=0).\n"
              "history[:YYYY.MM]: the base rate's monthly history from that\n"
              "month, its last rate holding past the history's end; by\n"
              "default the worst 35-year window, the one whose rate rises\n"
@@ -886,7 +889,11 @@ const Option kOptions[] = {
              "screening[:PCT]: the rate PCT from instalment 61 (the first\n"
              "five-year review) on; by default the screening rate\n"
              "(審査金利) of the slot's --lender row, or else the highest\n"
-             "of the lenders' table.",
+             "of the lenders' table.\n"
+             "With --tax-credit each scenario's credit rows, the credit of\n"
+             "its path's year-end balances; with --summary too, summary\n"
+             "rows end with net_of_credit after tax_credit_total (the all\n"
+             "row: total_paid less tax_credit_total).",
      .man = ".BI \\-\\-scenario \" NAME\"\n"
             "With\n.BR \\-\\-variable ,\n.B \\-\\-product\nor\n.BR \\-\\-lender :\n"
             "the rows of a rate scenario, led by a\n.B scenario\ncolumn:\n"
@@ -895,7 +902,7 @@ const Option kOptions[] = {
             ".B history:YYYY.MM\n(the base rate's history from that month; by default its worst 35 years) or\n"
             ".B screening:PCT\n(a screening rate from the first review on).\nMay be given more than once.\n",
      .only_with = "--variable --product --lender",
-     .not_with = "--band --tax-credit"},
+     .not_with = "--band"},
     {.name = "--rate-history",
      .value = "FILE",
      .use = Use::plans,
@@ -936,16 +943,27 @@ const Option kOptions[] = {
              "instalments over the income, as burden_pct. share_unpaid:\n"
              "the share of paths carrying unpaid interest after any\n"
              "instalment, to 5 decimals; with --burden-limit\n"
-             "share_over_limit follows it.",
+             "share_over_limit follows it. With --tax-credit (and\n"
+             "--summary) net_of_credit_pNN follow total_interest_pNN: of\n"
+             "each path, total less the tax credit its year-end balances\n"
+             "give, worked as --tax-credit works one plan's (the credits,\n"
+             "or with the tax inputs what the taxes took; costs are not\n"
+             "counted).\n"
+             "With --monthly YEAR 12 rows, one per month of that year:\n"
+             "year,month,payment_p10,...,balance_p10,...,\n"
+             "unpaid_interest_p10,...: the month's instalments (the bonus\n"
+             "instalment of months 6 and 12 included, prepayments not),\n"
+             "the balance and unpaid interest after them.",
      .man = ".B \\-\\-band\n"
             "With\n.BR \\-\\-variable ,\n.B \\-\\-product\nor\n.BR \\-\\-lender :\n"
             "the percentiles of each year's highest monthly instalment, instalments, balance and unpaid interest\n"
             "over\n.BI \\-\\-paths \" N\"\n(default 1000) paths of the base rate drawn by the band's model from\n"
             ".BI \\-\\-seed \" S\"\n(default 1), at\n.BI \\-\\-percentiles \" LIST\"\n(default 10,50,90); with\n"
             ".BR \\-\\-summary ,\nof the totals and the peak burden, and the shares of paths with unpaid interest "
-            "or over\n.BI \\-\\-burden\\-limit \" PCT\"\nof the income.\n",
-     .only_with = "--variable --product --lender",
-     .not_with = "--monthly --tax-credit"},
+            "or over\n.BI \\-\\-burden\\-limit \" PCT\"\nof the income; with\n.B \\-\\-tax\\-credit\n"
+            "the total net of each path's tax credit too. With\n.BI \\-\\-monthly \" YEAR\"\n"
+            "the percentiles of each month of that year's instalments, balance and unpaid interest.\n",
+     .only_with = "--variable --product --lender"},
     {.name = "--paths",
      .value = "N",
      .use = Use::plans,
@@ -1505,6 +1523,7 @@ Outcome combinations(const Request& o) {
       if (!o.has(needed)) return Failure{std::string(opt.name) + " needs " + std::string(needed)};
     }
   }
+  if (auto f = band_combinations(o)) return f;
   return shares(o);
 }
 

@@ -111,9 +111,14 @@ engine::VariableSchedule repay_slot(int16_t i, const LoanProduct& product, const
     return s;
   }
   engine::VariableLoan loan = engine::slot_variable_loan(i, rules);
-  if (loan.scenario && loan.scenario->lender_rate && product.screening) {
+  const bool screening = loan.scenario && loan.scenario->lender_rate && product.screening;
+  const bool lagged =
+      loan.scenario && loan.scenario->lagged && product.review != engine::Review::half_year && product.lag_months > 0;
+  if (screening || lagged) {
     auto own = std::make_shared<engine::PathScenario>(*loan.scenario);
-    own->rate = *product.screening;
+    if (screening) own->rate = *product.screening;
+    // The lender moves its rate lag_months after the policy rate moves.
+    if (lagged) own->moves = engine::lagged_moves(own->moves, product.lag_months);
     loan.scenario = std::move(own);
   }
   loan.review = product.review;

@@ -83,6 +83,9 @@ TEST_F(JsonOutput, EveryFamilyHoldsTheCsvsRowsWithYenAsWholeNumbers) {
       {{"A", "B", "--variable", "--band", "--paths", "30"}, "band"},
       {{"A", "--variable", "--band", "--paths", "30", "--summary", "--income", "600", "--burden-limit", "25"},
        "band_summary"},
+      {{"A", "--variable", "--band", "--paths", "30", "--monthly", "3"}, "band_monthly"},
+      {{"A", "--variable", "--scenario", "flat", "--tax-credit", "--start", "2025.04", "--income", "600"},
+       "tax_credit"},
       {{"--borrowable", "600", "--ratio", "auto", "--rate", "1.5", "--years", "35"}, "borrowable"},
   };
   for (const Family& c : cases) {
@@ -129,7 +132,7 @@ TEST_F(JsonOutput, EveryFamilyHoldsTheCsvsRowsWithYenAsWholeNumbers) {
           ++yen_fields;
         }
         // The text columns are strings even when they read as numbers ("1", the slot of a summary).
-        if (name == "plan" || (name == "slot" && c.family == "summary") || name == "date") {
+        if (name == "plan" || name == "scenario" || (name == "slot" && c.family == "summary") || name == "date") {
           EXPECT_EQ(value.kind, plan::Json::string) << c.family << " " << name;
         }
       }
