@@ -4,7 +4,8 @@
 // typed into the form shows the figures `loan-schedule --json` gives for the same JSON plan, read
 // from the page's text; a bad field is named beside it in the chosen language and nothing is
 // computed from it; the language switch is remembered; axe-core finds no violation in any section;
-// every control is at least 44 px; one column on the phone, two on the laptop; a long band is cancelled.
+// every control is at least 44 px; one column on the phone, two on the laptop; a long band is
+// cancelled; a broken link is named and a link the page made opens its plan.
 // Usage: planner_page_test.js LOAN_SCHEDULE WEB_DIR SOURCE_DIR
 'use strict';
 const {spawnSync} = require('child_process');
@@ -217,6 +218,32 @@ async function optimiser(page, where) {
   web.check(said.table || /最適化|optimise/.test(said.text), `${where}: the optimiser shows its plans or says the engine has none (${said.text.slice(0, 60)})`);
 }
 
+// A link whose plan cannot be read is named at the top and the page keeps its plan; a link made by
+// the page opens its plan.
+async function links(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(url + '#v1.AAAA', {waitUntil: 'load'});
+  await page.evaluate(() => window.planner.ready);
+  await page.waitForFunction(() => document.getElementById('status').textContent !== '', {timeout: 5000}).catch(() => {});
+  const said = await page.$eval('#status', (s) => s.textContent);
+  const amount = await page.$eval('#loan0-amount', (i) => i.value);
+  web.check(/読めません/.test(said) && amount === '3000', `a broken link is named at the top and the plan kept (${said}, ${amount})`);
+  await typeInto(page, '#loan0-amount', '2750');
+  await page.click('#share');
+  await page.waitForFunction(() => document.getElementById('share-link').value !== '');
+  const link = await page.$eval('#share-link', (i) => i.value);
+  const shown = await figureText(page, 'first_monthly');
+  const other = await context.newPage();
+  await other.goto(link, {waitUntil: 'load'});
+  await other.evaluate(() => window.planner.ready);
+  await other.waitForFunction((v) => document.getElementById('loan0-amount').value === v, {timeout: 5000}, '2750').catch(() => {});
+  await other.evaluate(() => window.planner.idle());
+  const opened = await figureText(other, 'first_monthly');
+  web.check(opened === shown, `a link made by the page opens its plan (${shown} against ${opened})`);
+  await context.close();
+}
+
 async function visit(browser, url, view, where) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -248,6 +275,7 @@ async function visit(browser, url, view, where) {
   try {
     await visit(browser, url, {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true}, 'phone');
     await visit(browser, url, {width: 1280, height: 800}, 'laptop');
+    await links(browser, url);
   } finally {
     await web.close(browser);
     server.close();

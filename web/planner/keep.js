@@ -22,7 +22,9 @@ export function startKeep({planner, engine}) {
       planner.setPlan(got.plan);
       say(t('keep.opened'));
     } else if (got.error !== 'not-a-link') {
+      // Said at the top too: a link is opened at the page's head.
       say(shareErrors[got.error][language()]);
+      $('status').textContent = shareErrors[got.error][language()];
     }
   }
   addEventListener('hashchange', fromLink);
