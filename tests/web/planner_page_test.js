@@ -5,7 +5,8 @@
 // from the page's text; a bad field is named beside it in the chosen language and nothing is
 // computed from it; the language switch is remembered; axe-core finds no violation in any section;
 // every control is at least 44 px; one column on the phone, two on the laptop; a long band is
-// cancelled; a broken link is named and a link the page made opens its plan.
+// cancelled; a prepayment's and a refinance's figures are the tool's; a broken link is named and a
+// link the page made opens its plan.
 // Usage: planner_page_test.js LOAN_SCHEDULE WEB_DIR SOURCE_DIR
 'use strict';
 const {spawnSync} = require('child_process');
@@ -40,9 +41,10 @@ const jsonPlan = {
 };
 
 // loan-schedule --json on the JSON plan with the options given: its tables.
-function native(options) {
+const native = (options) => nativeOf(jsonPlan, options);
+function nativeOf(plan, options) {
   const file = path.join(work, 'plan.json');
-  fs.writeFileSync(file, JSON.stringify(jsonPlan));
+  fs.writeFileSync(file, JSON.stringify(plan));
   const r = spawnSync(schedule, ['--json', ...options, file], {encoding: 'utf8'});
   const doc = JSON.parse(r.stdout);
   if (r.status !== 0) throw new Error(`loan-schedule ${options.join(' ')}: ${r.stdout} ${r.stderr}`);
@@ -195,6 +197,32 @@ async function language(page, where) {
   web.check(await page.evaluate(() => document.documentElement.lang) === 'ja', `${where}: and back to Japanese`);
 }
 
+// A prepayment's saving and a refinance's rows are loan-schedule's for the plan with them.
+async function prepayAndRefinance(page, where) {
+  await changed(page, () => page.select('#prepay_slot', '1'));
+  await typeInto(page, '#prepay_when', '10.1');
+  await typeInto(page, '#prepay_amount', '300');
+  const saved = await figureText(page, 'interest_saved');
+  const withPrepay = {...jsonPlan, prepayments: ['10.1=300万:shorten']};
+  const all = nativeOf(withPrepay, ['--summary', '--slot', '1']).summary.find((r) => String(r.slot) === 'all');
+  web.check(saved.includes(all.interest_saved.toLocaleString('en-US')) && saved.includes(String(all.months_saved)),
+    `${where}: the prepayment's saving is loan-schedule's (${saved}; ${all.interest_saved}, ${all.months_saved} months)`);
+  // A refinance of loans sold at a rate that varies is refused, and said beside its field.
+  await typeInto(page, '#refi_when', '2032.04');
+  const refused = await page.$eval('#refi_when-error', (e) => (e.hidden ? '' : e.textContent));
+  web.check(/組み合わせ|together/.test(refused), `${where}: a refinance with a variable loan is refused beside its field (${refused})`);
+  await changed(page, () => page.select('#loan1-product', 'fixed'));
+  const shown = await page.$$eval('#refi-body tbody tr', (trs) => trs.map((tr) => [...tr.children].map((c) => c.textContent)));
+  const fixedLoans = {...jsonPlan, loans: jsonPlan.loans.map(({product, ...loan}) => loan)};
+  const rows = nativeOf({...fixedLoans, refinance: {month: '2032.04', new_rate: '1.0', costs: '500000'}}, ['--refinance', '2032.04']).refinance;
+  web.check(rows.length === 2 && rows.length === shown.length && rows.every((r, k) => yenOf(shown[k][7]) === r.saving &&
+    yenOf(shown[k][4]) === r.new_instalment), `${where}: the refinance's rows are loan-schedule's (${JSON.stringify(shown[0])})`);
+  await changed(page, () => page.select('#loan1-product', 'variable'));
+  await typeInto(page, '#prepay_when', '');
+  await typeInto(page, '#prepay_amount', '');
+  await typeInto(page, '#refi_when', '');
+}
+
 // A long band shows its progress and ends at a tap on cancel; the next band is computed again.
 async function cancel(page, where) {
   await changed(page, () => page.select('#loan0-product', 'variable'));
@@ -255,6 +283,7 @@ async function visit(browser, url, view, where) {
   await typePlan(page);
   await sameFigures(page, where);
   await sameBand(page, where);
+  await prepayAndRefinance(page, where);
   await columns(page, where, view.width >= 900 ? 2 : 1, view.width);
   await tapTargets(page, where);
   await axe(page, where);

@@ -38,7 +38,10 @@ export function refusalText(e, field = fieldOf(e)) {
   const code = planCode(e);
   const name = field ? field.replace(/^loans\[\d+\]\./, '') : '';
   const own = `err.field.${name}`;
-  if (!['not_a_number', 'not_whole', 'too_many_decimals', 'too_many_digits', 'fraction_of_yen'].includes(code) && t(own) !== own) return t(own);
+  const ofForm = ['not_a_number', 'not_whole', 'too_many_decimals', 'too_many_digits', 'fraction_of_yen', 'combination'];
+  if (!ofForm.includes(code) && t(own) !== own) return t(own);
+  const pair = `err.${code}.${name}`;
+  if (t(pair) !== pair) return t(pair);
   const key = `err.${code}`;
   if (t(key) !== key) {
     const text = t(key, {limit: e.limit ?? ''});
@@ -139,7 +142,7 @@ function update() {
   const tax = model.start ? run(plan, {'tax-credit': true}) : null;
   const prepay = model.prepay_when || model.prepay_amount
     ? run(toPlan(model, {prepayment: true}), {summary: true, slot: model.prepay_slot}) : null;
-  const refinance = model.refi_when ? run(toPlan(model, {refinance: true}), {}) : null;
+  const refinance = model.refi_when ? run(toPlan(model, {refinance: true}), {refinance: model.refi_when}) : null;
   last = {model, plan, summary, yearly, tax, prepay, refinance};
   render();
   scheduleBand();
