@@ -536,9 +536,10 @@ function renderOptimised() {
       out.push(note(t('opt.none')));
     } else {
       const keys = Object.keys(found[0]).filter((k) => typeof found[0][k] !== 'object');
+      // Yen where the column is an amount of money; the rest as the engine wrote it.
+      const money = /^(total_|tax_credit_total|prepay_amount)/;
       const el = table(t('opt.caption'), keys.map((key) => ({key, label: t(`col.${key}`) !== `col.${key}` ? t(`col.${key}`) : key})), found,
-        Object.fromEntries(keys.filter((k) => typeof found[0][k] !== 'number' || !/paid|interest|monthly|bonus|total|amount|cost/.test(k))
-          .map((k) => [k, (v) => String(v ?? '')])));
+        Object.fromEntries(keys.filter((k) => !money.test(k)).map((k) => [k, (v) => String(v ?? '')])));
       const plans = found.map((r) => r.plan_json || (typeof r.plan === 'object' ? r.plan : null));
       if (plans.some(Boolean)) {
         el.querySelector('thead tr').append(Object.assign(document.createElement('td')));
