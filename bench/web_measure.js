@@ -4,14 +4,18 @@
 // the native loan-schedule on batches of plans and on the band (median of 5 runs, the ratio),
 // then the page in headless chromium: page load to the first drawn frame from a local server
 // (median of 5 fresh visits, and of 3 reloads with 10,000 plans in the folder), key to changed
-// canvas (median and worst over a key script), and the size of loan.wasm + loan.js.
+// canvas (median and worst over a key script), and the size of loan.wasm + loan.js; then the planner
+// page (index.html): first result after load, an input change to redrawn figures (p95 over a two-loan
+// plan), a band of 1,000 paths and the optimiser's default search, each without and with 4x CPU
+// slowdown, and what a first load transfers, raw and compressed.
 // Usage: bench/web_measure.js WEB_DIR [NATIVE_LOAN_SCHEDULE [--tool]]   (make bench runs it after
-// make web; --tool: loan-schedule.js only, not the page)
+// make web; --tool: loan-schedule.js only, not the pages)
 'use strict';
 const {spawnSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 const web = require('../tests/web/browser');
 const {generator, planFile} = require('../tests/web/random_plans');
 
@@ -85,6 +89,96 @@ function measureTool() {
   fs.rmSync(dir, {recursive: true, force: true});
 }
 
+const p95 = (xs) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.ceil(xs.length * 0.95) - 1)];
+
+// The planner page on a fresh visit: the first result, input changes, the band and the optimiser, at
+// CPU slowdown `slow` (1 or 4); the goals of the first are 300 ms and 1.5 s.
+async function measurePlanner(browser, base, slow) {
+  const say = (what, ms, goal) => console.log(`planner${slow > 1 ? `, ${slow}x CPU slowdown` : ''}: ${what}: ${ms.toFixed(0)} ms` +
+    (goal ? ` (goal < ${goal} ms) ${verdict(ms < goal)}` : ''));
+  const firsts = [];
+  for (let i = 0; i < 5; ++i) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    if (slow > 1) await page.emulateCPUThrottling(slow);
+    await page.evaluateOnNewDocument(() => {
+      window.loanFirstResult = new Promise((resolve) => addEventListener('planner-updated', () => resolve(performance.now()), {once: true}));
+    });
+    await page.goto(base, {waitUntil: 'load'});
+    firsts.push(await page.evaluate(() => window.loanFirstResult));
+    await context.close();
+  }
+  say('first result after load (median of 5)', median(firsts), slow > 1 ? 1500 : 300);
+
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(base, {waitUntil: 'load'});
+  await page.evaluate(() => window.planner.ready);
+  if (slow > 1) await page.emulateCPUThrottling(slow);
+  const updated = () => page.evaluate(() => new Promise((r) => addEventListener('planner-updated', r, {once: true})));
+  let done = updated();
+  await page.click('#add-loan');
+  await done;
+  // A two-loan plan, the second at a variable rate: each change is a digit typed into an amount.
+  done = updated();
+  await page.select('#loan1-product', 'variable');
+  await done;
+  const changes = await page.evaluate(async () => {
+    const field = document.getElementById('loan0-amount');
+    const took = [];
+    for (let i = 0; i < 40; ++i) {
+      field.value = String(2000 + i * 13);
+      const began = performance.now();
+      const drawn = new Promise((r) => addEventListener('planner-updated', r, {once: true}));
+      field.dispatchEvent(new Event('input', {bubbles: true}));
+      await drawn;
+      await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));  // painted
+      took.push(performance.now() - began);
+    }
+    return took;
+  });
+  // The goals of a change, the band and the search are without slowdown.
+  say(`input change to redrawn figures, p95 of ${changes.length}`, p95(changes), slow > 1 ? 0 : 50);
+
+  const long = async (button, event) => page.evaluate(async (b, e) => {
+    const finished = new Promise((r) => addEventListener(e, r, {once: true}));
+    const began = performance.now();
+    document.getElementById(b).click();
+    await finished;
+    return performance.now() - began;
+  }, button, event);
+  // The band the last change started by itself, out of the way first.
+  await page.evaluate(() => new Promise((r) => { addEventListener('planner-band', r, {once: true}); setTimeout(r, 5000); }));
+  const bands = [];
+  for (let i = 0; i < 3; ++i) bands.push(await long('range-run', 'planner-band'));
+  say('band of 1,000 paths, median of 3', median(bands), slow > 1 ? 0 : 500);
+  const searched = await long('opt-run', 'planner-optimised');
+  const known = await page.$eval('#opt-body', (b) => Boolean(b.querySelector('table')));
+  if (known) say('optimiser, default search', searched, slow > 1 ? 0 : 3000);
+  else console.log('planner: optimiser: the engine has no optimiser (the page says so)');
+  await context.close();
+}
+
+// What a first visit to the planner transfers: every response's bytes, and gzip's and brotli's of them.
+async function plannerTransfer(browser, base) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const files = new Set();
+  page.on('response', (r) => { if (r.url().startsWith(base)) files.add(new URL(r.url()).pathname); });
+  await page.goto(base, {waitUntil: 'networkidle0'});
+  await page.evaluate(() => window.planner.ready);
+  await context.close();
+  let raw = 0, gzip = 0, brotli = 0;
+  for (const name of files) {
+    const bytes = fs.readFileSync(path.join(webDir, name === '/' ? 'index.html' : decodeURIComponent(name)));
+    raw += bytes.length;
+    gzip += zlib.gzipSync(bytes, {level: 9}).length;
+    brotli += zlib.brotliCompressSync(bytes).length;
+  }
+  console.log(`planner: first load transfers ${(raw / 1e6).toFixed(2)} MB in ${files.size} files (goal < 1.5 MB) ${verdict(raw < 1.5e6)}; ` +
+    `gzip ${(gzip / 1e6).toFixed(2)} MB, brotli ${(brotli / 1e6).toFixed(2)} MB`);
+}
+
 measureTool();
 if (process.argv[4] === '--tool') process.exit(0);
 const puppeteer = web.requireSetup(webDir);
@@ -156,6 +250,13 @@ const puppeteer = web.requireSetup(webDir);
     const worst = Math.max(...latencies);
     console.log(`key to changed canvas: median ${median(latencies).toFixed(1)} ms, worst ${worst.toFixed(1)} ms over ` +
       `${latencies.length} keys (goal < 16 ms) ${verdict(worst < 16)}`);
+    if (fs.existsSync(path.join(webDir, 'planner.wasm'))) {
+      const base = `http://127.0.0.1:${server.address().port}/`;
+      await plannerTransfer(browser, base);
+      for (const slow of [1, 4]) await measurePlanner(browser, base, slow);
+    } else {
+      console.log('planner: skipped (planner.wasm is not built)');
+    }
   } finally {
     await web.close(browser);
     server.close();

@@ -160,16 +160,20 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/favicon.svg
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/icon-256.png
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/icons/256x256/loan.png ${PROJECT_BINARY_DIR}/icon-256.png
   DEPENDS ${PROJECT_SOURCE_DIR}/data/icons/256x256/loan.png VERBATIM)
-list(APPEND page_outputs ${PROJECT_BINARY_DIR}/favicon.svg ${PROJECT_BINARY_DIR}/icon-256.png)
+# The lenders' rows the planner's form offers (their figures are the engine's, built in).
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/lenders.csv
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/lenders.csv ${PROJECT_BINARY_DIR}/lenders.csv
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/lenders.csv VERBATIM)
+list(APPEND page_outputs ${PROJECT_BINARY_DIR}/favicon.svg ${PROJECT_BINARY_DIR}/icon-256.png ${PROJECT_BINARY_DIR}/lenders.csv)
 add_custom_target(web_page ALL DEPENDS ${page_outputs})
 
 # Offline: sw.js from web/planner/sw.js with the planner's files and a cache named by their
 # contents, and pages.txt, every file of the pages (what `make install` takes from build/web).
 set(offline_files ${planner_page})
 list(TRANSFORM offline_files REPLACE "^.*/" "")
-list(APPEND offline_files favicon.svg icon-256.png planner/engine.js planner.js planner.wasm)
+list(APPEND offline_files favicon.svg icon-256.png lenders.csv planner/engine.js planner.js planner.wasm)
 set(offline_depends web_page web_planner planner)
-set(pages_files ${page_names} favicon.svg icon-256.png loan.js loan.wasm sw.js planner-file.js
+set(pages_files ${page_names} favicon.svg icon-256.png lenders.csv loan.js loan.wasm sw.js planner-file.js
                 planner/engine.js planner.js planner.wasm)
 # Opened as a file: planner-file.js carries what the planner's page loads by script or fetch (the
 # service worker's list less the page, its style and its images) for file.js.
