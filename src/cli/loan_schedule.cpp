@@ -6,6 +6,7 @@
 
 #include "cli/columns.h"
 #include "cli/help.h"
+#include "cli/optimise.h"
 #include "cli/options.h"
 #include "cli/plans.h"
 #include "engine/borrowable.h"
@@ -48,6 +49,15 @@ int loan_schedule(const std::vector<std::string>& args, std::ostream& out, std::
   if (o.borrowable && o.has("--age") && engine::term_by_age(o.query.years, o.age, o.end_age) == 0) {
     err << "loan-schedule: --age " << o.age << " leaves no term before the end age " << o.end_age << '\n';
     return 2;
+  }
+  if (o.optimise) {
+    const int status = run_optimise(o, out, err);
+    out.flush();
+    if (!out) {
+      err << "loan-schedule: cannot write the rows to standard output\n";
+      return 2;
+    }
+    return status;
   }
   bool ok = true;
   if (o.borrowable) {

@@ -5,6 +5,9 @@
 #include <ostream>
 
 #include "cli/request.h"
+#include "plan/lender_table.h"
+#include "plan/tax_credit_table.h"
+#include "session/products.h"
 
 namespace cli {
 
@@ -13,5 +16,16 @@ namespace cli {
 // are still printed. False when one failed. Resets the plan and the schedule
 // state before each plan.
 bool run_plans(const Request& o, std::ostream& out, std::ostream& err);
+
+// The lenders' table the request reads (--lenders, or the one the program comes with), and the tax
+// credit's cap table (--credit-table, or the program's own).
+Outcome lender_table(const Request& o, plan::LenderTable& table);
+Outcome credit_table(const Request& o, plan::CreditTable& table);
+
+// A loan sold as the lenders' row NAME[:PRODUCT] sells it, as --lender sells a slot: its product,
+// review rule, a half-year review's base months (placed by --start) and lag, its rule for carried
+// interest. A failure reads as --lender's ("--lender 1=NAME: ...").
+platform::Result<session::LoanProduct> lender_product(const Request& o, const plan::LenderTable& lenders,
+                                                      const std::string& which);
 
 }  // namespace cli
