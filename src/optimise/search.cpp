@@ -290,8 +290,7 @@ class Search {
  private:
   // A lower bound of a plan's rank key. Fixed parts are exact (one path, cheap); a moving part's is
   // its run when repaid, else the bound of the runs of parts below it (docs/optimise.md):
-  //   T  total paid does not fall as the term grows,
-  //   Y  nor as the prepayment moves later (no prepayment counts as the latest),
+  //   T  total paid does not fall as the term grows (the same prepayment),
   //   A  nor as the amount grows with the same prepayment,
   //   S  and without a prepayment total paid per yen borrowed does not fall as the amount grows,
   // each within 2 yen a period for the rounding of instalments and interest; and at least the
@@ -331,17 +330,15 @@ class Search {
     const int64_t periods = 14 * static_cast<int64_t>(x.term);  // 12 monthly and 2 bonus instalments a year
     const int64_t slack = 2 * periods;
     Wide sum = static_cast<Wide>(x.amount) * n, p90 = x.amount;
-    const int x_year = x.prepay_year == 0 ? 1000 : x.prepay_year;
     for (const auto& [e, run] : done_[{x.candidate, bonus_share(x)}]) {
       if (e.term > x.term || e.amount > x.amount) continue;
-      const int e_year = e.prepay_year == 0 ? 1000 : e.prepay_year;
       Wide s = 0, t = 0;
       if (x.prepay_year == 0 && e.prepay_year == 0) {
         // S: scaled by the amounts (an amount of 0 repays nothing).
         if (e.amount == 0) continue;
         s = static_cast<Wide>(run->sum) * x.amount / e.amount;
         t = static_cast<Wide>(run->p90) * x.amount / e.amount;
-      } else if (e.prepay_yen == x.prepay_yen && e_year <= x_year) {
+      } else if (e.prepay_yen == x.prepay_yen && e.prepay_year == x.prepay_year) {
         s = run->sum;
         t = run->p90;
       } else {
