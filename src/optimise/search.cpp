@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <map>
 #include <queue>
+#include <system_error>
 #include <thread>
 #include <tuple>
 
@@ -91,9 +92,14 @@ PartRun run_part(const Query& q, const Plan& p, const Part& part) {
     // Each thread its own paths; every path's figures are its own, so the result is that of one job.
     std::vector<std::thread> threads;
     for (size_t j = 0; j < jobs; ++j) {
-      threads.emplace_back([&, j] {
+      const auto chunk = [&, j] {
         for (size_t k = j * n / jobs; k < (j + 1) * n / jobs; ++k) run_path(q, p, part, k, run);
-      });
+      };
+      try {
+        threads.emplace_back(chunk);
+      } catch (const std::system_error&) {
+        chunk();  // no thread to be had (the browser build has none): this one repays the paths
+      }
     }
     for (std::thread& t : threads) t.join();
   }

@@ -140,6 +140,34 @@ TEST_F(OptimiseTool, GivesTheSameBytesOnAnyNumberOfThreads) {
   EXPECT_EQ(a.out, b.out);
 }
 
+TEST_F(OptimiseTool, TwoBorrowersIncomesAreTheHouseholdsIncome) {
+  // A household of 600万 as one income, and as two borrowers of 400万 and 200万 (収入合算).
+  const std::vector<std::string> search = {"--optimise",
+                                           "--need",
+                                           "4000",
+                                           "--candidate",
+                                           "みずほ銀行=0.775",
+                                           "--candidate",
+                                           "【フラット35】=1.9",
+                                           "--terms",
+                                           "25,30,35",
+                                           "--fixed-shares",
+                                           "0,50",
+                                           "--band",
+                                           "--paths",
+                                           "100",
+                                           "--top",
+                                           "3"};
+  std::vector<std::string> one = search, two = search;
+  one.insert(one.end(), {"--income", "600"});
+  two.insert(two.end(), {"--borrower", "1=夫:400", "--borrower", "2=妻:200"});
+  const cli_test::Run a = run_tool(one);
+  const cli_test::Run b = run_tool(two);
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(lines_of(a.out).size(), 4u);
+  EXPECT_EQ(a.out, b.out);
+}
+
 TEST_F(OptimiseTool, ATopAboveThePlansThatMeetTheLimitsListsThemAll) {
   std::vector<std::string> args = search_args();
   args.insert(args.end(), {"--top", "1000"});
