@@ -129,6 +129,49 @@ TEST_F(OptimiseTool, TheBestPlanRunAloneGivesItsFigures) {
             std::stoll(field(band_rows, 1, "total_p90")) + fees - std::stoll(credit_total));
 }
 
+TEST_F(OptimiseTool, NamedScenariosArePathsOfTheSet) {
+  // Today's rates and the policy rate rising 0.25 % a year: two paths, the total's mean and 90th
+  // percentile (the dearer) of the best plan those of its --scenario summary rows, with the fee.
+  const std::string best = (dir_ / "best.LON").string();
+  const cli_test::Run r = run_tool({"--optimise",
+                                    "--need",
+                                    "4000",
+                                    "--income",
+                                    "600",
+                                    "--candidate",
+                                    "みずほ銀行=0.775",
+                                    "--candidate",
+                                    "【フラット35】=1.9",
+                                    "--terms",
+                                    "25,30,35",
+                                    "--fixed-shares",
+                                    "0,50",
+                                    "--scenario",
+                                    "flat",
+                                    "--scenario",
+                                    "steps:+0.25/1y",
+                                    "--risk",
+                                    "50",
+                                    "--write-best",
+                                    best});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> rows = lines_of(r.out);
+  ASSERT_EQ(field(rows, 1, "fixed_share"), "50") << r.out;
+  const cli_test::Run alone = run_tool({best, "--lender", "1=みずほ銀行", "--lender", "2=【フラット35】", "--summary",
+                                        "--scenario", "flat", "--scenario", "steps:+0.25/1y"});
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  const std::vector<std::string> summary = lines_of(alone.out);
+  ASSERT_EQ(summary.size(), 7u) << alone.out;
+  ASSERT_EQ(field(summary, 3, "slot"), "all");
+  ASSERT_EQ(field(summary, 6, "slot"), "all");
+  const int64_t fee = 20'000'000 * 22 / 1000 + 33'000;
+  const int64_t flat = std::stoll(field(summary, 3, "total_paid")) + fee;
+  const int64_t steps = std::stoll(field(summary, 6, "total_paid")) + fee;
+  EXPECT_EQ(field(rows, 1, "total_mean"), std::to_string((flat + steps + 1) / 2));
+  EXPECT_EQ(field(rows, 1, "total_p90"), std::to_string(std::max(flat, steps)));
+  EXPECT_EQ(field(rows, 1, "share_over_limit"), "0.5");
+}
+
 TEST_F(OptimiseTool, GivesTheSameBytesOnAnyNumberOfThreads) {
   std::vector<std::string> one = search_args(), three = search_args();
   one.insert(one.end(), {"--jobs", "1", "--top", "8"});
