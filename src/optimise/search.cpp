@@ -232,14 +232,7 @@ class Search {
  public:
   Search(const Query& q, const Progress& progress, const std::atomic<bool>* cancel)
       : q_(q), progress_(progress), cancel_(cancel), plans_(grid_plans(q)), credit_most_(credit_bound(q)) {
-    for (const Plan& p : plans_) {
-      for (const Part& part : p.parts) {
-        if (part.candidate >= 0 && !q.candidates[static_cast<size_t>(part.candidate)].fixed())
-          moving_.emplace(key_of(p, part), nullptr);
-      }
-    }
     result_.grid = static_cast<int64_t>(plans_.size());
-    result_.exhaustive = static_cast<int64_t>(moving_.size());
   }
 
   Result run(bool exhaustive) {
@@ -252,15 +245,22 @@ class Search {
       bool operator<(const Entry& o) const { return o.order() < order(); }
     };
     std::priority_queue<Entry> heap;
-    std::vector<std::string> fails;
+    // The plans the screening passes, and their moving parts: those an exhaustive search repays.
+    std::vector<size_t> passed;
     for (size_t i = 0; i < plans_.size(); ++i) {
       if (std::optional<std::string> why = screening_fails(q_, plans_[i])) {
         ++screened_out_;
         first_screening_ = first_screening_.empty() ? *why : first_screening_;
         continue;
       }
-      heap.push({bound(i), plans_[i].term});
+      passed.push_back(i);
+      for (const Part& part : plans_[i].parts) {
+        if (part.candidate >= 0 && !q_.candidates[static_cast<size_t>(part.candidate)].fixed())
+          moving_.emplace(key_of(plans_[i], part), nullptr);
+      }
     }
+    result_.exhaustive = static_cast<int64_t>(moving_.size());
+    for (const size_t i : passed) heap.push({bound(i), plans_[i].term});
     std::vector<std::pair<Rank, size_t>> best;  // the top found, by rank
     while (!heap.empty()) {
       if (cancel_ != nullptr && cancel_->load()) {
