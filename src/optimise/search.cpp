@@ -58,6 +58,9 @@ struct PartRun {
   std::vector<int64_t> years;
   int64_t sum = 0;  // of the totals
   int64_t p90 = 0;  // the totals' nearest-rank 90th percentile
+  // Without a prepayment: the interest paid by the end of each year (year y at y - 1), its sum over the
+  // paths and its 90th percentile.
+  std::vector<int64_t> interest_sum, interest_p90;
 };
 
 std::vector<engine::Prepayment> prepayments_of(const Plan& p, const Part& part) {
@@ -66,7 +69,7 @@ std::vector<engine::Prepayment> prepayments_of(const Plan& p, const Part& part) 
 }
 
 // Path k's figures of a part into run (the band's own sums: each loan's totals and year instalments to the yen).
-void run_path(const Query& q, const Plan& p, const Part& part, size_t k, PartRun& run) {
+void run_path(const Query& q, const Plan& p, const Part& part, size_t k, PartRun& run, std::vector<int64_t>& interest) {
   engine::VariableRules rules = q.rules;
   const Candidate& c = q.candidates[static_cast<size_t>(part.candidate)];
   rules.scenario = c.fixed() ? nullptr : q.paths[k];
@@ -84,6 +87,14 @@ void run_path(const Query& q, const Plan& p, const Part& part, size_t k, PartRun
     run.years[static_cast<size_t>(y - 1) * static_cast<size_t>(run.paths) + k] =
         engine::int45(years[static_cast<size_t>(y - 1)]);
   }
+  if (interest.empty()) return;
+  for (int y = 1; y <= p.term; ++y) {
+    const size_t last = std::min(static_cast<size_t>(y) * 12, s.figures.monthly.size());
+    const double monthly = last == 0 ? 0 : s.figures.monthly[last - 1].cumulative;
+    const size_t bonus_last = std::min(static_cast<size_t>(y) * 2, s.figures.bonus.size());
+    const double bonus = bonus_last == 0 ? 0 : s.figures.bonus[bonus_last - 1].cumulative;
+    interest[static_cast<size_t>(y - 1) * static_cast<size_t>(run.paths) + k] = engine::int45(monthly + bonus);
+  }
 }
 
 PartRun run_part(const Query& q, const Plan& p, const Part& part) {
@@ -93,15 +104,17 @@ PartRun run_part(const Query& q, const Plan& p, const Part& part) {
   const size_t n = static_cast<size_t>(run.paths);
   run.total.assign(n, 0);
   run.years.assign(static_cast<size_t>(p.term) * n, 0);
+  // The interest by each year's end, kept of a part without a prepayment (bound P).
+  std::vector<int64_t> interest(prepayments_of(p, part).empty() && !fixed ? run.years.size() : 0, 0);
   const size_t jobs = std::min<size_t>(static_cast<size_t>(std::max(q.jobs, 1)), n);
   if (jobs <= 1) {
-    for (size_t k = 0; k < n; ++k) run_path(q, p, part, k, run);
+    for (size_t k = 0; k < n; ++k) run_path(q, p, part, k, run, interest);
   } else {
     // Each thread its own paths; every path's figures are its own, so the result is that of one job.
     std::vector<std::thread> threads;
     for (size_t j = 0; j < jobs; ++j) {
       const auto chunk = [&, j] {
-        for (size_t k = j * n / jobs; k < (j + 1) * n / jobs; ++k) run_path(q, p, part, k, run);
+        for (size_t k = j * n / jobs; k < (j + 1) * n / jobs; ++k) run_path(q, p, part, k, run, interest);
       };
       try {
         threads.emplace_back(chunk);
@@ -115,6 +128,15 @@ PartRun run_part(const Query& q, const Plan& p, const Part& part) {
   std::vector<int64_t> sorted = run.total;
   std::sort(sorted.begin(), sorted.end());
   run.p90 = engine::nearest_rank(sorted, 90);
+  for (size_t y = 0; !interest.empty() && y < static_cast<size_t>(p.term); ++y) {
+    std::vector<int64_t> year(interest.begin() + static_cast<std::ptrdiff_t>(y * n),
+                              interest.begin() + static_cast<std::ptrdiff_t>((y + 1) * n));
+    int64_t sum = 0;
+    for (const int64_t v : year) sum += v;
+    std::sort(year.begin(), year.end());
+    run.interest_sum.push_back(sum);
+    run.interest_p90.push_back(engine::nearest_rank(year, 90));
+  }
   return run;
 }
 
@@ -367,6 +389,12 @@ class Search {
       } else if (e.prepay_yen == x.prepay_yen && e.prepay_year == x.prepay_year) {
         s = run->sum;
         t = run->p90;
+      } else if (e.prepay_year == 0 && x.prepay_year >= 2 && x.prepay_year - 1 <= e.term && e.amount == x.amount) {
+        // P: until the prepayment the part is repaid as without it, so it pays at least the amount and the
+        // interest of the years before; which with a longer term is no less (T on the interest so far).
+        const size_t before = static_cast<size_t>(x.prepay_year - 2);
+        s = static_cast<Wide>(x.amount) * n + run->interest_sum[before];
+        t = static_cast<Wide>(x.amount) + run->interest_p90[before];
       } else {
         continue;
       }
@@ -385,14 +413,25 @@ class Search {
       const PartKey x = key_of(p, part);
       if (moving_.at(x)) continue;
       const Wide own = moving_bound(x).first;
+      bool bottom = true;  // no shorter term of the grid holds the part
       for (const int t : q_.terms) {
         if (t >= x.term) break;
         PartKey shorter = x;
         shorter.term = t;
         const auto at = moving_.find(shorter);
-        if (at == moving_.end() || at->second || shorter.prepay_year > t) continue;
+        if (at == moving_.end()) continue;
+        bottom = false;
+        if (at->second || shorter.prepay_year > t) continue;
         if (moving_bound(shorter).first <= own) return shorter;
         break;
+      }
+      if (bottom && x.prepay_year >= 2) {
+        // The same part without the prepayment, whose run bounds every prepayment year (P).
+        PartKey plain = x;
+        plain.prepay_year = 0;
+        plain.prepay_yen = 0;
+        const auto at = moving_.find(plain);
+        if (at == moving_.end() || !at->second) return plain;
       }
     }
     return std::nullopt;
