@@ -57,7 +57,7 @@ const puppeteer = web.requireSetup(webDir);
 (async () => {
   const server = await web.serve(webDir);
   const browser = await web.launch(puppeteer);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const url = `http://127.0.0.1:${server.address().port}/classic.html`;
   try {
     const loads = [];
     for (let i = 0; i < 5; ++i) {

@@ -99,18 +99,77 @@ target_link_options(loan-schedule PRIVATE
   --pre-js ${schedule_pre_js})
 set_target_properties(loan-schedule PROPERTIES SUFFIX ".js" LINK_DEPENDS ${schedule_pre_js})
 
-# The page: index.html, its modules and style, beside loan.js and loan.wasm.
-file(GLOB web_page CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
+# The planner page's engine: planner.js (an ES module factory, createPlanner) and planner.wasm,
+# exporting loan_json(request): loan-schedule --json on a request (src/app/planner_entry.cpp).
+# Only the tool's layers (cli, session, engine, plan and the platform's files), no display.
+add_executable(planner ${web_src}/app/planner_entry.cpp)
+target_link_libraries(planner PRIVATE web_cli loan_version)
+target_link_options(planner PRIVATE
+  -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createPlanner -sENVIRONMENT=web,worker
+  -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=1
+  "-sEXPORTED_FUNCTIONS=['_loan_json']"
+  "-sEXPORTED_RUNTIME_METHODS=['cwrap']")
+set_target_properties(planner PROPERTIES SUFFIX ".js")
+# Its loader, web/planner/engine.js, in build/web/planner/ (it finds the module in its parent).
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/planner/engine.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/planner/engine.js ${PROJECT_BINARY_DIR}/planner/engine.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/planner/engine.js VERBATIM)
+add_custom_target(web_planner ALL DEPENDS ${PROJECT_BINARY_DIR}/planner/engine.js)
+
+# The pages, flat in build/web beside loan.js, loan.wasm, planner.js and planner.wasm: the planner
+# (web/planner/ but its engine.js, its index.html the folder's) and the 640x480 program (web/,
+# classic.html). A name in both folders would be one file, so it is refused; the service worker is
+# written below.
+file(GLOB classic_page LIST_DIRECTORIES false CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
+file(GLOB planner_page LIST_DIRECTORIES false CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/planner/*)
+list(FILTER planner_page EXCLUDE REGEX "/(sw|engine)\\.js$")
 set(page_outputs "")
-foreach(f ${web_page})
+set(page_names "")
+foreach(f ${classic_page} ${planner_page})
   get_filename_component(name ${f} NAME)
+  if(name IN_LIST page_names)
+    message(FATAL_ERROR "web/${name} and web/planner/${name} would both be build/web/${name}")
+  endif()
+  list(APPEND page_names ${name})
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${name}
     COMMAND ${CMAKE_COMMAND} -E copy ${f} ${PROJECT_BINARY_DIR}/${name} DEPENDS ${f} VERBATIM)
   list(APPEND page_outputs ${PROJECT_BINARY_DIR}/${name})
 endforeach()
-# The program's icon is the page's.
+# The program's icon is the pages' (and the installed planner's, beside the SVG, as a PNG).
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/favicon.svg
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/loan.svg ${PROJECT_BINARY_DIR}/favicon.svg
   DEPENDS ${PROJECT_SOURCE_DIR}/data/loan.svg VERBATIM)
-list(APPEND page_outputs ${PROJECT_BINARY_DIR}/favicon.svg)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/icon-256.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/icons/256x256/loan.png ${PROJECT_BINARY_DIR}/icon-256.png
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/icons/256x256/loan.png VERBATIM)
+list(APPEND page_outputs ${PROJECT_BINARY_DIR}/favicon.svg ${PROJECT_BINARY_DIR}/icon-256.png)
 add_custom_target(web_page ALL DEPENDS ${page_outputs})
+
+# Offline: sw.js from web/planner/sw.js with the planner's files and a cache named by their
+# contents, and pages.txt, every file of the pages (what `make install` takes from build/web).
+set(offline_files ${planner_page})
+list(TRANSFORM offline_files REPLACE "^.*/" "")
+list(APPEND offline_files favicon.svg icon-256.png planner/engine.js planner.js planner.wasm)
+set(offline_depends web_page web_planner planner)
+set(pages_files ${page_names} favicon.svg icon-256.png loan.js loan.wasm sw.js planner-file.js
+                planner/engine.js planner.js planner.wasm)
+# Opened as a file: planner-file.js carries what the planner's page loads by script or fetch (the
+# service worker's list less the page, its style and its images) for file.js.
+set(file_files ${offline_files})
+list(FILTER file_files INCLUDE REGEX "\\.(m?js|json|csv|wasm)$")
+list(FILTER file_files EXCLUDE REGEX "^file\\.js$")
+find_program(LOAN_WEB_NODE node REQUIRED)
+add_custom_target(web_file ALL
+  COMMAND ${LOAN_WEB_NODE} ${PROJECT_SOURCE_DIR}/scripts/web-file-bundle ${PROJECT_BINARY_DIR}
+          ${PROJECT_BINARY_DIR}/planner-file.js ${file_files}
+  COMMENT "Writing planner-file.js, the planner opened as a file" VERBATIM)
+add_dependencies(web_file ${offline_depends})
+
+list(JOIN offline_files " " offline_files)
+list(JOIN pages_files " " pages_files)
+add_custom_target(web_offline ALL
+  COMMAND ${CMAKE_COMMAND} -DDIR=${PROJECT_BINARY_DIR} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/planner/sw.js
+          "-DFILES=${offline_files}" "-DPAGES=${pages_files}" -DVERSION=${PROJECT_VERSION}
+          -P ${PROJECT_SOURCE_DIR}/cmake/web_offline.cmake
+  COMMENT "Writing the service worker's list and cache name" VERBATIM)
+add_dependencies(web_offline ${offline_depends} loan)
