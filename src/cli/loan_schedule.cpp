@@ -75,7 +75,8 @@ int loan_schedule(const std::vector<std::string>& args, std::ostream& out, std::
     return finish(2);
   }
   if (o.optimise) {
-    const int status = run_optimise(o, out, err);
+    const int status = run_optimise(o, json ? static_cast<std::ostream&>(rows) : out, err, &errors, settings);
+    if (json) return finish(status);
     out.flush();
     if (!out) {
       err << "loan-schedule: cannot write the rows to standard output\n";

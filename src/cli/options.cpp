@@ -1563,8 +1563,20 @@ const Option kOptions[] = {
        o.ask.write_best = value;
        return std::nullopt;
      },
-     .help = "Writes the best plan as a plan file: a .LON record (its\n"
-             "parts as slots 1 and 2) when the plan holds no prepayment.",
+     .help = "Writes the best plan as a plan file: to a name ending in\n"
+             ".json a JSON plan (its parts as loans 1 and 2, each lent on\n"
+             "its row, the prepayment, the run's settings), else a .LON\n"
+             "record, refused when the plan prepays.",
+     .only_with = "--optimise"},
+    {.name = "--allow-none",
+     .use = Use::plans,
+     .section = Section::optimise,
+     .take = [](std::string_view, const std::string&, Request& o) -> Outcome {
+       o.ask.allow_none = true;
+       return std::nullopt;
+     },
+     .help = "A grid that leaves no plan is one row, its binding saying\n"
+             "which constraint left none, and status 0 (default: refused).",
      .only_with = "--optimise"},
     {.name = "--help",
      .short_name = "-h",
