@@ -325,6 +325,13 @@ TEST_F(OptimiseTool, AJsonPlansSettingsAreTheSearchsOptions) {
   EXPECT_EQ(mine.out, expected.out);
   const cli_test::Run one = run_tool({plan, "--optimise", "--band", "--tax-credit", "--top", "1"});
   EXPECT_EQ(lines_of(one.out).size(), 2u) << one.out;
+  // Without --optimise the search's settings are left out: the plan's own rows, whatever its section says.
+  const std::string asks = file("A.json", R"({"format":"loan-plan","version":1,
+    "loans":[{"category":4,"amount":3000,"term":35,"stages":[{"years":35,"rate":1.2}]}],
+    "optimise":{"optimise":true,"need":"4000","terms":"25"}})");
+  const cli_test::Run rows = cli_test::run_tool({asks});
+  ASSERT_EQ(rows.status, 0) << rows.err;
+  EXPECT_EQ(rows.out.rfind("slot,year,payment,", 0), 0u) << rows.out;
   const std::string lon = plan_of("P.LON", {{0, calc_test::Loan{.term = 35, .monthly = 3000}}});
   const cli_test::Run refused = run_tool({lon, "--optimise", "--need", "4000", "--income", "600"});
   EXPECT_EQ(refused.status, 2);
