@@ -18,6 +18,7 @@ constexpr std::string_view kHead = R"(Usage: loan-schedule [OPTION]... PLAN.LON.
                      [OPTION]... PLAN.LON...
        loan-schedule --borrowable INCOME_MAN --ratio PCT --rate PCT --years N
                      [--bonus-share PCT] [--debts AMOUNT] [--age N]
+       loan-schedule --optimise --need MAN --income MAN [OPTION]...
        loan-schedule -h | --help | --version
 
 Prints the repayment schedules of loan plan files (.LON) as CSV (UTF-8, one
@@ -94,6 +95,24 @@ const HelpSection kSections[] = {
     {Section::refinance, "Refinancing (借り換え)", {}, {}},
     {Section::borrowers, "Two borrowers (ペアローン・収入合算)", {}, {}},
     {Section::borrowable, "Borrowable amount (借入可能額)", {}, {}},
+    {Section::optimise,
+     "The best plan (最適化)",
+     {},
+     {{"Rows",
+       "rank,candidate,product,term,bonus_share,fixed_share,\n"
+       "prepay_year,prepay_amount,total_mean,total_p90,\n"
+       "peak_burden_p90,share_over_limit,tax_credit_total,binding\n"
+       "(with a fixed share between 0 and 100, candidate_2 and\n"
+       "product_2 follow product: the fixed part's lender). total:\n"
+       "every instalment and prepayment plus the fees less the tax\n"
+       "credit, over the paths (mean to the yen, nearest-rank 90th\n"
+       "percentile); peak_burden_p90: the highest year's\n"
+       "instalments over the income; share_over_limit: the share of\n"
+       "paths with a year above the limit; binding: what stops the\n"
+       "same plan with the next shorter term of --terms\n"
+       "(\"screening at 3.5 %\", \"burden p90 at 35 %\", \"terms\n"
+       "from 20\"), empty when nothing does. docs/optimise.md gives\n"
+       "the search and why it is exact."}}},
     {Section::general, "", {}, {}},
 };
 

@@ -8,6 +8,7 @@
 
 #include "cli/columns.h"
 #include "cli/help.h"
+#include "cli/optimise.h"
 #include "cli/options.h"
 #include "cli/plan_settings.h"
 #include "cli/plans.h"
@@ -72,6 +73,16 @@ int loan_schedule(const std::vector<std::string>& args, std::ostream& out, std::
     err << "loan-schedule: " << platform::printable(failure.reason) << '\n';
     errors.push_back(failure);
     return finish(2);
+  }
+  if (o.optimise) {
+    const int status = run_optimise(o, json ? static_cast<std::ostream&>(rows) : out, err, &errors, settings);
+    if (json) return finish(status);
+    out.flush();
+    if (!out) {
+      err << "loan-schedule: cannot write the rows to standard output\n";
+      return 2;
+    }
+    return status;
   }
   if (o.borrowable && o.has("--age") && engine::term_by_age(o.query.years, o.age, o.end_age) == 0) {
     const std::string why =

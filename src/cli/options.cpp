@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "cli/band.h"
+#include "cli/optimise.h"
 #include "engine/band.h"
 #include "plan/tax_credit_table.h"
 #include "platform/encoding.h"
@@ -1437,6 +1438,146 @@ const Option kOptions[] = {
      .take = count(1, 120, "an age of 1 to 120", [](Request& o, int v) { o.end_age = v; }),
      .help = "The age by which the loan ends (完済時年齢); default 80.",
      .only_with = "--age"},
+    // The search for the cheapest plans (cli/optimise.h, docs/optimise.md).
+    {.name = "--optimise",
+     .use = Use::plans,
+     .section = Section::optimise,
+     .take = flag(&Request::optimise),
+     .help = "Search the plans of a grid for the cheapest that meet the\n"
+             "limits: each candidate lender (--candidate) lending the need\n"
+             "alone or, with a fixed share, beside a fixed-rate one; each\n"
+             "term (--terms), bonus share (--bonus-shares), fixed share\n"
+             "(--fixed-shares) and prepayment year (--prepay-years, the\n"
+             "savings prepaid with month 1 of the year, shortening the\n"
+             "part lent at the higher rate today). Every plan is repaid by\n"
+             "the same yen schedule as one plan over the scenario set:\n"
+             "the --scenario paths, then the --band paths (--paths,\n"
+             "--seed); neither: today's rates. A plan passes the lenders'\n"
+             "screening (each part at its row's screening rate, all the\n"
+             "instalments within each row's burden band), ends by\n"
+             "--end-age (with --age), and keeps its instalments within\n"
+             "--burden-limit of the income (default: the parts' rows'\n"
+             "bands) on all but --risk of the paths. The search is exact\n"
+             "over the grid. Reads no plan file.",
+     .man = ".B \\-\\-optimise\n"
+            "Search a grid of lenders, terms, bonus shares, fixed shares and prepayment years for the cheapest "
+            "plans that pass the lenders' screening and keep the burden within the limit on all but\n"
+            ".BI \\-\\-risk \" PCT\"\nof the paths; one row per plan found, cheapest first.\n"},
+    {.name = "--need",
+     .value = "MAN",
+     .use = Use::plans,
+     .section = Section::optimise,
+     .take = take_need,
+     .help = "The amount to borrow, in whole 万 (or with its unit).",
+     .only_with = "--optimise"},
+    {.name = "--savings",
+     .value = "MAN",
+     .use = Use::plans,
+     .section = Section::optimise,
+     .take = take_savings,
+     .help = "Cash for the prepayment, in whole 万; default none (no\n"
+             "prepayment).",
+     .only_with = "--optimise"},
+    {.name = "--candidate",
+     .value = "LENDER[:PRODUCT][=PCT]",
+     .use = Use::plans,
+     .section = Section::optimise,
+     .take = take_candidate,
+     .help = "Repeatable. A row of the lenders' table the search may lend\n"
+             "from, sold as --lender sells a slot, at PCT a year today\n"
+             "(default: the row's base rate less a discount for the whole\n"
+             "term, when it gives both). Default: every confirmed row that\n"
+             "gives its rate.",
+     .only_with = "--optimise"},
+    {.name = "--terms",
+     .value = "LIST",
+     .use = Use::plans,
+     .section = Section::optimise,
+     .take = take_terms,
+     .help = "The terms in years (1-35): N, A-B or A-B/STEP separated by\n"
+             "commas; default 20,25,30,35.",
+     .only_with = "--optimise"},
+    {.name = "--bonus-shares",
+     .value = "LIST",
+     .use = Use::plans,
+     .section = Section::optimise,
+     .take = take_bonus_shares,
+     .help = "The shares of each part repaid by bonus instalments, percent\n"
+             "(0-50), as --terms; default 0.",
+     .only_with = "--optimise"},
+    {.name = "--fixed-shares",
+     .value = "LIST",
+     .use = Use::plans,
+     .section = Section::optimise,
+     .take = take_fixed_shares,
+     .help = "The shares of the need lent at a fixed rate, percent (0-100,\n"
+             "to whole 万), as --terms; default 0.",
+     .only_with = "--optimise"},
+    {.name = "--prepay-years",
+     .value = "LIST",
+     .use = Use::plans,
+     .section = Section::optimise,
+     .take = take_prepay_years,
+     .help = "The loan years of the prepayment (1-35), as --terms; default\n"
+             "5-20 with --savings.",
+     .only_with = "--optimise"},
+    {.name = "--objective",
+     .value = "mean|p90",
+     .use = Use::plans,
+     .section = Section::optimise,
+     .take = take_objective,
+     .help = "What is made least: the mean total over the paths (the\n"
+             "default) or its 90th percentile.",
+     .only_with = "--optimise"},
+    {.name = "--risk",
+     .value = "PCT",
+     .use = Use::plans,
+     .section = Section::optimise,
+     .take = number(places(4), {0, 1'000'000, false, false}, "a percentage from 0 to 100",
+                    [](Request& o, int64_t v) { o.ask.risk_e4 = v; }),
+     .help = "The share of paths allowed a year above the burden limit;\n"
+             "default 10.",
+     .only_with = "--optimise"},
+    {.name = "--top",
+     .value = "N",
+     .use = Use::plans,
+     .section = Section::optimise,
+     .take = count(1, 1000, "a number of plans from 1 to 1000", [](Request& o, int v) { o.ask.top = v; }),
+     .help = "The plans listed, 1-1000; default 5 (fewer when fewer meet\n"
+             "the limits).",
+     .only_with = "--optimise"},
+    {.name = "--jobs",
+     .value = "N",
+     .use = Use::plans,
+     .section = Section::optimise,
+     .take = count(1, 256, "a number of threads from 1 to 256", [](Request& o, int v) { o.ask.jobs = v; }),
+     .help = "Threads over the paths, 1-256; default the machine's cores.\n"
+             "The rows are the same whatever the number.",
+     .only_with = "--optimise"},
+    {.name = "--write-best",
+     .value = "FILE",
+     .use = Use::plans,
+     .section = Section::optimise,
+     .take = [](std::string_view name, const std::string& value, Request& o) -> Outcome {
+       if (value.empty()) return refused(name, "a file name", value);
+       o.ask.write_best = value;
+       return std::nullopt;
+     },
+     .help = "Writes the best plan as a plan file: to a name ending in\n"
+             ".json a JSON plan (its parts as loans 1 and 2, each lent on\n"
+             "its row, the prepayment, the run's settings), else a .LON\n"
+             "record, refused when the plan prepays.",
+     .only_with = "--optimise"},
+    {.name = "--allow-none",
+     .use = Use::plans,
+     .section = Section::optimise,
+     .take = [](std::string_view, const std::string&, Request& o) -> Outcome {
+       o.ask.allow_none = true;
+       return std::nullopt;
+     },
+     .help = "A grid that leaves no plan is one row, its binding saying\n"
+             "which constraint left none, and status 0 (default: refused).",
+     .only_with = "--optimise"},
     {.name = "--help",
      .short_name = "-h",
      .use = Use::any,
@@ -1487,6 +1628,7 @@ Outcome shares(const Request& o) {
 
 // Options that belong to another use, or that need or exclude another option.
 Outcome combinations(const Request& o) {
+  if (o.optimise) return optimise_combinations(o);
   const Use use = o.borrowable ? Use::borrowable : Use::plans;
   for (const Option& opt : kOptions) {
     if (opt.use == Use::any || opt.use == use || !o.has(opt.name)) continue;

@@ -34,6 +34,7 @@ enum class Section {
   refinance,
   borrowers,
   borrowable,
+  optimise,
   general
 };
 

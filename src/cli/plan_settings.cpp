@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "cli/optimise.h"
 #include "cli/options.h"
 #include "plan/plan.h"
 #include "plan/plan_format.h"
@@ -59,13 +60,19 @@ bool usable(const Option& opt, const std::set<std::string_view>& present, const 
   // --refinance gives rows of its own: the run asks for them (its month on the command line); the
   // plan's month is that of the loans the tax credit follows.
   if (opt.name == "--refinance" && !command_line.has("--tax-credit")) return false;
+  // The run says what to compute: a plan's --optimise is no setting.
+  if (opt.name == "--optimise") return false;
+  // The search takes its own settings and some of the plans'; it stands in for --summary and the like.
+  if (command_line.optimise && !optimise_takes(opt.name)) return false;
   const std::vector<std::string_view> needs = option_names(opt.needs);
   if (std::any_of(needs.begin(), needs.end(),
                   [&](std::string_view n) { return left_out.count(n) && !present.count(n); })) {
     return false;
   }
   const std::vector<std::string_view> any = option_names(opt.only_with);
-  if (!any.empty() && std::none_of(any.begin(), any.end(), [&](std::string_view n) { return present.count(n); })) {
+  if (!any.empty() && std::none_of(any.begin(), any.end(), [&](std::string_view n) {
+        return present.count(n) || (command_line.optimise && optimise_stands_for(n));
+      })) {
     return false;
   }
   const std::vector<std::string_view> not_with = option_names(opt.not_with);

@@ -1019,6 +1019,20 @@ std::string header(const Request& o) {
 
 }  // namespace
 
+Outcome lender_table(const Request& o, plan::LenderTable& table) { return read_lender_table(o, table); }
+
+Outcome credit_table(const Request& o, plan::CreditTable& table) { return read_credit_table(o, table); }
+
+platform::Result<LoanProduct> lender_product(const Request& o, const plan::LenderTable& lenders,
+                                             const std::string& which) {
+  Request one = o;
+  one.choices = {};
+  one.choices[0].lender = which;
+  platform::Result<Sold> sold = sold_as(one, lenders, 0);
+  if (!sold) return Failure{sold.reason()};
+  return sold->product;
+}
+
 bool run_plans(const Request& o, std::ostream& out, std::ostream& err) { return run_plans(o, out, err, nullptr); }
 
 bool run_plans(const Request& o, std::ostream& out, std::ostream& err, std::vector<platform::Failure>* errors) {

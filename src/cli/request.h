@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/optimise_ask.h"
 #include "cli/scenarios.h"
 #include "engine/borrowable.h"
 #include "engine/borrowers.h"
@@ -98,6 +99,10 @@ struct Request {
   int64_t burden_limit_e4 = 0;                  // --burden-limit in 10^-4 %; 0: none
   std::string band_model, rate_history;         // --band-model, --rate-history; empty: the installed tables
   std::string_view scenario = {};               // the scenario column's field of the rows being written
+
+  // The search for the cheapest plans (cli/optimise.h).
+  bool optimise = false;
+  OptimiseAsk ask;
 
   bool costs() const;  // whether any cost option was given
   // Whether a slot is given a product of its own (--product, --review SLOT=RULE, --lender):

@@ -43,6 +43,8 @@ class [[nodiscard]] Result {
   const T* operator->() const { return &std::get<T>(held_); }
   // Only when there is no value.
   const std::string& reason() const { return std::get<Failure>(held_).reason; }
+  // Only when there is no value: the whole failure, its code and option with it.
+  const Failure& failure() const { return std::get<Failure>(held_); }
 
  private:
   std::variant<T, Failure> held_;

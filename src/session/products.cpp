@@ -80,10 +80,11 @@ std::vector<RateStage> stages_with_points(const std::vector<RateStage>& stages, 
   return out;
 }
 
-engine::VariableSchedule repay_slot(int16_t i, const LoanProduct& product, const engine::VariableRules& rules,
-                                    const std::vector<engine::Prepayment>& prepayments) {
+engine::VariableSchedule repay_terms(const engine::LoanTerms& loan, const LoanProduct& product,
+                                     const engine::VariableRules& rules,
+                                     const std::vector<engine::Prepayment>& prepayments) {
   if (product.kind == LoanProduct::Kind::fixed) {
-    engine::LoanTerms terms = engine::slot_terms(i);
+    engine::LoanTerms terms = loan;
     terms.rounding = rules.rounding;
     if (terms.method == engine::Method::level)
       terms.stages = stages_with_points(terms.stages, terms.term, product.points);
@@ -110,29 +111,40 @@ engine::VariableSchedule repay_slot(int16_t i, const LoanProduct& product, const
     s.bonus = extras(s.figures.bonus.size(), 2);
     return s;
   }
-  engine::VariableLoan loan = engine::slot_variable_loan(i, rules);
-  const bool screening = loan.scenario && loan.scenario->lender_rate && product.screening;
+  engine::VariableLoan v = engine::variable_loan(loan, rules);
+  const bool screening = v.scenario && v.scenario->lender_rate && product.screening;
   const bool lagged =
-      loan.scenario && loan.scenario->lagged && product.review != engine::Review::half_year && product.lag_months > 0;
+      v.scenario && v.scenario->lagged && product.review != engine::Review::half_year && product.lag_months > 0;
   if (screening || lagged) {
-    auto own = std::make_shared<engine::PathScenario>(*loan.scenario);
+    auto own = std::make_shared<engine::PathScenario>(*v.scenario);
     if (screening) own->rate = *product.screening;
     // The lender moves its rate lag_months after the policy rate moves.
     if (lagged) own->moves = engine::lagged_moves(own->moves, product.lag_months);
-    loan.scenario = std::move(own);
+    v.scenario = std::move(own);
   }
-  loan.review = product.review;
-  loan.unpaid = product.unpaid;
-  loan.fixed_years = product.kind == LoanProduct::Kind::fixed_period ? product.fixed_years : 0;
-  loan.base_months = product.base_months;
-  loan.lag_months = product.lag_months;
-  if (product.after_period && loan.fixed_years > 0) {
+  v.review = product.review;
+  v.unpaid = product.unpaid;
+  v.fixed_years = product.kind == LoanProduct::Kind::fixed_period ? product.fixed_years : 0;
+  v.base_months = product.base_months;
+  v.lag_months = product.lag_months;
+  if (product.after_period && v.fixed_years > 0) {
     // After the plan's stages and before the rules' changes, which hold over it in the same month.
-    const auto at = loan.changes.end() - static_cast<std::ptrdiff_t>(rules.changes.size());
-    loan.changes.insert(at, engine::RateChange{loan.fixed_years + 1, 1, *product.after_period});
+    const auto at = v.changes.end() - static_cast<std::ptrdiff_t>(rules.changes.size());
+    v.changes.insert(at, engine::RateChange{v.fixed_years + 1, 1, *product.after_period});
   }
-  loan.prepayments = prepayments;
-  return engine::repay_variable(loan);
+  v.prepayments = prepayments;
+  return engine::repay_variable(v);
+}
+
+engine::VariableSchedule repay_slot(int16_t i, const LoanProduct& product, const engine::VariableRules& rules,
+                                    const std::vector<engine::Prepayment>& prepayments) {
+  engine::LoanTerms terms = engine::slot_terms(i);
+  // Equal principal too: its later stages are rate changes, though the planner's own schedule keeps the first rate.
+  if (product.kind != LoanProduct::Kind::fixed && terms.method == engine::Method::equal_principal) {
+    std::vector<RateStage> stages = engine::slot_stages(i);
+    if (!stages.empty()) terms.stages = std::move(stages);
+  }
+  return repay_terms(terms, product, rules, prepayments);
 }
 
 engine::PlanSummary product_plan_summary(int only, const std::vector<engine::Prepayment>& prepayments,

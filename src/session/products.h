@@ -50,6 +50,12 @@ inline constexpr int kMostPoints = 8;
 // the term left; no rate goes below 0.
 std::vector<engine::RateStage> stages_with_points(const std::vector<engine::RateStage>& stages, int term, int points);
 
+// A loan given as values (its terms, its stages as the plan's) repaid as its product sells it, as
+// repay_slot repays a slot: the same schedule whatever holds the loan.
+engine::VariableSchedule repay_terms(const engine::LoanTerms& loan, const LoanProduct& product,
+                                     const engine::VariableRules& rules,
+                                     const std::vector<engine::Prepayment>& prepayments);
+
 // Plan slot i (computed: a graduated slot's first-year payment found) repaid as its product sells
 // it, with the prepayments, the rate changes, rise and rounding of the rules. A fixed product is
 // the plan's own schedule worked as values (repay), each period carrying its stage's rate; the

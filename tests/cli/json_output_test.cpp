@@ -28,7 +28,7 @@ const std::string kTables[] = {
 // The tables a run reads, as files (the installed ones lie beside the program, not the test).
 std::vector<std::string> with_tables(std::vector<std::string> args) {
   const auto has = [&](const std::string& name) { return std::find(args.begin(), args.end(), name) != args.end(); };
-  const bool credit = has("--tax-credit"), lenders = has("--lender"), band = has("--band"),
+  const bool credit = has("--tax-credit"), lenders = has("--lender") || has("--optimise"), band = has("--band"),
              history = band || has("--scenario");
   for (size_t i = 0; i < std::size(kTables); i += 2) {
     const bool wanted = (i == 0 && credit) || (i == 2 && lenders) || (i == 4 && history) || (i == 6 && band);
@@ -87,6 +87,29 @@ TEST_F(JsonOutput, EveryFamilyHoldsTheCsvsRowsWithYenAsWholeNumbers) {
       {{"A", "--variable", "--scenario", "flat", "--tax-credit", "--start", "2025.04", "--income", "600"},
        "tax_credit"},
       {{"--borrowable", "600", "--ratio", "auto", "--rate", "1.5", "--years", "35"}, "borrowable"},
+      {{"--optimise",
+        "--need",
+        "4000",
+        "--income",
+        "600",
+        "--candidate",
+        "みずほ銀行=0.775",
+        "--candidate",
+        "【フラット35】=1.9",
+        "--terms",
+        "25,30",
+        "--fixed-shares",
+        "0,50",
+        "--savings",
+        "300",
+        "--prepay-years",
+        "5",
+        "--band",
+        "--paths",
+        "30",
+        "--top",
+        "6"},
+       "optimise"},
   };
   for (const Family& c : cases) {
     std::vector<std::string> args;
@@ -125,14 +148,15 @@ TEST_F(JsonOutput, EveryFamilyHoldsTheCsvsRowsWithYenAsWholeNumbers) {
                     value.kind == plan::Json::string);
         // The yen figures of every family: whole numbers, never texts.
         for (const char* yen : {"payment", "balance", "total_paid", "total_interest", "credit", "saving", "amount",
-                                "first_monthly", "payment_p50", "total_p90", "fees"}) {
+                                "first_monthly", "payment_p50", "total_p90", "fees", "total_mean", "prepay_amount"}) {
           if (name != yen) continue;
           EXPECT_EQ(value.kind, plan::Json::number) << c.family << " " << name;
           EXPECT_EQ(value.text.find_first_not_of("-0123456789"), std::string::npos) << name << " " << value.text;
           ++yen_fields;
         }
         // The text columns are strings even when they read as numbers ("1", the slot of a summary).
-        if (name == "plan" || name == "scenario" || (name == "slot" && c.family == "summary") || name == "date") {
+        if (name == "plan" || name == "scenario" || (name == "slot" && c.family == "summary") || name == "date" ||
+            name == "candidate" || name == "binding") {
           EXPECT_EQ(value.kind, plan::Json::string) << c.family << " " << name;
         }
       }
@@ -156,6 +180,10 @@ TEST_F(JsonOutput, EveryRefusalIsAnErrorWithItsOptionCodeAndLimit) {
   const std::string two_prepaid = file("W.json", R"({"format":"loan-plan","version":1,"loans":[
       {"category":4,"amount":3000,"term":35,"stages":[{"years":35,"rate":1.5}]},
       {"category":4,"amount":1000,"term":20,"stages":[{"years":20,"rate":1.5}]}],"prepayments":["2.1=100万"]})");
+  const std::string lenders = LOAN_SOURCE_DIR "/data/lenders.csv";
+  const std::string search = file("O.json", R"({"format":"loan-plan","version":1,"loans":[
+      {"category":4,"amount":3000,"term":35,"stages":[{"years":35,"rate":1.5}]}],"income":"600",
+      "optimise":{"need":"4000","candidate":["みずほ銀行=0.775"],"terms":"30-20"}})");
   const Refusal cases[] = {
       {{"A", "--income", "abc", "--summary"},
        "--income",
@@ -180,6 +208,34 @@ TEST_F(JsonOutput, EveryRefusalIsAnErrorWithItsOptionCodeAndLimit) {
       // Refused once the plan is read: the option its message names, and the setting that gave it.
       {{two_prepaid}, "--prepay", "prepayments[0]", "refused", nullptr},
       {{"A", "--prepay", "40.1=100万"}, "--prepay", nullptr, "refused", nullptr},
+      // The search's refusals: of an option, of the plan's setting, of a grid that leaves no plan and of a
+      // best plan a .LON cannot hold.
+      {{"--optimise", "--need", "4000", "--income", "600", "--terms", "30-20", "--lenders", lenders},
+       "--terms",
+       nullptr,
+       "out_of_range",
+       "whole numbers 1 to 35 as N, A-B or A-B/STEP separated by commas"},
+      {{search, "--optimise", "--lenders", lenders},
+       "--terms",
+       "optimise.terms",
+       "out_of_range",
+       "whole numbers 1 to 35 as N, A-B or A-B/STEP separated by commas"},
+      {{"--optimise", "--need", "4000", "--income", "600", "--objective", "least", "--lenders", lenders},
+       "--objective",
+       nullptr,
+       "not_accepted",
+       "mean or p90"},
+      {{"--optimise", "--need", "20000", "--income", "600", "--candidate", "みずほ銀行=0.775", "--lenders", lenders},
+       "--need",
+       nullptr,
+       "no_plan",
+       nullptr},
+      {{"--optimise", "--need", "4000", "--income", "600", "--candidate", "みずほ銀行=0.775", "--savings", "300",
+        "--prepay-years", "5", "--write-best", "best.LON", "--lenders", lenders},
+       "--write-best",
+       nullptr,
+       "not_held",
+       "prepayments"},
       {{bad_income, "--summary"},
        "--income",
        "income",

@@ -64,6 +64,18 @@ for (const name of ['LEVEL', 'STEP', 'YUTORI', 'PRINCIPAL', 'GRADUATED', 'GRAD3'
   }
 }
 
+// The optimiser's best plan (--write-best BEST.json), of two parts and of one with its prepayment:
+// valid, and the tool reads it.
+for (const [name, grid] of [['split', ['--fixed-shares', '50']], ['prepaid', ['--savings', '300', '--prepay-years', '5']]]) {
+  const r = tool(['--optimise', '--need', '4000', '--income', '600', '--candidate', 'みずほ銀行=0.775', '--candidate',
+                  '【フラット35】=1.9', '--band', '--paths', '20', '--start', '2026.04', ...grid, '--write-best', `${name}.json`]);
+  check(r.status === 0, `the best plan (${name}): ${r.err}`);
+  const text = fs.readFileSync(path.join(dir, `${name}.json`), 'utf8');
+  valid(JSON.parse(text), `the best plan (${name})`);
+  const read = tool([`${name}.json`, '--summary', '--json']);
+  check(read.status === 0, `the best plan (${name}) read back: ${read.err}`);
+}
+
 // A plan with every setting, by --convert with the options: valid, read back and written the same,
 // and a .LON refuses it, naming what it cannot hold.
 const every = ['--start', '2027.04', '--income', '600', '--first-year', 'level', '--rounding', 'nearest',

@@ -91,6 +91,28 @@ function check(ok, what) {
             `plan ${k} ${JSON.stringify(run)}: status ${result.status} with ${result.errors.length} errors`);
     }
   }
+  // The optimiser through the plan's optimise settings: the same document, on one thread or several
+  // (the page's build has none: it repays the paths in the calling thread), its refusals, and
+  // --allow-none's row.
+  const searched = {
+    format: 'loan-plan', version: 1,
+    loans: [{category: 4, amount: 3000, term: 35, stages: [{years: 35, rate: 1.2}]}],
+    income: '600', start: '2026.04', band: {paths: '20', burden_limit: '33'},
+    optimise: {need: '4000', candidate: ['みずほ銀行=0.775', '【フラット35】=1.9'], terms: '25,30', fixed_shares: '0,50',
+               savings: '300', prepay_years: '5,10', top: 3},
+  };
+  fs.writeFileSync(path.join(dir, 'plan.json'), JSON.stringify(searched));
+  for (const run of [{optimise: true, band: true}, {optimise: true, band: true, jobs: 3, 'write-best': 'best.json'},
+                     {optimise: true, band: true, 'write-best': 'best.LON'}, {optimise: true, terms: '30-20'},
+                     {optimise: true, band: true, risk: 0, 'burden-limit': 5, 'allow-none': true}]) {
+    const expected = nativeRun(dir, ['plan.json', '--json', ...argumentsOf(run)]);
+    const got = engine.runText({version: 1, plan: searched, run});
+    ++runs;
+    check(got === expected.out, `optimise ${JSON.stringify(run)}:\n  native: ${expected.out}\n  engine: ${got}`);
+    check(JSON.parse(got).status === expected.status, `optimise ${JSON.stringify(run)}: status, native ${expected.status}`);
+  }
+  check(/"optimise":\[\n\{"rank":1,/.test(nativeRun(dir, ['plan.json', '--json', '--optimise', '--band']).out),
+        'the optimiser gives its rows');
   // A plan's bad field is named; the tool's message is the native one.
   const bad = {format: 'loan-plan', version: 1, loans: [{category: 4, amount: 3000, term: 40, stages: [{years: 35, rate: 1.5}]}]};
   const badResult = engine.run({version: 1, plan: bad, run: {summary: true}});
