@@ -12,8 +12,9 @@ endif()
 set(web_src ${PROJECT_SOURCE_DIR}/src)
 # Exceptions end the program (ProgramExit), so they are caught in wasm too: in the page as
 # ASYNCIFY needs them (-fexceptions: a call that may throw goes out through JavaScript), in
-# loan-schedule.js by wasm's own exception handling (-fwasm-exceptions, node 17 on), as those
-# round trips cost it a fifth of a band's time. The layers both link are built once for each.
+# loan-schedule.js and the planner page's engine by wasm's own exception handling
+# (-fwasm-exceptions), as those round trips cost a fifth of a band's time. The layers both
+# link are built once for each.
 set(web_page_eh -fexceptions)
 set(web_node_eh -fwasm-exceptions)
 add_compile_options(-include ${web_src}/platform/web_compat.h)
@@ -122,8 +123,10 @@ set_target_properties(loan-schedule PROPERTIES SUFFIX ".js" LINK_DEPENDS ${sched
 # exporting loan_json(request): loan-schedule --json on a request (src/app/planner_entry.cpp).
 # Only the tool's layers (cli, session, engine, plan and the platform's files), no display.
 add_executable(planner ${web_src}/app/planner_entry.cpp)
-target_link_libraries(planner PRIVATE web_cli loan_version)
-target_link_options(planner PRIVATE
+# It needs no ASYNCIFY, so it takes the tool's layers with WebAssembly's own exceptions.
+target_link_libraries(planner PRIVATE web_node_cli loan_version)
+target_compile_options(planner PRIVATE ${web_node_eh})
+target_link_options(planner PRIVATE ${web_node_eh}
   -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createPlanner -sENVIRONMENT=web,worker
   -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=1
   "-sEXPORTED_FUNCTIONS=['_loan_json']"
