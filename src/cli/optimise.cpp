@@ -283,9 +283,36 @@ std::string share_text(int64_t count, int64_t paths) {
 }
 
 bool splits(const Request& o) { return o.ask.splits; }
+bool json_only(const Request& o) { return o.json; }
+bool json_splits(const Request& o) { return o.json && o.ask.splits; }
+
+// A JSON text on one line: its line ends and the indent after them taken out (a JSON string holds none).
+std::string one_line(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n') {
+      out += text[i];
+      continue;
+    }
+    while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+  }
+  return out;
+}
+
+// The slot --slot names for the row's prepayment: the place of the prepaid part among the plan's loans.
+std::string prepay_slot_field(const OptimiseRow& r) {
+  if (r.plan == nullptr || r.plan->plan.prepay_year == 0) return {};
+  int slot = 0;
+  for (const optimise::Part& part : r.plan->plan.parts) {
+    if (part.candidate < 0) continue;
+    ++slot;
+    if (part.prepaid) return std::to_string(slot);
+  }
+  return {};
+}
 
 using Row = Column<OptimiseRow>;
-constexpr std::array<Row, 16> kColumns = {{
+constexpr std::array<Row, 18> kColumns = {{
     {"rank", [](const OptimiseRow& r) { return std::to_string(r.rank); }},
     {"candidate", [](const OptimiseRow& r) { return candidate_field(r, 0); }, nullptr, Cell::text},
     {"product", [](const OptimiseRow& r) { return product_field(r, 0); }, nullptr, Cell::text},
@@ -316,6 +343,14 @@ constexpr std::array<Row, 16> kColumns = {{
        return r.plan->figures.credit ? std::to_string(*r.plan->figures.credit) : std::string();
      }},
     {"binding", [](const OptimiseRow& r) { return csv_field(r.plan->binding); }, nullptr, Cell::text},
+    {"prepay_slot", prepay_slot_field, json_splits},
+    {"plan",
+     [](const OptimiseRow& r) {
+       static const std::vector<plan::PlanSetting> none;
+       return r.plan == nullptr ? std::string()
+                                : one_line(best_plan_json(*r.q, *r.plan, r.settings ? *r.settings : none));
+     },
+     json_only, Cell::json},
 }};
 
 }  // namespace
@@ -534,11 +569,12 @@ platform::Result<optimise::Query> optimise_query(const Request& o) {
 
 std::span<const Column<OptimiseRow>> optimise_columns() { return kColumns; }
 
-std::string optimise_csv(const Request& o, const optimise::Query& q, const optimise::Result& r) {
+std::string optimise_csv(const Request& o, const optimise::Query& q, const optimise::Result& r,
+                         const std::vector<plan::PlanSetting>* settings) {
   const std::span<const Row> columns(kColumns);
   std::string csv = header_line(columns, o, "optimise");
   for (size_t n = 0; n < r.plans.size(); ++n) {
-    append_row(csv, columns, o, OptimiseRow{static_cast<int>(n + 1), &q, &r.plans[n], &o});
+    append_row(csv, columns, o, OptimiseRow{static_cast<int>(n + 1), &q, &r.plans[n], &o, nullptr, settings});
   }
   return csv;
 }
@@ -622,6 +658,11 @@ Outcome write_best_lon(const Request&, const optimise::Query& q, const optimise:
 
 Outcome write_best_json(const Request&, const optimise::Query& q, const optimise::Ranked& best, const std::string& path,
                         const std::vector<plan::PlanSetting>& settings) {
+  return written(path, best_plan_json(q, best, settings));
+}
+
+std::string best_plan_json(const optimise::Query& q, const optimise::Ranked& best,
+                           const std::vector<plan::PlanSetting>& settings) {
   put_loans(q, best.plan);
   std::vector<plan::PlanSetting> all;
   int slot = 0;
@@ -642,7 +683,7 @@ Outcome write_best_json(const Request&, const optimise::Query& q, const optimise
     if (s.field.rfind("loans[", 0) == 0 || s.field.rfind("optimise.", 0) == 0 || s.option == "--prepay") continue;
     all.push_back(s);
   }
-  return written(path, plan::write_plan_json(all));
+  return plan::write_plan_json(all);
 }
 
 void set_best_plan_writer(BestPlanWriter w) { writer() = std::move(w); }
@@ -685,7 +726,7 @@ int run_optimise(const Request& given, std::ostream& out, std::ostream& err, std
                                         : write_best_lon(o, *q, r.plans.front(), path);
     if (f) return refuse(*f);  // status 2, as every refusal: the tool's statuses are 0 and 2
   }
-  out << optimise_csv(o, *q, r);
+  out << optimise_csv(o, *q, r, &settings);
   return 0;
 }
 
