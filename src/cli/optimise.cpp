@@ -628,13 +628,16 @@ Outcome write_best_json(const Request&, const optimise::Query& q, const optimise
   for (const optimise::Part& part : best.plan.parts) {
     if (part.candidate < 0) continue;
     const optimise::Candidate& c = q.candidates[static_cast<size_t>(part.candidate)];
-    all.push_back({"loans[" + std::to_string(slot) + "].lender", "--lender",
-                   std::to_string(slot + 1) + "=" + c.lender + ":" + c.product, true});
+    const std::string loan = "loans[" + std::to_string(slot) + "]";
+    all.push_back({loan + ".lender", "--lender", std::to_string(slot + 1) + "=" + c.lender + ":" + c.product, true});
+    // The prepayment on the loan it goes to, so that the plan runs whole.
+    if (part.prepaid && best.plan.prepay_year != 0) {
+      all.push_back({loan + ".prepayments[0]", "--prepay",
+                     std::to_string(slot + 1) + ":" + std::to_string(best.plan.prepay_year) +
+                         ".1=" + std::to_string(best.plan.prepay_yen),
+                     true});
+    }
     ++slot;
-  }
-  if (best.plan.prepay_year != 0) {
-    all.push_back({"prepayments[0]", "--prepay",
-                   std::to_string(best.plan.prepay_year) + ".1=" + std::to_string(best.plan.prepay_yen), true});
   }
   // The run's settings go with the plan; the loans' and the prepayments are the plan's own, the search's are not the
   // plan's.
