@@ -43,7 +43,7 @@ web_sources(platform_sources platform)
 # The web backend is the program's alone; loan-schedule.js needs none.
 list(FILTER platform_sources EXCLUDE REGEX "/web_backend\\.cpp$")
 add_library(web_platform STATIC ${platform_sources} ${font_table})
-foreach(layer plan engine session cli display ui printer screens)
+foreach(layer plan engine session optimise cli display ui printer screens)
   web_sources(${layer}_sources ${layer})
   add_library(web_${layer} STATIC ${${layer}_sources})
 endforeach()
@@ -52,7 +52,8 @@ set_source_files_properties(${web_src}/engine/power.cpp PROPERTIES COMPILE_OPTIO
 target_link_libraries(web_plan PUBLIC web_platform)
 target_link_libraries(web_engine PUBLIC web_plan)
 target_link_libraries(web_session PUBLIC web_engine)
-target_link_libraries(web_cli PUBLIC web_session)
+target_link_libraries(web_optimise PUBLIC web_session)
+target_link_libraries(web_cli PUBLIC web_optimise web_session)
 # loan-schedule.js carries the shipped tax credit and lenders' tables, the rate history and the band's model in
 # its code: under node (NODERAWFS, real files only) there is no folder beside the program to hold them.
 include(${PROJECT_SOURCE_DIR}/cmake/embed_bytes.cmake)

@@ -239,14 +239,6 @@ BestPlanWriter& writer() {
   return w;
 }
 
-// A row of the search's table.
-struct OptimiseRow {
-  int rank = 0;
-  const optimise::Query* q = nullptr;
-  const optimise::Ranked* plan = nullptr;
-  const Request* o = nullptr;
-};
-
 const optimise::Candidate* part_candidate(const OptimiseRow& r, int k) {
   const int c = r.plan->plan.parts[k].candidate;
   return c < 0 ? nullptr : &r.q->candidates[static_cast<size_t>(c)];
@@ -495,6 +487,8 @@ platform::Result<optimise::Query> optimise_query(const Request& o) {
   }
   return q;
 }
+
+std::span<const Column<OptimiseRow>> optimise_columns() { return kColumns; }
 
 std::string optimise_csv(const Request& o, const optimise::Query& q, const optimise::Result& r) {
   const std::span<const Row> columns(kColumns);

@@ -4,9 +4,11 @@
 
 #include <functional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "cli/columns.h"
 #include "cli/request.h"
 #include "optimise/optimise.h"
 
@@ -35,7 +37,16 @@ int run_optimise(const Request& o, std::ostream& out, std::ostream& err);
 // The query of a request (its tables read): nothing, or why not (the line err shows).
 platform::Result<optimise::Query> optimise_query(const Request& o);
 
-// The rows of a search, the header first.
+// A row of the search's table ("optimise"): a plan found and its rank; o.ask.splits shows the second part's columns.
+struct OptimiseRow {
+  int rank = 0;
+  const optimise::Query* q = nullptr;
+  const optimise::Ranked* plan = nullptr;
+  const Request* o = nullptr;
+};
+std::span<const Column<OptimiseRow>> optimise_columns();
+
+// The rows of a search, the header first, written by optimise_columns().
 std::string optimise_csv(const Request& o, const optimise::Query& q, const optimise::Result& r);
 
 // How --write-best writes the best plan: a .LON record when the plan fits it. The JSON plan's

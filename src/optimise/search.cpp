@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <map>
 #include <queue>
+#include <system_error>
 #include <thread>
 #include <tuple>
 
@@ -91,9 +92,14 @@ PartRun run_part(const Query& q, const Plan& p, const Part& part) {
     // Each thread its own paths; every path's figures are its own, so the result is that of one job.
     std::vector<std::thread> threads;
     for (size_t j = 0; j < jobs; ++j) {
-      threads.emplace_back([&, j] {
+      const auto chunk = [&, j] {
         for (size_t k = j * n / jobs; k < (j + 1) * n / jobs; ++k) run_path(q, p, part, k, run);
-      });
+      };
+      try {
+        threads.emplace_back(chunk);
+      } catch (const std::system_error&) {
+        chunk();  // no thread to be had (the browser build has none): this one repays the paths
+      }
     }
     for (std::thread& t : threads) t.join();
   }
@@ -226,31 +232,35 @@ class Search {
  public:
   Search(const Query& q, const Progress& progress, const std::atomic<bool>* cancel)
       : q_(q), progress_(progress), cancel_(cancel), plans_(grid_plans(q)), credit_most_(credit_bound(q)) {
-    for (const Plan& p : plans_) {
-      for (const Part& part : p.parts) {
-        if (part.candidate >= 0 && !q.candidates[static_cast<size_t>(part.candidate)].fixed())
-          moving_.emplace(key_of(p, part), nullptr);
-      }
-    }
     result_.grid = static_cast<int64_t>(plans_.size());
-    result_.exhaustive = static_cast<int64_t>(moving_.size());
   }
 
   Result run(bool exhaustive) {
+    // The smallest bound on top; of equal objectives the shorter term first, whose run bounds the longer
+    // terms above it (T).
     struct Entry {
       Rank bound;
-      bool operator<(const Entry& o) const { return o.bound < bound; }  // the smallest bound on top
+      int term = 0;
+      auto order() const { return std::tie(bound.first, term, bound.second, bound.index); }
+      bool operator<(const Entry& o) const { return o.order() < order(); }
     };
     std::priority_queue<Entry> heap;
-    std::vector<std::string> fails;
+    // The plans the screening passes, and their moving parts: those an exhaustive search repays.
+    std::vector<size_t> passed;
     for (size_t i = 0; i < plans_.size(); ++i) {
       if (std::optional<std::string> why = screening_fails(q_, plans_[i])) {
         ++screened_out_;
         first_screening_ = first_screening_.empty() ? *why : first_screening_;
         continue;
       }
-      heap.push({bound(i)});
+      passed.push_back(i);
+      for (const Part& part : plans_[i].parts) {
+        if (part.candidate >= 0 && !q_.candidates[static_cast<size_t>(part.candidate)].fixed())
+          moving_.emplace(key_of(plans_[i], part), nullptr);
+      }
     }
+    result_.exhaustive = static_cast<int64_t>(moving_.size());
+    for (const size_t i : passed) heap.push({bound(i), plans_[i].term});
     std::vector<std::pair<Rank, size_t>> best;  // the top found, by rank
     while (!heap.empty()) {
       if (cancel_ != nullptr && cancel_->load()) {
@@ -260,14 +270,23 @@ class Search {
       const Entry e = heap.top();
       heap.pop();
       const size_t i = e.bound.index;
-      if (!exhaustive && static_cast<int>(best.size()) >= q_.top && best.back().first < e.bound) break;
+      // Every plan left is bounded by the top's objective: none can rank above the last of the best.
+      if (!exhaustive && static_cast<int>(best.size()) >= q_.top && best.back().first.first < e.bound.first) break;
       const Rank now = bound(i);
       if (e.bound < now) {
-        heap.push({now});
+        heap.push({now, plans_[i].term});
         continue;
       }
-      // The plan's moving part, repaid over the paths when it has not been yet.
       const Plan& p = plans_[i];
+      // A moving part not yet repaid: first a part whose run bounds it, when one may (docs/optimise.md).
+      if (!exhaustive) {
+        if (const std::optional<PartKey> first = bounding_part(p)) {
+          moving_run(*first);
+          heap.push({bound(i), p.term});
+          continue;
+        }
+      }
+      // The plan's parts, repaid over the paths when they have not been yet.
       const PartRun* runs[2] = {nullptr, nullptr};
       for (int k = 0; k < 2; ++k) {
         if (p.parts[k].candidate >= 0) runs[k] = &part_run(p, p.parts[k]);
@@ -327,8 +346,9 @@ class Search {
   // The bound of a moving part not yet repaid: (sum over paths, 90th percentile).
   std::pair<Wide, Wide> moving_bound(const PartKey& x) {
     const int64_t n = static_cast<int64_t>(q_.paths.size());
-    const int64_t periods = 14 * static_cast<int64_t>(x.term);  // 12 monthly and 2 bonus instalments a year
-    const int64_t slack = 2 * periods;
+    // 2 yen a period of the longest loan (12 monthly and 2 bonus instalments a year): the same for every
+    // term, so that a shorter term's bound is never above a longer one's for the slack alone.
+    constexpr int64_t slack = 2 * 14 * 35;
     Wide sum = static_cast<Wide>(x.amount) * n, p90 = x.amount;
     for (const auto& [e, run] : done_[{x.candidate, bonus_share(x)}]) {
       if (e.term > x.term || e.amount > x.amount) continue;
@@ -350,6 +370,45 @@ class Search {
     return {sum, p90};
   }
 
+  // The part to repay before the plan's moving part: the same part with the shortest term of the grid below
+  // its own whose bound is no higher (T then bounds the longer terms from its run); nothing when the plan's
+  // own part is to be repaid.
+  std::optional<PartKey> bounding_part(const Plan& p) {
+    for (const Part& part : p.parts) {
+      if (part.candidate < 0 || q_.candidates[static_cast<size_t>(part.candidate)].fixed()) continue;
+      const PartKey x = key_of(p, part);
+      if (moving_.at(x)) continue;
+      const Wide own = moving_bound(x).first;
+      for (const int t : q_.terms) {
+        if (t >= x.term) break;
+        PartKey shorter = x;
+        shorter.term = t;
+        const auto at = moving_.find(shorter);
+        if (at == moving_.end() || at->second || shorter.prepay_year > t) continue;
+        if (moving_bound(shorter).first <= own) return shorter;
+        break;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // A moving part repaid over the paths (once), whether a part of the grid's plans or a bound's.
+  const PartRun& moving_run(const PartKey& key) {
+    std::unique_ptr<PartRun>& slot = moving_[key];
+    if (!slot) {
+      Plan p;
+      p.term = key.term;
+      p.prepay_year = key.prepay_year;
+      p.prepay_yen = key.prepay_yen;
+      p.parts[0] = {key.candidate, key.amount, key.bonus, key.prepay_year != 0};
+      slot = std::make_unique<PartRun>(run_part(q_, p, p.parts[0]));
+      done_[{key.candidate, bonus_share(key)}].emplace_back(key, slot.get());
+      ++result_.evaluated;
+      if (progress_) progress_(result_.evaluated, result_.exhaustive);
+    }
+    return *slot;
+  }
+
   // The bonus share of a part in 10^-6 of its amount, which groups parts the lemmas compare.
   static int64_t bonus_share(const PartKey& k) { return k.amount == 0 ? 0 : k.bonus * 1'000'000 / k.amount; }
 
@@ -360,14 +419,7 @@ class Search {
       if (fresh) at->second = run_part(q_, p, part);
       return at->second;
     }
-    std::unique_ptr<PartRun>& slot = moving_.at(key);
-    if (!slot) {
-      slot = std::make_unique<PartRun>(run_part(q_, p, part));
-      done_[{key.candidate, bonus_share(key)}].emplace_back(key, slot.get());
-      ++result_.evaluated;
-      if (progress_) progress_(result_.evaluated, result_.exhaustive);
-    }
-    return *slot;
+    return moving_run(key);
   }
 
   // The constraint that stops the same plan with the next shorter term of the grid.

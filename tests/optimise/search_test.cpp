@@ -183,6 +183,58 @@ TEST(OptimiseSearch, FindsTheBestPlansOfEveryPlanRepaidByTheOrdinaryBand) {
   }
 }
 
+// The bounds the search takes (docs/optimise.md): over the paths, total paid does not fall as the term grows
+// (T) or as the amount grows with the same prepayment (A), and without a prepayment not per yen borrowed (S),
+// each within 980 yen a path.
+TEST(OptimiseSearch, TheBoundsHoldOverTermsAndAmounts) {
+  constexpr int64_t kSlack = 2 * 14 * 35;
+  const std::vector<int> terms = {15, 22, 30, 35};
+  const std::vector<int64_t> amounts = {10'000'000, 25'000'000, 40'000'000};
+  for (const bool prepaid : {false, true}) {
+    for (size_t c = 0; c < 2; ++c) {
+      for (const int bonus : {0, 20}) {
+        // figures[a][t]: the sum over the paths and the 90th percentile of one part lending amounts[a].
+        std::vector<std::vector<optimise::Figures>> figures(amounts.size());
+        for (size_t a = 0; a < amounts.size(); ++a) {
+          for (const int term : terms) {
+            Query q = small_grid();
+            q.candidates[c].fee_share.reset();
+            q.candidates[c].fee_yen = 0;
+            q.candidates = {q.candidates[c]};
+            q.need_yen = amounts[a];
+            q.terms = {term};
+            q.bonus_shares = {bonus};
+            q.fixed_shares = {0};
+            q.savings_yen = prepaid ? 3'000'000 : 0;
+            q.prepay_years = {6};
+            const std::vector<Plan> plans = optimise::grid_plans(q);
+            ASSERT_EQ(plans.size(), 1u);
+            figures[a].push_back(optimise::figures_of(q, plans[0]));
+          }
+        }
+        const std::string which =
+            "candidate " + std::to_string(c) + ", bonus " + std::to_string(bonus) + (prepaid ? ", prepaid" : "");
+        for (size_t a = 0; a < amounts.size(); ++a) {
+          for (size_t t = 1; t < terms.size(); ++t) {
+            EXPECT_GE(figures[a][t].total_sum, figures[a][t - 1].total_sum - kSlack * kPaths) << which << ": T";
+            EXPECT_GE(figures[a][t].total_p90, figures[a][t - 1].total_p90 - kSlack) << which << ": T";
+          }
+          if (a == 0) continue;
+          for (size_t t = 0; t < terms.size(); ++t) {
+            const optimise::Figures& more = figures[a][t];
+            const optimise::Figures& less = figures[a - 1][t];
+            const int64_t scaled_sum =
+                prepaid ? less.total_sum : less.total_sum * (amounts[a] / 10'000) / (amounts[a - 1] / 10'000);
+            const int64_t scaled_p90 = prepaid ? less.total_p90 : less.total_p90 * amounts[a] / amounts[a - 1];
+            EXPECT_GE(more.total_sum, scaled_sum - kSlack * kPaths) << which << (prepaid ? ": A" : ": S");
+            EXPECT_GE(more.total_p90, scaled_p90 - kSlack) << which << (prepaid ? ": A" : ": S");
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(OptimiseSearch, GivesTheSameResultOnAnyNumberOfThreads) {
   Query q = small_grid();
   const optimise::Result one = optimise::search(q);

@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// loan-schedule --optimise: its rows, the best plan written and run alone through the ordinary band and
+// credit giving the same figures, the same bytes on any number of threads, and its refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tool_fixture.h"
+
+namespace {
+
+// In the test's process, the shipped tables given as files (the installed ones lie beside the program, not
+// beside the test).
+cli_test::Run run_tool(std::vector<std::string> args) {
+  const auto has = [&args](const char* name) { return std::find(args.begin(), args.end(), name) != args.end(); };
+  args.insert(args.end(), {"--lenders", LOAN_SOURCE_DIR "/data/lenders.csv"});
+  if (has("--band")) {
+    args.insert(args.end(), {"--rate-history", LOAN_SOURCE_DIR "/data/rate_history.csv", "--band-model",
+                             LOAN_SOURCE_DIR "/data/band_model.csv"});
+  }
+  if (has("--tax-credit")) args.insert(args.end(), {"--credit-table", LOAN_SOURCE_DIR "/data/tax_credit.csv"});
+  return cli_test::run_tool(args);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  for (std::string f; std::getline(in, f, ',');) out.push_back(f);
+  if (!line.empty() && line.back() == ',') out.emplace_back();
+  return out;
+}
+
+// The field of a column named in the header.
+std::string field(const std::vector<std::string>& lines, size_t row, const std::string& column) {
+  const std::vector<std::string> header = fields_of(lines.at(0));
+  const auto at = std::find(header.begin(), header.end(), column);
+  if (at == header.end()) return "(no column " + column + ")";
+  return fields_of(lines.at(row)).at(static_cast<size_t>(at - header.begin()));
+}
+
+// A household of 600万 borrowing 4,000万 from みずほ銀行 alone or with half at 【フラット35】, over 200
+// paths of the band, held to 33 % of the income on 90 % of the paths, with the tax credit of a 認定住宅.
+std::vector<std::string> search_args() {
+  return {"--optimise",
+          "--need",
+          "4000",
+          "--income",
+          "600",
+          "--candidate",
+          "みずほ銀行=0.775",
+          "--candidate",
+          "【フラット35】=1.9",
+          "--terms",
+          "25,30,35",
+          "--fixed-shares",
+          "0,50",
+          "--bonus-shares",
+          "0,20",
+          "--band",
+          "--paths",
+          "200",
+          "--seed",
+          "3",
+          "--burden-limit",
+          "33",
+          "--start",
+          "2026.04",
+          "--tax-credit",
+          "--house",
+          "certified"};
+}
+
+class OptimiseTool : public cli_test::ToolTest {};
+
+TEST_F(OptimiseTool, TheBestPlanRunAloneGivesItsFigures) {
+  std::vector<std::string> args = search_args();
+  const std::string best = (dir_ / "best.LON").string();
+  args.insert(args.end(), {"--write-best", best});
+  const cli_test::Run r = run_tool(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> rows = lines_of(r.out);
+  EXPECT_EQ(rows.at(0),
+            "rank,candidate,product,candidate_2,product_2,term,bonus_share,fixed_share,prepay_year,prepay_amount,"
+            "total_mean,total_p90,peak_burden_p90,share_over_limit,tax_credit_total,binding");
+  ASSERT_GE(rows.size(), 3u) << r.out;
+  EXPECT_EQ(field(rows, 1, "rank"), "1");
+  ASSERT_TRUE(std::filesystem::exists(best));
+
+  // The plan's loans as slots 1 and 2 of the file, each lent as its row sells it.
+  const bool split = field(rows, 1, "fixed_share") == "50";
+  std::vector<std::string> lent = {best, "--lender", "1=" + field(rows, 1, "candidate")};
+  if (split) lent.insert(lent.end(), {"--lender", "2=" + field(rows, 1, "candidate_2")});
+  std::vector<std::string> band = lent;
+  band.insert(band.end(), {"--band", "--summary", "--paths", "200", "--seed", "3", "--income", "600", "--burden-limit",
+                           "33", "--percentiles", "90", "--start", "2026.04"});
+  const cli_test::Run alone = run_tool(band);
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  const std::vector<std::string> band_rows = lines_of(alone.out);
+  std::vector<std::string> credit = lent;
+  credit.insert(credit.end(),
+                {"--tax-credit", "--summary", "--income", "600", "--start", "2026.04", "--house", "certified"});
+  const cli_test::Run credited = run_tool(credit);
+  ASSERT_EQ(credited.status, 0) << credited.err;
+  const std::vector<std::string> credit_rows = lines_of(credited.out);
+  const std::string credit_total = field(credit_rows, credit_rows.size() - 1, "tax_credit_total");
+
+  EXPECT_EQ(field(rows, 1, "peak_burden_p90"), field(band_rows, 1, "peak_burden_p90"));
+  EXPECT_EQ(field(rows, 1, "share_over_limit"), field(band_rows, 1, "share_over_limit"));
+  EXPECT_EQ(field(rows, 1, "tax_credit_total"), credit_total);
+  EXPECT_NE(credit_total, "0") << "a credit that shows in the total";
+  // The total: every instalment over the path, plus みずほ銀行's fee (2.2 % and 33,000 yen of its part), less the
+  // credit.
+  const int64_t mizuho = split ? 20'000'000 : 40'000'000;
+  const int64_t fees = mizuho * 22 / 1000 + 33'000;
+  EXPECT_EQ(std::stoll(field(rows, 1, "total_p90")),
+            std::stoll(field(band_rows, 1, "total_p90")) + fees - std::stoll(credit_total));
+}
+
+TEST_F(OptimiseTool, NamedScenariosArePathsOfTheSet) {
+  // Today's rates and the policy rate rising 0.25 % a year: two paths, the total's mean and 90th
+  // percentile (the dearer) of the best plan those of its --scenario summary rows, with the fee.
+  const std::string best = (dir_ / "best.LON").string();
+  const cli_test::Run r = run_tool({"--optimise",
+                                    "--need",
+                                    "4000",
+                                    "--income",
+                                    "600",
+                                    "--candidate",
+                                    "みずほ銀行=0.775",
+                                    "--candidate",
+                                    "【フラット35】=1.9",
+                                    "--terms",
+                                    "25,30,35",
+                                    "--fixed-shares",
+                                    "0,50",
+                                    "--scenario",
+                                    "flat",
+                                    "--scenario",
+                                    "steps:+0.25/1y",
+                                    "--risk",
+                                    "50",
+                                    "--write-best",
+                                    best});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> rows = lines_of(r.out);
+  ASSERT_EQ(field(rows, 1, "fixed_share"), "50") << r.out;
+  const cli_test::Run alone = run_tool({best, "--lender", "1=みずほ銀行", "--lender", "2=【フラット35】", "--summary",
+                                        "--scenario", "flat", "--scenario", "steps:+0.25/1y"});
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  const std::vector<std::string> summary = lines_of(alone.out);
+  ASSERT_EQ(summary.size(), 7u) << alone.out;
+  ASSERT_EQ(field(summary, 3, "slot"), "all");
+  ASSERT_EQ(field(summary, 6, "slot"), "all");
+  const int64_t fee = 20'000'000 * 22 / 1000 + 33'000;
+  const int64_t flat = std::stoll(field(summary, 3, "total_paid")) + fee;
+  const int64_t steps = std::stoll(field(summary, 6, "total_paid")) + fee;
+  EXPECT_EQ(field(rows, 1, "total_mean"), std::to_string((flat + steps + 1) / 2));
+  EXPECT_EQ(field(rows, 1, "total_p90"), std::to_string(std::max(flat, steps)));
+  EXPECT_EQ(field(rows, 1, "share_over_limit"), "0.5");
+}
+
+TEST_F(OptimiseTool, GivesTheSameBytesOnAnyNumberOfThreads) {
+  std::vector<std::string> one = search_args(), three = search_args();
+  one.insert(one.end(), {"--jobs", "1", "--top", "8"});
+  three.insert(three.end(), {"--jobs", "3", "--top", "8"});
+  const cli_test::Run a = run_tool(one);
+  const cli_test::Run b = run_tool(three);
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(lines_of(a.out).size(), 1u + 7) << "the 7 plans of the 12 that meet the limits";
+  EXPECT_EQ(a.out, b.out);
+}
+
+TEST_F(OptimiseTool, TwoBorrowersIncomesAreTheHouseholdsIncome) {
+  // A household of 600万 as one income, and as two borrowers of 400万 and 200万 (収入合算).
+  const std::vector<std::string> search = {"--optimise",
+                                           "--need",
+                                           "4000",
+                                           "--candidate",
+                                           "みずほ銀行=0.775",
+                                           "--candidate",
+                                           "【フラット35】=1.9",
+                                           "--terms",
+                                           "25,30,35",
+                                           "--fixed-shares",
+                                           "0,50",
+                                           "--band",
+                                           "--paths",
+                                           "100",
+                                           "--top",
+                                           "3"};
+  std::vector<std::string> one = search, two = search;
+  one.insert(one.end(), {"--income", "600"});
+  two.insert(two.end(), {"--borrower", "1=夫:400", "--borrower", "2=妻:200"});
+  const cli_test::Run a = run_tool(one);
+  const cli_test::Run b = run_tool(two);
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(lines_of(a.out).size(), 4u);
+  EXPECT_EQ(a.out, b.out);
+}
+
+TEST_F(OptimiseTool, ATopAboveThePlansThatMeetTheLimitsListsThemAll) {
+  std::vector<std::string> args = search_args();
+  args.insert(args.end(), {"--top", "1000"});
+  const cli_test::Run r = run_tool(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const size_t rows = lines_of(r.out).size() - 1;
+  EXPECT_GT(rows, 5u);
+  EXPECT_LT(rows, 3u * 2 * 2) << "some plans of the 12 are held back by the limits";
+}
+
+TEST_F(OptimiseTool, RefusesWhatLeavesNoPlanNamingTheConstraint) {
+  struct Case {
+    std::vector<std::string> change;  // options added to the search's
+    std::string message;              // the start of the line on standard error after "loan-schedule: "
+  };
+  const std::vector<Case> cases = {
+      {{"--terms", "30-20"}, "--terms 30-20: 30-20 is an empty range"},
+      {{"--need", "20000"},
+       "--need 20000万: no plan passes the lenders' screening (the first refused: screening at 3.5 %); on this "
+       "income a candidate lends at most"},
+      {{"--risk", "0", "--burden-limit", "5"}, "no plan meets the limits: burden p100 at 5 %"},
+      {{"--age", "70"}, "--terms 25,30,35: no term ends by the end age (--age 70 leaves 10 years"},
+      {{"--candidate", "ソニー銀行"}, "--candidate ソニー銀行: the row gives no rate today"},
+      {{"--candidate", "無い銀行=1"}, "--candidate 無い銀行=1: "},
+      {{"--monthly", "3"}, "--monthly cannot be used with --optimise"},
+      {{"--prepay-years", "5-10"}, "--prepay-years needs --savings"},
+      {{"PLAN.LON"}, "--optimise reads no plan file"},
+      {{"--paths", "0"}, "--paths takes a number of paths from 1 to 100000"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = search_args();
+    // --need and --burden-limit given again hold over the first.
+    args.insert(args.end(), c.change.begin(), c.change.end());
+    const cli_test::Run r = run_tool(args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.out, "") << c.message;
+    EXPECT_EQ(r.err.rfind("loan-schedule: " + c.message, 0), 0u) << r.err;
+  }
+  // Without candidates, the confirmed rows: none gives its rate today.
+  const cli_test::Run rows = run_tool({"--optimise", "--need", "4000", "--income", "600"});
+  EXPECT_EQ(rows.status, 2);
+  EXPECT_NE(rows.err.find("no confirmed row of the lenders' table gives its rate today"), std::string::npos)
+      << rows.err;
+  const cli_test::Run alone = cli_test::run_tool({"PLAN.LON", "--need", "4000"});
+  EXPECT_EQ(alone.err, "loan-schedule: --need is used only with --optimise\n");
+  const cli_test::Run fixed = run_tool({"--optimise", "--need", "4000", "--income", "600", "--candidate",
+                                        "みずほ銀行=0.775", "--fixed-shares", "0-100/50"});
+  EXPECT_EQ(fixed.err, "loan-schedule: --fixed-shares 0-100/50: a share of 50 needs a candidate sold fixed\n");
+}
+
+TEST_F(OptimiseTool, WritesTheBestPlanOnlyWhenTheRecordHoldsIt) {
+  std::vector<std::string> args = search_args();
+  const std::string best = (dir_ / "best.LON").string();
+  args.insert(args.end(), {"--savings", "300", "--prepay-years", "5", "--write-best", best});
+  const cli_test::Run r = run_tool(args);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "loan-schedule: --write-best " + best +
+                       ": the plan prepays in year 5, which a .LON record does not hold (the JSON plan does)\n");
+  EXPECT_FALSE(std::filesystem::exists(best));
+}
+
+}  // namespace
