@@ -232,6 +232,25 @@ TEST_F(OptimiseScreen, APrepaymentStaysBesideTheTable) {
   EXPECT_DOUBLE_EQ(plan::rentl[0], 4000);
 }
 
+// A changed plan in memory is offered to be saved before a plan of the search takes its place.
+TEST_F(OptimiseScreen, LoadingOverAChangedPlanAsksToSaveIt) {
+  struct Case {
+    const char* answer;
+    bool loaded;
+  };
+  const Case cases[] = {{"N", true}, {".", false}};
+  const Answers a;
+  for (const Case& c : cases) {
+    SetUp();
+    loan(0, calc_test::Loan{.method = 1, .term = 20, .monthly = 1000, .len = {20}, .rate = {3.0}});
+    ASSERT_TRUE(plan::plan_changed());
+    EXPECT_EQ(run(a.keys() + "21{Shot asked}" + c.answer + "{Shot after}"), 3) << c.answer;
+    EXPECT_EQ(cells(shot("asked"), 80 - 26, 24, 26), "ﾃﾞｰﾀを保存しますか? (Y/N)") << c.answer;
+    EXPECT_EQ(plan::kterm[0] != 20, c.loaded) << c.answer;
+    EXPECT_EQ(cells(shot("after"), 0, 17, 66).empty(), !c.loaded) << c.answer;
+  }
+}
+
 TEST_F(OptimiseScreen, EscStopsTheSearch) {
   const Answers a;
   EXPECT_EQ(run(a.keys() + "{Esc}"), 3);
@@ -299,6 +318,7 @@ TEST_F(OptimiseScreen, ASearchWithoutPlansSaysWhy) {
     std::string line = err.str().substr(std::string("loan-schedule: ").size());
     line.pop_back();
     std::string shown = cells(platform::surface(), 0, 3, 66);
+    if (const std::string more = cells(platform::surface(), 0, 4, 66); !more.empty()) shown += " " + more;
     if (shown.ends_with("~")) shown.pop_back();
     EXPECT_GT(shown.size(), 20u) << c.message;
     EXPECT_NE(line.find(shown), std::string::npos) << c.message << ": " << shown << "\n" << line;

@@ -242,8 +242,21 @@ void rows_list(const plan::LenderTable& lenders) {
   for (std::size_t n = 0; n < lenders.rows.size() && row <= 22; ++n, ++row) {
     const plan::LenderProduct& r = lenders.rows[n];
     std::string line = (n + 1 < 10 ? " " : "") + std::to_string(n + 1) + "  " + extended_ui::fitted(r.lender, 20);
-    line += std::string(static_cast<std::size_t>(std::max(0, 26 - platform::display_columns(line))), ' ') + r.product;
-    if (r.status != "confirmed") line += " (" + r.status + ")";
+    line += std::string(static_cast<std::size_t>(std::max(0, 26 - platform::display_columns(line))), ' ');
+    switch (r.kind) {
+      case plan::ProductKind::fixed:
+        line += "全期間固定";
+        break;
+      case plan::ProductKind::fixed_period:
+        line += "固定期間" + std::to_string(r.fixed_years) + "年";
+        break;
+      case plan::ProductKind::variable:
+        line += "変動";
+        break;
+    }
+    // The table's rows say how sure their figures are.
+    if (r.status == "disputed") line += " (出典により異なる)";
+    if (r.status == "unconfirmed") line += " (未確認)";
     put(0, row, extended_ui::fitted(line, kWorkColumns));
   }
 }
@@ -298,8 +311,17 @@ std::optional<std::vector<Choice>> ask_candidates(const plan::LenderTable& lende
 
 // A search refused or fruitless: its short words on the guide line, loan-schedule's on the work area.
 void refuse(const std::string& why) {
-  extended_ui::blank_rows(3, 3);
-  extended_ui::put(0, 3, extended_ui::fitted(why, kWorkColumns), 4);
+  // Over rows 3 and 4, broken at the last blank that fits the first.
+  std::string first = extended_ui::fitted(why, kWorkColumns);
+  std::string rest;
+  if (first.ends_with("~")) {
+    first.pop_back();
+    if (const std::size_t blank = first.rfind(' '); blank != std::string::npos) first.resize(blank);
+    rest = why.substr(first.size() + (why[first.size()] == ' ' ? 1 : 0));
+  }
+  extended_ui::blank_rows(3, 4);
+  extended_ui::put(0, 3, first, 4);
+  extended_ui::put(0, 4, extended_ui::fitted(rest, kWorkColumns), 4);
   ui::errmsg(short_reason(why));
 }
 
