@@ -22,7 +22,6 @@ struct Tables {
 struct Choice {
   std::string row;            // "LENDER:PRODUCT"
   std::int64_t rate_e6 = -1;  // -1: the row's own (a base rate less a discount for the whole term)
-  friend bool operator==(const Choice&, const Choice&) = default;
 };
 
 // What the user asked for. The grids are text as loan-schedule's options take it ("20-35/5", "0,10,20").
