@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The optimiser's search: the grid's plans, their parts repaid over the paths, the bounds and the ranking.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <map>
 #include <queue>
@@ -57,6 +58,9 @@ struct PartRun {
   std::vector<int64_t> years;
   int64_t sum = 0;  // of the totals
   int64_t p90 = 0;  // the totals' nearest-rank 90th percentile
+  // Without a prepayment: the interest paid by the end of each year (year y at y - 1), its sum over the
+  // paths and its 90th percentile.
+  std::vector<int64_t> interest_sum, interest_p90;
 };
 
 std::vector<engine::Prepayment> prepayments_of(const Plan& p, const Part& part) {
@@ -65,16 +69,31 @@ std::vector<engine::Prepayment> prepayments_of(const Plan& p, const Part& part) 
 }
 
 // Path k's figures of a part into run (the band's own sums: each loan's totals and year instalments to the yen).
-void run_path(const Query& q, const Plan& p, const Part& part, size_t k, PartRun& run) {
+void run_path(const Query& q, const Plan& p, const Part& part, size_t k, PartRun& run, std::vector<int64_t>& interest) {
   engine::VariableRules rules = q.rules;
   const Candidate& c = q.candidates[static_cast<size_t>(part.candidate)];
   rules.scenario = c.fixed() ? nullptr : q.paths[k];
   const engine::VariableSchedule s =
       session::repay_terms(part_terms(q, p, part), c.sold, rules, prepayments_of(p, part));
   run.total[k] = engine::int45(engine::totals(s.figures).total_paid);
+  // Each year's instalments as year_figures adds them up (the monthly ones, then the bonus ones, in
+  // order), in one pass over the periods.
+  std::array<double, 36> years{};
+  for (size_t n = 0; n < s.figures.monthly.size() && n / 12 < years.size(); ++n)
+    years[n / 12] += s.figures.monthly[n].payment;
+  for (size_t n = 0; n < s.figures.bonus.size() && n / 2 < years.size(); ++n)
+    years[n / 2] += s.figures.bonus[n].payment;
   for (int y = 1; y <= p.term; ++y) {
     run.years[static_cast<size_t>(y - 1) * static_cast<size_t>(run.paths) + k] =
-        engine::int45(engine::year_figures(s.figures, y).payment);
+        engine::int45(years[static_cast<size_t>(y - 1)]);
+  }
+  if (interest.empty()) return;
+  for (int y = 1; y <= p.term; ++y) {
+    const size_t last = std::min(static_cast<size_t>(y) * 12, s.figures.monthly.size());
+    const double monthly = last == 0 ? 0 : s.figures.monthly[last - 1].cumulative;
+    const size_t bonus_last = std::min(static_cast<size_t>(y) * 2, s.figures.bonus.size());
+    const double bonus = bonus_last == 0 ? 0 : s.figures.bonus[bonus_last - 1].cumulative;
+    interest[static_cast<size_t>(y - 1) * static_cast<size_t>(run.paths) + k] = engine::int45(monthly + bonus);
   }
 }
 
@@ -85,15 +104,17 @@ PartRun run_part(const Query& q, const Plan& p, const Part& part) {
   const size_t n = static_cast<size_t>(run.paths);
   run.total.assign(n, 0);
   run.years.assign(static_cast<size_t>(p.term) * n, 0);
+  // The interest by each year's end, kept of a part without a prepayment (bound P).
+  std::vector<int64_t> interest(prepayments_of(p, part).empty() && !fixed ? run.years.size() : 0, 0);
   const size_t jobs = std::min<size_t>(static_cast<size_t>(std::max(q.jobs, 1)), n);
   if (jobs <= 1) {
-    for (size_t k = 0; k < n; ++k) run_path(q, p, part, k, run);
+    for (size_t k = 0; k < n; ++k) run_path(q, p, part, k, run, interest);
   } else {
     // Each thread its own paths; every path's figures are its own, so the result is that of one job.
     std::vector<std::thread> threads;
     for (size_t j = 0; j < jobs; ++j) {
       const auto chunk = [&, j] {
-        for (size_t k = j * n / jobs; k < (j + 1) * n / jobs; ++k) run_path(q, p, part, k, run);
+        for (size_t k = j * n / jobs; k < (j + 1) * n / jobs; ++k) run_path(q, p, part, k, run, interest);
       };
       try {
         threads.emplace_back(chunk);
@@ -107,6 +128,15 @@ PartRun run_part(const Query& q, const Plan& p, const Part& part) {
   std::vector<int64_t> sorted = run.total;
   std::sort(sorted.begin(), sorted.end());
   run.p90 = engine::nearest_rank(sorted, 90);
+  for (size_t y = 0; !interest.empty() && y < static_cast<size_t>(p.term); ++y) {
+    std::vector<int64_t> year(interest.begin() + static_cast<std::ptrdiff_t>(y * n),
+                              interest.begin() + static_cast<std::ptrdiff_t>((y + 1) * n));
+    int64_t sum = 0;
+    for (const int64_t v : year) sum += v;
+    std::sort(year.begin(), year.end());
+    run.interest_sum.push_back(sum);
+    run.interest_p90.push_back(engine::nearest_rank(year, 90));
+  }
   return run;
 }
 
@@ -254,9 +284,12 @@ class Search {
         continue;
       }
       passed.push_back(i);
+      index_.emplace(identity(plans_[i]), i);
       for (const Part& part : plans_[i].parts) {
-        if (part.candidate >= 0 && !q_.candidates[static_cast<size_t>(part.candidate)].fixed())
+        if (part.candidate >= 0 && !q_.candidates[static_cast<size_t>(part.candidate)].fixed()) {
           moving_.emplace(key_of(plans_[i], part), nullptr);
+          users_[key_of(plans_[i], part)].push_back(i);
+        }
       }
     }
     result_.exhaustive = static_cast<int64_t>(moving_.size());
@@ -286,12 +319,8 @@ class Search {
           continue;
         }
       }
-      // The plan's parts, repaid over the paths when they have not been yet.
-      const PartRun* runs[2] = {nullptr, nullptr};
-      for (int k = 0; k < 2; ++k) {
-        if (p.parts[k].candidate >= 0) runs[k] = &part_run(p, p.parts[k]);
-      }
-      const Figures f = combine(q_, p, runs, credit_of(q_, p));
+      // The plan's figures: made when its moving part is repaid over the paths, or of its fixed parts alone.
+      const Figures f = plan_figures(i);
       if (!within_risk(q_, f)) {
         if (over_risk_++ == 0) first_over_ = burden_text(f);
         continue;
@@ -299,9 +328,8 @@ class Search {
       const Rank r = rank_of(q_, f, i);
       best.insert(std::upper_bound(best.begin(), best.end(), std::make_pair(r, i)), {r, i});
       if (static_cast<int>(best.size()) > q_.top) best.pop_back();
-      figures_[i] = f;
     }
-    for (const auto& [r, i] : best) result_.plans.push_back({plans_[i], figures_[i], binding(i)});
+    for (const auto& [r, i] : best) result_.plans.push_back({plans_[i], figures_.at(i), binding(i)});
     if (best.empty() && !result_.cancelled) result_.nothing = nothing();
     return result_;
   }
@@ -321,7 +349,7 @@ class Search {
     for (const Part& part : p.parts) {
       if (part.candidate < 0) continue;
       if (q_.candidates[static_cast<size_t>(part.candidate)].fixed()) {
-        const PartRun& r = part_run(p, part);
+        const PartRun& r = fixed_run(p, part);
         sum += static_cast<Wide>(r.total[0]) * n;
         p90 += r.total[0];
         continue;
@@ -361,6 +389,12 @@ class Search {
       } else if (e.prepay_yen == x.prepay_yen && e.prepay_year == x.prepay_year) {
         s = run->sum;
         t = run->p90;
+      } else if (e.prepay_year == 0 && x.prepay_year >= 2 && x.prepay_year - 1 <= e.term && e.amount == x.amount) {
+        // P: until the prepayment the part is repaid as without it, so it pays at least the amount and the
+        // interest of the years before; which with a longer term is no less (T on the interest so far).
+        const size_t before = static_cast<size_t>(x.prepay_year - 2);
+        s = static_cast<Wide>(x.amount) * n + run->interest_sum[before];
+        t = static_cast<Wide>(x.amount) + run->interest_p90[before];
       } else {
         continue;
       }
@@ -379,47 +413,87 @@ class Search {
       const PartKey x = key_of(p, part);
       if (moving_.at(x)) continue;
       const Wide own = moving_bound(x).first;
+      bool bottom = true;  // no shorter term of the grid holds the part
       for (const int t : q_.terms) {
         if (t >= x.term) break;
         PartKey shorter = x;
         shorter.term = t;
         const auto at = moving_.find(shorter);
-        if (at == moving_.end() || at->second || shorter.prepay_year > t) continue;
+        if (at == moving_.end()) continue;
+        bottom = false;
+        if (at->second || shorter.prepay_year > t) continue;
         if (moving_bound(shorter).first <= own) return shorter;
         break;
+      }
+      if (bottom && x.prepay_year >= 2) {
+        // The same part without the prepayment, whose run bounds every prepayment year (P).
+        PartKey plain = x;
+        plain.prepay_year = 0;
+        plain.prepay_yen = 0;
+        const auto at = moving_.find(plain);
+        if (at == moving_.end() || !at->second) return plain;
       }
     }
     return std::nullopt;
   }
 
-  // A moving part repaid over the paths (once), whether a part of the grid's plans or a bound's.
-  const PartRun& moving_run(const PartKey& key) {
+  // A moving part repaid over the paths (once): the figures of every plan that holds it are made from its
+  // paths, which are then dropped (a part keeps its sum and 90th percentile, which bound others).
+  void moving_run(const PartKey& key) {
     std::unique_ptr<PartRun>& slot = moving_[key];
-    if (!slot) {
-      Plan p;
-      p.term = key.term;
-      p.prepay_year = key.prepay_year;
-      p.prepay_yen = key.prepay_yen;
-      p.parts[0] = {key.candidate, key.amount, key.bonus, key.prepay_year != 0};
-      slot = std::make_unique<PartRun>(run_part(q_, p, p.parts[0]));
-      done_[{key.candidate, bonus_share(key)}].emplace_back(key, slot.get());
-      ++result_.evaluated;
-      if (progress_) progress_(result_.evaluated, result_.exhaustive);
+    if (slot) return;
+    Plan p;
+    p.term = key.term;
+    p.prepay_year = key.prepay_year;
+    p.prepay_yen = key.prepay_yen;
+    p.parts[0] = {key.candidate, key.amount, key.bonus, key.prepay_year != 0};
+    slot = std::make_unique<PartRun>(run_part(q_, p, p.parts[0]));
+    for (const size_t i : users_[key]) {
+      const Plan& user = plans_[i];
+      const PartRun* runs[2] = {nullptr, nullptr};
+      for (int k = 0; k < 2; ++k) {
+        if (user.parts[k].candidate < 0) continue;
+        const bool fixed = q_.candidates[static_cast<size_t>(user.parts[k].candidate)].fixed();
+        runs[k] = fixed ? &fixed_run(user, user.parts[k]) : slot.get();
+      }
+      figures_[i] = combine(q_, user, runs, credit_of(q_, user));
     }
-    return *slot;
+    slot->total = {};
+    slot->years = {};
+    done_[{key.candidate, bonus_share(key)}].emplace_back(key, slot.get());
+    ++result_.evaluated;
+    if (progress_) progress_(result_.evaluated, result_.exhaustive);
+  }
+
+  // A plan's figures: its moving part repaid (which makes them), or its fixed parts alone.
+  const Figures& plan_figures(size_t i) {
+    const Plan& p = plans_[i];
+    for (const Part& part : p.parts) {
+      if (part.candidate >= 0 && !q_.candidates[static_cast<size_t>(part.candidate)].fixed()) {
+        moving_run(key_of(p, part));
+        return figures_.at(i);
+      }
+    }
+    if (const auto at = figures_.find(i); at != figures_.end()) return at->second;
+    const PartRun* runs[2] = {nullptr, nullptr};
+    for (int k = 0; k < 2; ++k) {
+      if (p.parts[k].candidate >= 0) runs[k] = &fixed_run(p, p.parts[k]);
+    }
+    return figures_[i] = combine(q_, p, runs, credit_of(q_, p));
+  }
+
+  // What tells one plan of the grid from another.
+  static std::tuple<int, int, int, int, int, int> identity(const Plan& p) {
+    return {p.parts[0].candidate, p.parts[1].candidate, p.term, p.bonus_share, p.fixed_share, p.prepay_year};
   }
 
   // The bonus share of a part in 10^-6 of its amount, which groups parts the lemmas compare.
   static int64_t bonus_share(const PartKey& k) { return k.amount == 0 ? 0 : k.bonus * 1'000'000 / k.amount; }
 
-  const PartRun& part_run(const Plan& p, const Part& part) {
-    const PartKey key = key_of(p, part);
-    if (q_.candidates[static_cast<size_t>(part.candidate)].fixed()) {
-      auto [at, fresh] = fixed_.try_emplace(key);
-      if (fresh) at->second = run_part(q_, p, part);
-      return at->second;
-    }
-    return moving_run(key);
+  const PartRun& fixed_run(const Plan& p, const Part& part) {
+    auto [at, fresh] = fixed_.try_emplace(key_of(p, part));
+    if (fresh) at->second = run_part(q_, p, part);
+    return at->second;
   }
 
   // The constraint that stops the same plan with the next shorter term of the grid.
@@ -431,11 +505,7 @@ class Search {
     s.term = *shorter;
     if (s.prepay_year > s.term) return "";
     if (std::optional<std::string> why = screening_fails(q_, s)) return *why;
-    const PartRun* runs[2] = {nullptr, nullptr};
-    for (int k = 0; k < 2; ++k) {
-      if (s.parts[k].candidate >= 0) runs[k] = &part_run(s, s.parts[k]);
-    }
-    const Figures f = combine(q_, s, runs, credit_of(q_, s));
+    const Figures f = plan_figures(index_.at(identity(s)));
     if (!within_risk(q_, f)) return burden_text(f);
     return "";
   }
@@ -460,6 +530,8 @@ class Search {
   std::map<PartKey, PartRun> fixed_;
   std::map<std::pair<int, int64_t>, std::vector<std::pair<PartKey, const PartRun*>>> done_;
   std::map<size_t, Figures> figures_;
+  std::map<PartKey, std::vector<size_t>> users_;  // the plans (passing the screening) that hold a moving part
+  std::map<std::tuple<int, int, int, int, int, int>, size_t> index_;
   Result result_;
   int64_t screened_out_ = 0, over_risk_ = 0;
   std::string first_screening_, first_over_;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <tuple>
 
+#include "engine/amount.h"
 #include "engine/band.h"
 #include "engine/plan_summary.h"
 #include "engine/rate_model.h"
@@ -230,6 +231,54 @@ TEST(OptimiseSearch, TheBoundsHoldOverTermsAndAmounts) {
             EXPECT_GE(more.total_p90, scaled_p90 - kSlack) << which << (prepaid ? ": A" : ": S");
           }
         }
+      }
+    }
+  }
+}
+
+// And on every path: the interest paid by a year's end does not fall as the term grows (T), and a part
+// prepaid in year y pays at least its amount and the interest the same part without the prepayment paid by
+// the end of year y - 1 (P), each within 980 yen.
+TEST(OptimiseSearch, TheBoundsOfThePrepaymentHoldOnEveryPath) {
+  constexpr int64_t kSlack = 2 * 14 * 35;
+  constexpr int kYear = 6;
+  const Query q = small_grid();
+  const auto cumulative = [](const engine::LoanSchedule& s, int year) {
+    const double monthly = s.monthly.empty() ? 0 : s.monthly[static_cast<size_t>(year * 12 - 1)].cumulative;
+    const double bonus = s.bonus.empty() ? 0 : s.bonus[static_cast<size_t>(year * 2 - 1)].cumulative;
+    return engine::int45(monthly + bonus);
+  };
+  for (size_t c = 0; c < 2; ++c) {
+    for (const int64_t bonus : {int64_t{0}, int64_t{6'000'000}}) {
+      std::vector<int64_t> before(static_cast<size_t>(kPaths) * 35, 0);  // year-end interest of the shorter term
+      int shorter = 0;
+      for (const int term : {15, 22, 30, 35}) {
+        Plan p;
+        p.term = term;
+        p.parts[0] = {static_cast<int>(c), 30'000'000, bonus, false};
+        const engine::LoanTerms terms = optimise::part_terms(q, p, p.parts[0]);
+        for (size_t k = 0; k < q.paths.size(); ++k) {
+          engine::VariableRules rules;
+          rules.scenario = q.paths[k];
+          const engine::LoanSchedule plain = session::repay_terms(terms, q.candidates[c].sold, rules, {}).figures;
+          const engine::LoanSchedule prepaid =
+              session::repay_terms(terms, q.candidates[c].sold, rules,
+                                   {{kYear, 1, 3'000'000.0, engine::PrepayMode::shorten}})
+                  .figures;
+          const std::string which = "candidate " + std::to_string(c) + ", bonus " + std::to_string(bonus) + ", term " +
+                                    std::to_string(term) + ", path " + std::to_string(k);
+          EXPECT_GE(engine::int45(engine::totals(prepaid).total_paid),
+                    30'000'000 + cumulative(plain, kYear - 1) - kSlack)
+              << which << ": P";
+          for (int y = 1; y <= term; ++y) {
+            const int64_t now = cumulative(plain, y);
+            if (y <= shorter) {
+              EXPECT_GE(now, before[k * 35 + static_cast<size_t>(y - 1)] - kSlack) << which << ": T";
+            }
+            before[k * 35 + static_cast<size_t>(y - 1)] = now;
+          }
+        }
+        shorter = term;
       }
     }
   }
