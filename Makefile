@@ -38,8 +38,9 @@ run: setup $(BUILD)/build.ninja
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The planner in the browser (build/web: index.html, loan.js, loan.wasm) and
-# loan-schedule.js for node, with Debian's emscripten; the native build makes the font table.
+# The pages in the browser (build/web: index.html the planner, classic.html the 640x480 program
+# with loan.js and loan.wasm) and loan-schedule.js for node, with Debian's emscripten; the native
+# build makes the font table.
 web: build
 	scripts/web-build $(BUILD) $(JOBS)
 
@@ -48,7 +49,8 @@ web-serve: web
 	@echo "web-serve: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends it)"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB)
 
-# `make install PREFIX=/usr DESTDIR=/tmp/stage`: the programs, menu entry, icon, manual pages, docs.
+# `make install PREFIX=/usr DESTDIR=/tmp/stage`: the programs, menu entry, icon, manual pages, docs
+# (and the pages, after `make web`).
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 	cp $(BUILD)/install_manifest.txt $(BUILD)/loan_installed_files.txt
@@ -58,6 +60,7 @@ uninstall:
 	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
 
 # The Debian package, loan_VERSION-RELEASE_ARCH.deb in $(BUILD); dependencies from dpkg-shlibdeps.
+# It holds the pages (share/loan/web and their menu entry) when build/web has them: `make web package`.
 # Without the tests and benchmarks: make package CMAKE_FLAGS="-DLOAN_TESTS=OFF -DLOAN_BENCH=OFF"
 # (in a fresh BUILD folder, or after make clean).
 package: build

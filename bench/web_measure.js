@@ -1,16 +1,21 @@
 #!/usr/bin/env node
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Measures the browser build, each figure with its goal: loan-schedule.js under node against
-// the native loan-schedule on a batch of plans (median of 3 runs, the ratio), then the page in
-// headless chromium: page load to the first drawn frame from a local server (median of 5 fresh
-// visits, and of 3 reloads with 10,000 plans in the folder), key to changed canvas (median and
-// worst over a key script), and the size of loan.wasm + loan.js.
-// Usage: bench/web_measure.js WEB_DIR [NATIVE_LOAN_SCHEDULE]   (make bench runs it after make web)
+// the native loan-schedule on batches of plans and on the band (median of 5 runs, the ratio),
+// then the page in headless chromium: page load to the first drawn frame from a local server
+// (median of 5 fresh visits, and of 3 reloads with 10,000 plans in the folder), key to changed
+// canvas (median and worst over a key script), and the size of loan.wasm + loan.js; then the planner
+// page (index.html): first result after load, an input change to redrawn figures (p95 over a two-loan
+// plan), a band of 1,000 paths and the optimiser's default search, each without and with 4x CPU
+// slowdown, and what a first load transfers, raw and compressed.
+// Usage: bench/web_measure.js WEB_DIR [NATIVE_LOAN_SCHEDULE [--tool]]   (make bench runs it after
+// make web; --tool: loan-schedule.js only, not the pages)
 'use strict';
 const {spawnSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 const web = require('../tests/web/browser');
 const {generator, planFile} = require('../tests/web/random_plans');
 
@@ -26,7 +31,29 @@ function runTime(program, args, cwd) {
   return Number(process.hrtime.bigint() - start) / 1e6;
 }
 
-// loan-schedule.js and the native tool on the same 5,000 random plans in one call, in three modes.
+// The median milliseconds of loan-schedule.js and of the native tool on one command line in dir,
+// printed with their ratio and the goal.
+function compare(tool, native, what, args, dir) {
+  const ms = (program, first) => median([0, 1, 2, 3, 4].map(() => runTime(program, [...first, ...args], dir)));
+  const nativeMs = ms(native, []);
+  const webMs = ms(process.execPath, [tool]);
+  const ratio = webMs / nativeMs;
+  console.log(`loan-schedule.js, ${what}: ${webMs.toFixed(0)} ms, native ${nativeMs.toFixed(0)} ms: ` +
+    `${ratio.toFixed(1)}x native (goal <= 3x) ${verdict(ratio <= 3)}`);
+}
+
+// The corpus's plans (tests/cli/corpus/plans, those the tool takes), each copied 300 times.
+const kCorpusPlans = ['LEVEL', 'STEP', 'YUTORI', 'PRINCIPAL', 'GRADUATED', 'GRAD3', 'BONUS', 'MIXED', 'SHORT1',
+  'ZERO', 'FIVE', 'TWO', 'LONGER'];
+// The band's plan of bench/band_bench.cpp: slot 1 sold fixed (3,000万, 500万 of it by bonus
+// instalments, 1.8 % then 2.2 % from year 11), slot 2 variable (1,000万 at 0.7 %), both 35 years.
+const kBandPlan =
+  '1 4 3000.000000 2500.000000 500.000000 35\r\n1 1 10 25 0\r\n1.800000 2.200000 0.000000\r\n' +
+  '1 4 1000.000000 1000.000000 0.000000 35\r\n1 1 35 0 0\r\n0.700000 0.000000 0.000000\r\n' +
+  '0 0 0.000000 0.000000 0.000000 0\r\n0 0 0 0 0\r\n0.000000 0.000000 0.000000\r\n'.repeat(3);
+
+// loan-schedule.js and the native tool on the same plans in one call: 5,000 random plans in three
+// modes, the corpus's plans, and the band (50 random plans, and the two-loan plan over 10,000 paths).
 function measureTool() {
   const tool = path.resolve(webDir, 'loan-schedule.js');
   if (!nativeSchedule || !fs.existsSync(tool)) {
@@ -37,27 +64,128 @@ function measureTool() {
   const g = generator(2026);
   const names = Array.from({length: 5000}, (_, k) => `P${String(k).padStart(4, '0')}.LON`);
   for (const name of names) fs.writeFileSync(path.join(dir, name), planFile(g));
+  const corpus = [];
+  for (const plan of kCorpusPlans) {
+    const text = fs.readFileSync(path.join(__dirname, '../tests/cli/corpus/plans', `${plan}.LON`));
+    for (let k = 0; k < 300; ++k) {
+      corpus.push(`${plan}_${k}.LON`);
+      fs.writeFileSync(path.join(dir, corpus[corpus.length - 1]), text);
+    }
+  }
+  fs.writeFileSync(path.join(dir, 'BAND.LON'), kBandPlan);
   const native = path.resolve(nativeSchedule);
   const start = median([0, 1, 2].map(() => runTime(process.execPath, [tool, names[0]], dir)));
   console.log(`loan-schedule.js start-up and one plan: ${start.toFixed(0)} ms`);
   for (const [what, mode] of [['yearly rows', []], ['summaries', ['--summary']],
     ['variable-rate rows', ['--variable', '--rate-rise', '0.25']]]) {
-    const ms = (program, first) => median([0, 1, 2].map(() => runTime(program, [...first, ...mode, ...names], dir)));
-    const nativeMs = ms(native, []);
-    const webMs = ms(process.execPath, [tool]);
-    const ratio = webMs / nativeMs;
-    console.log(`loan-schedule.js, ${what} of ${names.length} plans: ${webMs.toFixed(0)} ms, native ` +
-      `${nativeMs.toFixed(0)} ms: ${ratio.toFixed(1)}x native (goal <= 3x) ${verdict(ratio <= 3)}`);
+    compare(tool, native, `${what} of ${names.length} plans`, [...mode, ...names], dir);
   }
+  compare(tool, native, `yearly rows of the corpus's ${corpus.length} plans`, corpus, dir);
+  compare(tool, native, `summaries of the corpus's ${corpus.length} plans`, ['--summary', ...corpus], dir);
+  compare(tool, native, 'the band of 50 plans over 1,000 paths', ['--variable', '--band', '--summary',
+    ...names.slice(0, 50)], dir);
+  compare(tool, native, 'the band\'s yearly rows of the two-loan plan over 10,000 paths',
+    ['BAND.LON', '--product', '1=fixed', '--variable', '--band', '--paths', '10000'], dir);
   fs.rmSync(dir, {recursive: true, force: true});
 }
 
+const p95 = (xs) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.ceil(xs.length * 0.95) - 1)];
+
+// The planner page on a fresh visit: the first result, input changes, the band and the optimiser, at
+// CPU slowdown `slow` (1 or 4); the goals of the first are 300 ms and 1.5 s.
+async function measurePlanner(browser, base, slow) {
+  const say = (what, ms, goal) => console.log(`planner${slow > 1 ? `, ${slow}x CPU slowdown` : ''}: ${what}: ${ms.toFixed(0)} ms` +
+    (goal ? ` (goal < ${goal} ms) ${verdict(ms < goal)}` : ''));
+  const firsts = [];
+  for (let i = 0; i < 5; ++i) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    if (slow > 1) await page.emulateCPUThrottling(slow);
+    await page.evaluateOnNewDocument(() => {
+      window.loanFirstResult = new Promise((resolve) => addEventListener('planner-updated', () => resolve(performance.now()), {once: true}));
+    });
+    await page.goto(base, {waitUntil: 'load'});
+    firsts.push(await page.evaluate(() => window.loanFirstResult));
+    await context.close();
+  }
+  say('first result after load (median of 5)', median(firsts), slow > 1 ? 1500 : 300);
+
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(base, {waitUntil: 'load'});
+  await page.evaluate(() => window.planner.ready);
+  if (slow > 1) await page.emulateCPUThrottling(slow);
+  const updated = () => page.evaluate(() => new Promise((r) => addEventListener('planner-updated', r, {once: true})));
+  let done = updated();
+  await page.click('#add-loan');
+  await done;
+  // A two-loan plan, the second at a variable rate: each change is a digit typed into an amount.
+  done = updated();
+  await page.select('#loan1-product', 'variable');
+  await done;
+  const changes = await page.evaluate(async () => {
+    const field = document.getElementById('loan0-amount');
+    const took = [];
+    for (let i = 0; i < 40; ++i) {
+      field.value = String(2000 + i * 13);
+      const began = performance.now();
+      const drawn = new Promise((r) => addEventListener('planner-updated', r, {once: true}));
+      field.dispatchEvent(new Event('input', {bubbles: true}));
+      await drawn;
+      await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));  // painted
+      took.push(performance.now() - began);
+    }
+    return took;
+  });
+  // The goals of a change, the band and the search are without slowdown.
+  say(`input change to redrawn figures, p95 of ${changes.length}`, p95(changes), slow > 1 ? 0 : 50);
+
+  const long = async (button, event) => page.evaluate(async (b, e) => {
+    const finished = new Promise((r) => addEventListener(e, r, {once: true}));
+    const began = performance.now();
+    document.getElementById(b).click();
+    await finished;
+    return performance.now() - began;
+  }, button, event);
+  // The band the last change started by itself, out of the way first.
+  await page.evaluate(() => new Promise((r) => { addEventListener('planner-band', r, {once: true}); setTimeout(r, 5000); }));
+  const bands = [];
+  for (let i = 0; i < 3; ++i) bands.push(await long('range-run', 'planner-band'));
+  say('band of 1,000 paths, median of 3', median(bands), slow > 1 ? 0 : 500);
+  const searched = await long('opt-run', 'planner-optimised');
+  const known = await page.$eval('#opt-body', (b) => Boolean(b.querySelector('table')));
+  if (known) say('optimiser, default search', searched, slow > 1 ? 0 : 3000);
+  else console.log('planner: optimiser: the engine has no optimiser (the page says so)');
+  await context.close();
+}
+
+// What a first visit to the planner transfers: every response's bytes, and gzip's and brotli's of them.
+async function plannerTransfer(browser, base) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const files = new Set();
+  page.on('response', (r) => { if (r.url().startsWith(base)) files.add(new URL(r.url()).pathname); });
+  await page.goto(base, {waitUntil: 'networkidle0'});
+  await page.evaluate(() => window.planner.ready);
+  await context.close();
+  let raw = 0, gzip = 0, brotli = 0;
+  for (const name of files) {
+    const bytes = fs.readFileSync(path.join(webDir, name === '/' ? 'index.html' : decodeURIComponent(name)));
+    raw += bytes.length;
+    gzip += zlib.gzipSync(bytes, {level: 9}).length;
+    brotli += zlib.brotliCompressSync(bytes).length;
+  }
+  console.log(`planner: first load transfers ${(raw / 1e6).toFixed(2)} MB in ${files.size} files (goal < 1.5 MB) ${verdict(raw < 1.5e6)}; ` +
+    `gzip ${(gzip / 1e6).toFixed(2)} MB, brotli ${(brotli / 1e6).toFixed(2)} MB`);
+}
+
 measureTool();
+if (process.argv[4] === '--tool') process.exit(0);
 const puppeteer = web.requireSetup(webDir);
 (async () => {
   const server = await web.serve(webDir);
   const browser = await web.launch(puppeteer);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const url = `http://127.0.0.1:${server.address().port}/classic.html`;
   try {
     const loads = [];
     for (let i = 0; i < 5; ++i) {
@@ -122,6 +250,13 @@ const puppeteer = web.requireSetup(webDir);
     const worst = Math.max(...latencies);
     console.log(`key to changed canvas: median ${median(latencies).toFixed(1)} ms, worst ${worst.toFixed(1)} ms over ` +
       `${latencies.length} keys (goal < 16 ms) ${verdict(worst < 16)}`);
+    if (fs.existsSync(path.join(webDir, 'planner.wasm'))) {
+      const base = `http://127.0.0.1:${server.address().port}/`;
+      await plannerTransfer(browser, base);
+      for (const slow of [1, 4]) await measurePlanner(browser, base, slow);
+    } else {
+      console.log('planner: skipped (planner.wasm is not built)');
+    }
   } finally {
     await web.close(browser);
     server.close();

@@ -8,8 +8,13 @@
 #   share/icons/hicolor/NxN/apps/             loan.png, N = 16 22 24 32 48 64 128 256
 #   share/man/man1/                           loan.1.gz, loan-schedule.1.gz, loan-print.1.gz
 #   share/doc/loan/                           README.md, behaviour.md, lenders.md, rate_history.md, band_model.md,
-#                                             band_model.png, copyright, changelog.Debian.gz
+#                                             band_model.png, plan-json.md and plan.schema.json (the JSON plan and
+#                                             --json), copyright, changelog.Debian.gz
 #   share/lintian/overrides/loan              the one lintian warning that does not apply
+#   share/loan/web/                           the pages, when `make web` has built them (build/web, as its
+#                                             pages.txt lists them): index.html the planner, classic.html
+#                                             the 640 x 480 program
+#   share/applications/loan-planner.desktop   with the pages: the menu entry opening the planner page
 #   share/loan/                               tax_credit.csv (the tax credit's caps), lenders.csv (the lenders'
 #                                             products), rate_history.csv (the base and policy rates since
 #                                             1976) and band_model.csv (the band's model of the base rate),
@@ -78,11 +83,35 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/tax_credit.csv ${PROJECT_SOURCE_DIR}/da
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/behaviour.md ${PROJECT_SOURCE_DIR}/docs/lenders.md
               ${PROJECT_SOURCE_DIR}/docs/rate_history.md ${PROJECT_SOURCE_DIR}/docs/band_model.md
               ${PROJECT_SOURCE_DIR}/docs/band_model.png
+              ${PROJECT_SOURCE_DIR}/docs/plan-json.md ${PROJECT_SOURCE_DIR}/docs/plan.schema.json
               ${PROJECT_SOURCE_DIR}/data/debian/copyright ${changelog_gz}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME loan)
+
+# The pages are built apart from the programs (`make web`, emscripten): installed when build/web
+# holds them at install time, as build/web/pages.txt lists them, with the menu entry that opens the
+# planner page from its folder in the default browser (xdg-open, no server). `make web package`.
+install(CODE "set(loan_web \"${PROJECT_BINARY_DIR}/web\")
+  set(loan_web_desktop \"${PROJECT_SOURCE_DIR}/data/loan-planner.desktop.in\")
+  set(loan_datadir \"${CMAKE_INSTALL_DATADIR}\")
+  set(loan_build \"${PROJECT_BINARY_DIR}\")")
+install(CODE [[
+  if(EXISTS "${loan_web}/pages.txt")
+    file(STRINGS "${loan_web}/pages.txt" loan_pages)
+    foreach(loan_page IN LISTS loan_pages)
+      get_filename_component(loan_folder "${loan_page}" DIRECTORY)  # planner/engine.js: in web/planner
+      file(INSTALL "${loan_web}/${loan_page}" DESTINATION "${CMAKE_INSTALL_PREFIX}/${loan_datadir}/loan/web/${loan_folder}"
+           FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    endforeach()
+    file(READ "${loan_web_desktop}" loan_entry)
+    string(REPLACE "@LOAN_WEB_INDEX@" "${CMAKE_INSTALL_PREFIX}/${loan_datadir}/loan/web/index.html" loan_entry "${loan_entry}")
+    file(WRITE "${loan_build}/menu/loan-planner.desktop" "${loan_entry}")
+    file(INSTALL "${loan_build}/menu/loan-planner.desktop" DESTINATION "${CMAKE_INSTALL_PREFIX}/${loan_datadir}/applications"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endif()
+]])
 
 # The prefix and every folder on the way from it to an installed file get read and search rights for
 # all (chmod go+rx, which leaves its other bits alone: /usr/local/share stays setgid and
@@ -144,6 +173,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The planner page's menu entry opens it with xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build/" "/build-[^/]*/")
 include(CPack)

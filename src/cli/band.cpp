@@ -112,6 +112,7 @@ platform::Result<engine::PathScenario> path_of(const Request& o, const ScenarioR
       platform::Result<std::vector<engine::RateE6>> moves = step_moves(o, s, history);
       if (!moves) return Failure{moves.reason()};
       path.moves = std::move(*moves);
+      path.lagged = true;
       break;
     }
     case ScenarioRequest::history: {
@@ -184,6 +185,13 @@ Outcome take_percentiles(std::string_view name, const std::string& value, Reques
   return std::nullopt;
 }
 
+Outcome band_combinations(const Request& o) {
+  if (o.band && o.tax_credit && !o.summary) {
+    return Failure{"--band with --tax-credit needs --summary: the band gives the credit as net_of_credit_pNN"};
+  }
+  return std::nullopt;
+}
+
 bool reads_lenders(const Request& o) {
   return std::any_of(o.scenarios.begin(), o.scenarios.end(),
                      [](const ScenarioRequest& s) { return s.kind == ScenarioRequest::screening && !s.rate; });
@@ -229,6 +237,17 @@ constexpr YearColumn kYearColumns[] = {
     {"unpaid_interest", engine::BandFigure::unpaid_interest},
 };
 
+// The figures of each month of the --monthly year as their columns name them.
+struct MonthColumn {
+  std::string_view name;
+  engine::BandMonthFigure figure;
+};
+constexpr MonthColumn kMonthColumns[] = {
+    {"payment", engine::BandMonthFigure::payment},
+    {"balance", engine::BandMonthFigure::balance},
+    {"unpaid_interest", engine::BandMonthFigure::unpaid_interest},
+};
+
 bool several_plans(const Request& o) { return o.files.size() > 1; }
 
 // NAME_p10,NAME_p50,... for the request's percentiles, each led by a comma.
@@ -256,13 +275,20 @@ std::string share(int64_t count, int64_t paths) {
 
 }  // namespace
 
-std::string band_header(const Request& o) {
+namespace {
+
+// The header line of the band's rows as the CSV names them.
+std::string band_names(const Request& o) {
   std::string line;
   if (o.summary) {
     line = "plan" + percentile_names(o, "total") + percentile_names(o, "total_interest");
+    if (o.tax_credit) line += percentile_names(o, "net_of_credit");
     if (o.income_yen != 0) line += percentile_names(o, "peak_burden");
     line += ",share_unpaid";
     if (o.burden_limit_e4 != 0) line += ",share_over_limit";
+  } else if (o.monthly != 0) {
+    line = several_plans(o) ? "plan,year,month" : "year,month";
+    for (const MonthColumn& c : kMonthColumns) line += percentile_names(o, c.name);
   } else {
     line = several_plans(o) ? "plan,year" : "year";
     for (const YearColumn& c : kYearColumns) line += percentile_names(o, c.name);
@@ -270,30 +296,54 @@ std::string band_header(const Request& o) {
   return line + '\n';
 }
 
+}  // namespace
+
+std::string band_header(const Request& o) {
+  if (o.json) return json_family_line(o.summary ? "band_summary" : o.monthly != 0 ? "band_monthly" : "band");
+  return band_names(o);
+}
+
 void band_rows(const Request& o, const engine::BandQuery& q, std::string_view plan, std::string& csv) {
   engine::BandFigures band = engine::band_figures(q);
-  if (!o.summary) {
-    for (int y = 1; y <= band.years; ++y) {
-      csv += several_plans(o) ? std::string(plan) + "," + std::to_string(y) : std::to_string(y);
-      for (const YearColumn& c : kYearColumns) csv += percentiles(o, band.column(c.figure, y), yen);
-      csv += '\n';
+  // Each row is written as a line, then by the row writer as CSV or JSON.
+  const std::string names = band_names(o);
+  std::string line;
+  const auto lead = [&] { return several_plans(o) ? std::string(plan) + "," : std::string(); };
+  if (o.monthly != 0) {
+    for (int m = 1; m <= 12; ++m) {
+      line = lead() + std::to_string(o.monthly) + "," + std::to_string(m);
+      for (const MonthColumn& c : kMonthColumns) line += percentiles(o, band.month_column(c.figure, m), yen);
+      line += '\n';
+      append_line(csv, o, names, line);
     }
     return;
   }
-  csv += plan;
-  csv += percentiles(o, band.total_paid, yen);
-  csv += percentiles(o, band.total_interest, yen);
+  if (!o.summary) {
+    for (int y = 1; y <= band.years; ++y) {
+      line = lead() + std::to_string(y);
+      for (const YearColumn& c : kYearColumns) line += percentiles(o, band.column(c.figure, y), yen);
+      line += '\n';
+      append_line(csv, o, names, line);
+    }
+    return;
+  }
+  std::string& row = line;
+  row += plan;
+  row += percentiles(o, band.total_paid, yen);
+  row += percentiles(o, band.total_interest, yen);
+  if (o.tax_credit) row += percentiles(o, band.net_of_credit, yen);
   if (o.income_yen != 0) {
-    csv += percentiles(o, band.peak_year, [&o](int64_t v) { return engine::burden_pct(v, o.income_yen); });
+    row += percentiles(o, band.peak_year, [&o](int64_t v) { return engine::burden_pct(v, o.income_yen); });
   }
   const int64_t paths = band.paths;
-  csv += "," + share(std::count(band.carried.begin(), band.carried.end(), 1), paths);
+  row += "," + share(std::count(band.carried.begin(), band.carried.end(), 1), paths);
   if (o.burden_limit_e4 != 0) {
     // Over the limit: a year's instalments above limit × income (the limit in 10^-4 %).
     const auto over = [&o](int64_t year) { return year * 1'000'000 > o.burden_limit_e4 * o.income_yen; };
-    csv += "," + share(std::count_if(band.peak_year.begin(), band.peak_year.end(), over), paths);
+    row += "," + share(std::count_if(band.peak_year.begin(), band.peak_year.end(), over), paths);
   }
-  csv += '\n';
+  row += '\n';
+  append_line(csv, o, names, row);
 }
 
 }  // namespace cli

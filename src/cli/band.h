@@ -51,8 +51,13 @@ platform::Result<BandTables> band_tables(const Request& o);
 std::string band_header(const Request& o);
 
 // The band of one plan, its loans shown repaid by the query's repay (with the model, today's rate,
-// the seed and the paths of the request), appended to csv: a row per year, or with --summary one
+// the seed and the paths of the request, the month year of --monthly and the credit of --tax-credit),
+// appended to csv: a row per year, with --monthly a row per month of that year, or with --summary one
 // row. `plan` is the plan column's field.
 void band_rows(const Request& o, const engine::BandQuery& q, std::string_view plan, std::string& csv);
+
+// What the band refuses of the options: --tax-credit without --summary (the credit is a figure of the
+// whole term, net_of_credit_pNN).
+Outcome band_combinations(const Request& o);
 
 }  // namespace cli

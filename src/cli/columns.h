@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/request.h"
 #include "engine/borrowable.h"
@@ -18,11 +19,16 @@
 
 namespace cli {
 
+// A column's field as --json writes it: a number (its CSV text, empty as null), or a text (a
+// JSON string; a field the CSV quotes is unquoted first).
+enum class Cell { number, text };
+
 template <class Row>
 struct Column {
   std::string_view header;
   std::string (*field)(const Row&) = nullptr;
   bool (*shown)(const Request&) = nullptr;  // nullptr: always
+  Cell cell = Cell::number;
 };
 
 // A row of the yearly table, or a month, bonus or year row of the monthly table.
@@ -70,6 +76,7 @@ struct CreditRow {
   std::string borrower = {};
   engine::CreditYear year = {};
   const plan::CreditCap* row = nullptr;  // the table's row the credit took
+  std::string_view scenario = {};        // --scenario: the scenario column's field
 };
 
 // A slot refinanced.
@@ -94,9 +101,38 @@ std::span<const Column<RefinanceRow>> refinance_columns();
 // A CSV field: quoted (with its quotes doubled) when it holds a comma, a quote or a line end.
 std::string csv_field(const std::string& text);
 
-// The header line of the columns shown for the request.
+// With --json, one row as a line of JSON: an object keyed by the headers of the columns shown.
+// A number field that is no JSON number is written as a string, so the line is always JSON.
+std::string json_row(std::span<const std::string_view> headers, std::span<const std::string> fields,
+                     std::span<const Cell> cells);
+
+// With --json a table's rows are lines of JSON after a line naming their family (the key of
+// "tables" in the document, json_document); the document is made of them once every row is in.
+std::string json_family_line(std::string_view family);
+
+// An error of the document: what the tool prints on standard error, with what the failure says of it.
+struct JsonError {
+  std::string option, field, code, limit, message;
+};
+JsonError json_error(const platform::Failure& f);
+// A failure with what it says of itself filled in: the option its message names first when it
+// names none, and the JSON plan's field that gave that option's value.
+platform::Failure described(platform::Failure f, const Request& o);
+
+// The --json document: {"format":"loan-result","version":1,"status":S,"tables":{...},"errors":[...]},
+// the tables from the lines of json_family_line and json_row (a family named twice gathers its rows).
+std::string json_document(std::string_view lines, const std::vector<JsonError>& errors, int status);
+
+// A row whose columns are known only as it is written (the band's percentiles): its CSV line
+// appended to out, or with --json its JSON line, keyed by the CSV header line's names; the plan,
+// scenario and slot columns are texts, the others numbers.
+void append_line(std::string& out, const Request& o, std::string_view header, std::string_view line);
+
+// The header line of the columns shown for the request; with --json, the line naming the family
+// of its rows ("yearly", "summary", ...: docs/plan-json.md), "rows" when none is named.
 template <class Row>
-std::string header_line(std::span<const Column<Row>> columns, const Request& o) {
+std::string header_line(std::span<const Column<Row>> columns, const Request& o, std::string_view family = "rows") {
+  if (o.json) return json_family_line(family);
   std::string line;
   for (const Column<Row>& c : columns) {
     if (c.shown != nullptr && !c.shown(o)) continue;
@@ -109,6 +145,19 @@ std::string header_line(std::span<const Column<Row>> columns, const Request& o) 
 // A row's line appended to out: the fields of the columns shown, in the header's order.
 template <class Row>
 void append_row(std::string& out, std::span<const Column<Row>> columns, const Request& o, const Row& row) {
+  if (o.json) {
+    std::vector<std::string_view> headers;
+    std::vector<std::string> fields;
+    std::vector<Cell> cells;
+    for (const Column<Row>& c : columns) {
+      if (c.shown != nullptr && !c.shown(o)) continue;
+      headers.push_back(c.header);
+      fields.push_back(c.field(row));
+      cells.push_back(c.cell);
+    }
+    out += json_row(headers, fields, cells);
+    return;
+  }
   bool first = true;
   for (const Column<Row>& c : columns) {
     if (c.shown != nullptr && !c.shown(o)) continue;

@@ -33,6 +33,12 @@ Amounts of money are read as people write them: 1000000, 1,000,000, 1,000,000円
 100万, 100万円 or 100man, in full-width digits too (１００万); an income without
 a unit is in 万. A fraction of a yen, an exponent (1.3e5) or a unit apart from
 its amount (100 万) is refused.
+
+A plan file may also be a JSON plan (text starting with '{'; see plan-json.md
+among the documents): its loans are read as a .LON's, and its settings (start,
+income, products, taxes, prepayments, refinance, costs, scenarios, band) as the
+options that say the same; an option given on the command line wins, and a
+setting the run does not use (--income without --summary) is left out.
 )";
 
 constexpr std::string_view kTail = R"(
@@ -44,6 +50,8 @@ Exit status:
   2  a bad argument (a message on standard error, nothing on standard
      output); a plan file that cannot be read, checked or computed (reported;
      the other plans are still printed); or output that cannot be written.
+     With --json the document is written whatever the status, its errors
+     those of standard error.
 )";
 
 // An entry of the help that is not an option: the plan files and the rows they give.

@@ -10,6 +10,7 @@
 #include "cli/band.h"
 #include "cli/columns.h"
 #include "cli/options.h"
+#include "cli/plan_settings.h"
 #include "cli/plans.h"
 #include "engine/amount.h"
 #include "engine/borrowable.h"
@@ -17,6 +18,7 @@
 #include "engine/rate_model.h"
 #include "plan/plan.h"
 #include "plan/plan_format.h"
+#include "plan/plan_json.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "session/values.h"
@@ -31,7 +33,11 @@ using session::Parsed;
 constexpr int64_t kYenPerMan = 10'000;
 
 Failure refused(std::string_view name, std::string_view takes, const std::string& value) {
-  return Failure{std::string(name) + " takes " + std::string(takes) + ", not '" + message_field(value) + "'"};
+  return Failure{std::string(name) + " takes " + std::string(takes) + ", not '" + message_field(value) + "'",
+                 "not_accepted",
+                 std::string(name),
+                 {},
+                 std::string(takes)};
 }
 
 // An amount of whole 万 above 0 (in 万 when it names no unit).
@@ -80,7 +86,13 @@ Outcome take_grid(std::string_view name, const std::string& value, int lo, int h
       step = static_cast<int>(s.value);
     }
     if (!a || !b) return refused(name, takes, value);
-    if (*a > *b) return Failure{std::string(name) + " " + message_field(value) + ": " + item + " is an empty range"};
+    if (*a > *b) {
+      return Failure{std::string(name) + " " + message_field(value) + ": " + item + " is an empty range",
+                     "out_of_range",
+                     std::string(name),
+                     {},
+                     takes};
+    }
     for (int n = *a; n <= *b; n += step) list.push_back(n);
   }
   std::sort(list.begin(), list.end());
@@ -104,11 +116,15 @@ constexpr std::string_view kTaken[] = {
     "--rate-history", "--band",       "--paths",        "--seed",       "--burden-limit",   "--band-model",
     "--tax-credit",   "--entry",      "--house",        "--existing",   "--household",      "--confirmed",
     "--price",        "--floor-area", "--total-income", "--income-tax", "--taxable-income", "--credit-table",
-    "--borrower",     "--age",        "--end-age",
+    "--borrower",     "--age",        "--end-age",      "--json",
 };
 
 // Of the options another use gives a place to, those --optimise stands in for.
 constexpr std::string_view kStandsFor[] = {"--variable", "--product", "--lender", "--summary", "--optimise"};
+
+bool listed(std::span<const std::string_view> names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 std::string percent_text(int64_t e6) { return session::decimal_text(e6, 6); }
 
@@ -166,11 +182,11 @@ platform::Result<std::vector<std::shared_ptr<const engine::PathScenario>>> paths
                                                                                     int months) {
   std::vector<std::shared_ptr<const engine::PathScenario>> out;
   platform::Result<std::vector<Scenario>> named = resolve_scenarios(o, lenders);
-  if (!named) return Failure{named.reason()};
+  if (!named) return named.failure();
   for (const Scenario& s : *named) out.push_back(s.path);
   if (o.band) {
     const platform::Result<BandTables> band = band_tables(o);
-    if (!band) return Failure{band.reason()};
+    if (!band) return band.failure();
     for (int p = 0; p < o.paths; ++p) {
       auto path = std::make_shared<engine::PathScenario>();
       path->moves =
@@ -186,7 +202,7 @@ platform::Result<std::vector<std::shared_ptr<const engine::PathScenario>>> paths
 // The tax credit's inputs of the plan's one borrower, as the credit rows take them.
 platform::Result<optimise::Query::Credit> credit_of(const Request& o) {
   optimise::Query::Credit c;
-  if (auto f = credit_table(o, c.table)) return Failure{f->reason};
+  if (auto f = credit_table(o, c.table)) return *f;
   c.query = o.credit;
   if (c.query.entry_year == 0) c.query.entry_year = o.start_year;
   if (const auto t = o.taxes.find(""); t != o.taxes.end()) {
@@ -234,8 +250,9 @@ std::string most_lent(const optimise::Query& q) {
   return "at most " + std::to_string(best) + "万 (" + whose + ")";
 }
 
+// The writer set_best_plan_writer gave; none: by the file's name, a JSON plan or a .LON.
 BestPlanWriter& writer() {
-  static BestPlanWriter w = write_best_lon;
+  static BestPlanWriter w;
   return w;
 }
 
@@ -270,10 +287,10 @@ bool splits(const Request& o) { return o.ask.splits; }
 using Row = Column<OptimiseRow>;
 constexpr std::array<Row, 16> kColumns = {{
     {"rank", [](const OptimiseRow& r) { return std::to_string(r.rank); }},
-    {"candidate", [](const OptimiseRow& r) { return candidate_field(r, 0); }},
-    {"product", [](const OptimiseRow& r) { return product_field(r, 0); }},
-    {"candidate_2", [](const OptimiseRow& r) { return candidate_field(r, 1); }, splits},
-    {"product_2", [](const OptimiseRow& r) { return product_field(r, 1); }, splits},
+    {"candidate", [](const OptimiseRow& r) { return candidate_field(r, 0); }, nullptr, Cell::text},
+    {"product", [](const OptimiseRow& r) { return product_field(r, 0); }, nullptr, Cell::text},
+    {"candidate_2", [](const OptimiseRow& r) { return candidate_field(r, 1); }, splits, Cell::text},
+    {"product_2", [](const OptimiseRow& r) { return product_field(r, 1); }, splits, Cell::text},
     {"term", [](const OptimiseRow& r) { return std::to_string(r.plan->plan.term); }},
     {"bonus_share", [](const OptimiseRow& r) { return std::to_string(r.plan->plan.bonus_share); }},
     {"fixed_share", [](const OptimiseRow& r) { return std::to_string(r.plan->plan.fixed_share); }},
@@ -298,10 +315,19 @@ constexpr std::array<Row, 16> kColumns = {{
      [](const OptimiseRow& r) {
        return r.plan->figures.credit ? std::to_string(*r.plan->figures.credit) : std::string();
      }},
-    {"binding", [](const OptimiseRow& r) { return csv_field(r.plan->binding); }},
+    {"binding", [](const OptimiseRow& r) { return csv_field(r.plan->binding); }, nullptr, Cell::text},
 }};
 
 }  // namespace
+
+bool optimise_takes(std::string_view option) {
+  if (listed(kTaken, option)) return true;
+  const std::span<const Option> all = options();
+  return std::any_of(all.begin(), all.end(),
+                     [&](const Option& opt) { return opt.name == option && opt.section == Section::optimise; });
+}
+
+bool optimise_stands_for(std::string_view option) { return listed(kStandsFor, option); }
 
 Outcome take_need(std::string_view name, const std::string& value, Request& o) {
   return take_man(name, value, o.ask.need_yen, false);
@@ -346,8 +372,26 @@ Outcome optimise_combinations(const Request& o) {
       return Failure{std::string(opt.name) + " cannot be used with --optimise"};
     }
   }
-  if (!o.files.empty()) {
-    return Failure{"--optimise reads no plan file, but '" + message_field(o.files.front()) + "' was given"};
+  // A JSON plan gives the search its settings (the command line's winning); its loans are not searched.
+  if (o.files.size() > 1) {
+    return Failure{"--optimise takes the settings of one JSON plan, not " + std::to_string(o.files.size()) +
+                   " plan files"};
+  }
+  for (const std::string& path : o.files) {
+    const std::string file = message_field(path);
+    std::string text;
+    if (const platform::ReadResult r = platform::read_file(path, text, platform::kTextFileBound); !r) {
+      return Failure{"--optimise reads no plan file but a JSON plan's settings, and '" + file + "' cannot be read (" +
+                     r.why + ")"};
+    }
+    if (!plan::is_json_plan(text)) {
+      return Failure{"--optimise reads no plan file but a JSON plan's settings, and '" + file + "' is no JSON plan"};
+    }
+    if (platform::Result<std::string> lon = lon_text_of(text); !lon) {
+      Failure f = lon.failure();
+      f.reason = file + ": " + f.reason;
+      return f;
+    }
   }
   for (const Option& opt : options()) {
     if (!o.has(opt.name)) continue;
@@ -424,7 +468,7 @@ platform::Result<optimise::Query> optimise_query(const Request& o) {
   }
 
   plan::LenderTable lenders;
-  if (auto f = lender_table(o, lenders)) return Failure{f->reason};
+  if (auto f = lender_table(o, lenders)) return *f;
   std::vector<std::string> asked = o.ask.candidates;
   std::vector<std::string> skipped;
   if (asked.empty()) {
@@ -466,11 +510,11 @@ platform::Result<optimise::Query> optimise_query(const Request& o) {
 
   platform::Result<std::vector<std::shared_ptr<const engine::PathScenario>>> paths =
       paths_of(o, lenders, q.terms.back() * 12);
-  if (!paths) return Failure{paths.reason()};
+  if (!paths) return paths.failure();
   q.paths = std::move(*paths);
   if (o.tax_credit) {
     platform::Result<optimise::Query::Credit> c = credit_of(o);
-    if (!c) return Failure{c.reason()};
+    if (!c) return c.failure();
     q.credit = std::move(*c);
     // A refusal that holds for every plan (no row of the table for the entry year and home) is bad input.
     const std::vector<optimise::Plan> plans = optimise::grid_plans(q);
@@ -492,18 +536,33 @@ std::span<const Column<OptimiseRow>> optimise_columns() { return kColumns; }
 
 std::string optimise_csv(const Request& o, const optimise::Query& q, const optimise::Result& r) {
   const std::span<const Row> columns(kColumns);
-  std::string csv = header_line(columns, o);
+  std::string csv = header_line(columns, o, "optimise");
   for (size_t n = 0; n < r.plans.size(); ++n) {
     append_row(csv, columns, o, OptimiseRow{static_cast<int>(n + 1), &q, &r.plans[n], &o});
   }
   return csv;
 }
 
-Outcome put_plan(const optimise::Query& q, const optimise::Plan& p) {
-  if (p.prepay_year != 0) {
-    return Failure{"the plan prepays in year " + std::to_string(p.prepay_year) +
-                   ", which a .LON record does not hold (the JSON plan does)"};
+std::string optimise_none(const Request& o, const std::string& why) {
+  // Every field empty but the binding constraint's.
+  std::array<Row, kColumns.size()> columns = kColumns;
+  for (Row& c : columns) {
+    c.field = c.header == "binding" ? +[](const OptimiseRow& r) { return csv_field(*r.nothing); }
+                                    : +[](const OptimiseRow&) { return std::string(); };
   }
+  const std::span<const Row> shown(columns);
+  OptimiseRow row;
+  row.o = &o;
+  row.nothing = &why;
+  std::string csv = header_line(shown, o, "optimise");
+  append_row(csv, shown, o, row);
+  return csv;
+}
+
+namespace {
+
+// The plan's loans put into the plan in memory, slot 1 the part whose rate moves, slot 2 the fixed one.
+void put_loans(const optimise::Query& q, const optimise::Plan& p) {
   plan::reset();
   int16_t slot = 0;
   for (const optimise::Part& part : p.parts) {
@@ -521,28 +580,88 @@ Outcome put_plan(const optimise::Query& q, const optimise::Plan& p) {
     plan::ritu[0][slot] = static_cast<double>(c.rate) / 1e6;
     ++slot;
   }
+}
+
+bool json_name(std::string path) {
+  std::transform(path.begin(), path.end(), path.begin(),
+                 [](unsigned char ch) { return static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch); });
+  return path.size() >= 5 && path.compare(path.size() - 5, 5, ".json") == 0;
+}
+
+Outcome written(const std::string& path, const std::string& contents) {
+  if (platform::replace_file(path, contents) != platform::WriteResult::ok) {
+    return Failure{"--write-best " + message_field(path) + ": cannot be written", "unwritable", "--write-best"};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Outcome put_plan(const optimise::Query& q, const optimise::Plan& p) {
+  if (p.prepay_year != 0) {
+    return Failure{"the plan prepays in year " + std::to_string(p.prepay_year) +
+                       ", which a .LON record does not hold (the JSON plan does)",
+                   "not_held",
+                   {},
+                   {},
+                   "prepayments"};
+  }
+  put_loans(q, p);
   return std::nullopt;
 }
 
 Outcome write_best_lon(const Request&, const optimise::Query& q, const optimise::Ranked& best,
                        const std::string& path) {
-  const std::string file = message_field(path);
-  if (auto f = put_plan(q, best.plan)) return Failure{"--write-best " + file + ": " + f->reason};
-  if (platform::replace_file(path, plan::write_plan()) != platform::WriteResult::ok) {
-    return Failure{"--write-best " + file + ": cannot be written"};
+  if (auto f = put_plan(q, best.plan)) {
+    f->reason = "--write-best " + message_field(path) + ": " + f->reason;
+    f->option = "--write-best";
+    return f;
   }
-  return std::nullopt;
+  return written(path, plan::write_plan());
+}
+
+Outcome write_best_json(const Request&, const optimise::Query& q, const optimise::Ranked& best, const std::string& path,
+                        const std::vector<plan::PlanSetting>& settings) {
+  put_loans(q, best.plan);
+  std::vector<plan::PlanSetting> all;
+  int slot = 0;
+  for (const optimise::Part& part : best.plan.parts) {
+    if (part.candidate < 0) continue;
+    const optimise::Candidate& c = q.candidates[static_cast<size_t>(part.candidate)];
+    all.push_back({"loans[" + std::to_string(slot) + "].lender", "--lender",
+                   std::to_string(slot + 1) + "=" + c.lender + ":" + c.product, true});
+    ++slot;
+  }
+  if (best.plan.prepay_year != 0) {
+    all.push_back({"prepayments[0]", "--prepay",
+                   std::to_string(best.plan.prepay_year) + ".1=" + std::to_string(best.plan.prepay_yen), true});
+  }
+  // The run's settings go with the plan; the loans' and the prepayments are the plan's own, the search's are not the
+  // plan's.
+  for (const plan::PlanSetting& s : settings) {
+    if (s.field.rfind("loans[", 0) == 0 || s.field.rfind("optimise.", 0) == 0 || s.option == "--prepay") continue;
+    all.push_back(s);
+  }
+  return written(path, plan::write_plan_json(all));
 }
 
 void set_best_plan_writer(BestPlanWriter w) { writer() = std::move(w); }
 
-int run_optimise(const Request& given, std::ostream& out, std::ostream& err) {
+int run_optimise(const Request& o, std::ostream& out, std::ostream& err) {
+  return run_optimise(o, out, err, nullptr, {});
+}
+
+int run_optimise(const Request& given, std::ostream& out, std::ostream& err, std::vector<platform::Failure>* errors,
+                 const std::vector<plan::PlanSetting>& settings) {
   Request o = given;
-  platform::Result<optimise::Query> q = optimise_query(o);
-  if (!q) {
-    err << "loan-schedule: " << platform::printable(q.reason()) << '\n';
+  // Every refusal is the line on err, and with --json an entry of the document's errors too.
+  const auto refuse = [&](const Failure& f) {
+    err << "loan-schedule: " << platform::printable(f.reason) << '\n';
+    if (errors != nullptr) errors->push_back(described(f, o));
     return 2;
-  }
+  };
+  platform::Result<optimise::Query> q = optimise_query(o);
+  if (!q) return refuse(q.failure());
   o.ask.splits = std::any_of(q->fixed_shares.begin(), q->fixed_shares.end(), [](int s) { return s > 0 && s < 100; });
   const optimise::Result r = optimise::search(*q);
   if (r.plans.empty()) {
@@ -552,14 +671,19 @@ int run_optimise(const Request& given, std::ostream& out, std::ostream& err) {
       why = "--need " + std::to_string(q->need_yen / kYenPerMan) + "万: " + why +
             (most.empty() ? "" : "; on this income a candidate lends " + most);
     }
-    err << "loan-schedule: " << platform::printable(why) << '\n';
-    return 2;
+    if (o.ask.allow_none) {
+      // Asked for: the table's one row says what left no plan.
+      out << optimise_none(o, why);
+      return 0;
+    }
+    return refuse(Failure{why, "no_plan"});
   }
   if (!o.ask.write_best.empty()) {
-    if (auto f = writer()(o, *q, r.plans.front(), o.ask.write_best)) {
-      err << "loan-schedule: " << platform::printable(f->reason) << '\n';
-      return 1;
-    }
+    const std::string& path = o.ask.write_best;
+    const Outcome f = writer()          ? writer()(o, *q, r.plans.front(), path)
+                      : json_name(path) ? write_best_json(o, *q, r.plans.front(), path, settings)
+                                        : write_best_lon(o, *q, r.plans.front(), path);
+    if (f) return refuse(*f);  // status 2, as every refusal: the tool's statuses are 0 and 2
   }
   out << optimise_csv(o, *q, r);
   return 0;

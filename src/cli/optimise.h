@@ -11,6 +11,7 @@
 #include "cli/columns.h"
 #include "cli/request.h"
 #include "optimise/optimise.h"
+#include "plan/plan_json.h"
 
 namespace cli {
 
@@ -30,9 +31,20 @@ Outcome take_objective(std::string_view name, const std::string& value, Request&
 // it takes (the income and age, the scenarios and the band, the tax credit); each with what it needs.
 Outcome optimise_combinations(const Request& o);
 
-// The search the request asks for: its rows on out and 0; a refusal or a grid that leaves no plan:
-// one line on err naming the constraint, nothing on out, 2; a best plan that cannot be written, 1.
+// The search the request asks for: its rows on out and 0; a refusal, a grid that leaves no plan
+// (without --allow-none) or a best plan that cannot be written: one line on err naming why,
+// nothing on out, 2. With --allow-none a grid that leaves no plan is one row whose binding says why, 0.
 int run_optimise(const Request& o, std::ostream& out, std::ostream& err);
+// The same, each refusal also put into errors (--json); `settings` (the JSON plan's taken and the
+// command line's, as parse_with_plans gives them) go with a best plan written as a JSON plan.
+int run_optimise(const Request& o, std::ostream& out, std::ostream& err, std::vector<platform::Failure>* errors,
+                 const std::vector<plan::PlanSetting>& settings);
+
+// Whether a JSON plan's setting of that option is one the search takes (its own, or one of the
+// plans' and the borrowable amount's it takes); and whether the search stands in for an option
+// another is used only with (--summary, --lender, ...).
+bool optimise_takes(std::string_view option);
+bool optimise_stands_for(std::string_view option);
 
 // The query of a request (its tables read): nothing, or why not (the line err shows).
 platform::Result<optimise::Query> optimise_query(const Request& o);
@@ -43,18 +55,27 @@ struct OptimiseRow {
   const optimise::Query* q = nullptr;
   const optimise::Ranked* plan = nullptr;
   const Request* o = nullptr;
+  const std::string* nothing = nullptr;  // optimise_none's row: why no plan meets the limits
 };
 std::span<const Column<OptimiseRow>> optimise_columns();
 
 // The rows of a search, the header first, written by optimise_columns().
 std::string optimise_csv(const Request& o, const optimise::Query& q, const optimise::Result& r);
+// The header and one row whose binding is why no plan meets the limits, its other fields empty (--allow-none).
+std::string optimise_none(const Request& o, const std::string& why);
 
-// How --write-best writes the best plan: a .LON record when the plan fits it. The JSON plan's
-// writer takes its place with set_best_plan_writer.
+// How --write-best writes the best plan: by default a JSON plan to a name ending in .json
+// (write_best_json), else a .LON record when the plan fits it (write_best_lon); another writer
+// takes their place with set_best_plan_writer (an empty one gives them back).
 using BestPlanWriter = std::function<Outcome(const Request& o, const optimise::Query& q, const optimise::Ranked& best,
                                              const std::string& path)>;
 Outcome write_best_lon(const Request& o, const optimise::Query& q, const optimise::Ranked& best,
                        const std::string& path);
+// The best plan as a JSON plan: its loans as put_plan puts them, each lent on its candidate's row
+// (loans[i].lender), its prepayment (prepayments: a plan of two parts prepays the part --slot
+// names, the one lent at the higher rate today), and the run's settings but the loans' and the search's.
+Outcome write_best_json(const Request& o, const optimise::Query& q, const optimise::Ranked& best,
+                        const std::string& path, const std::vector<plan::PlanSetting>& settings);
 void set_best_plan_writer(BestPlanWriter writer);
 
 // The plan's loans put into the plan in memory (slot 1 the part whose rate moves, slot 2 the fixed

@@ -22,7 +22,8 @@ struct OptimiseAsk {
   int top = 5;
   int jobs = 0;  // 0: the machine's cores
   std::string write_best;
-  bool splits = false;  // the rows name two parts (set when the grid can split a plan between lenders)
+  bool allow_none = false;  // --allow-none: a grid that leaves no plan is a row saying why, not a refusal
+  bool splits = false;      // the rows name two parts (set when the grid can split a plan between lenders)
 };
 
 }  // namespace cli

@@ -47,13 +47,41 @@ engine::Borrower& Request::borrower(const std::string& name) {
 
 namespace {
 
+// The code of a refusal, as --json names it.
+std::string refusal_code(Refusal r) {
+  switch (r) {
+    case Refusal::none:
+      break;
+    case Refusal::not_a_number:
+      return "not_a_number";
+    case Refusal::not_whole:
+      return "not_whole";
+    case Refusal::too_many_decimals:
+      return "too_many_decimals";
+    case Refusal::too_many_digits:
+      return "too_many_digits";
+    case Refusal::fraction_of_yen:
+      return "fraction_of_yen";
+    case Refusal::too_large:
+      return "too_large";
+    case Refusal::out_of_range:
+      return "out_of_range";
+  }
+  return "not_accepted";
+}
+
 // "NAME takes TAKES, not 'VALUE'", and why when the value is a number of the wrong form.
 Failure refused(std::string_view name, std::string_view takes, const std::string& value, const Parsed& read = {}) {
   // The value as a message shows it: control bytes escaped, a long one cut.
   std::string message = std::string(name) + " takes " + std::string(takes) + ", not '" + message_field(value) + "'";
   // The true reason of a number refused for its form ("more than 4 decimals"), not its range.
   if (!read && read.refusal != Refusal::not_a_number) message += " (" + read.why + ")";
-  return Failure{message};
+  // A number of the right form that lies outside the range is out_of_range; a value that is
+  // no number and none of the words taken is not_accepted; the limit is what the option takes.
+  const bool counted = read.refusal == Refusal::too_many_decimals || read.refusal == Refusal::too_many_digits;
+  std::string code = refusal_code(read.refusal);
+  if (read.refusal == Refusal::none) code = is_decimal(ascii_digits(value)) ? "out_of_range" : "not_accepted";
+  return Failure{message, code, std::string(name), {}, counted ? std::to_string(read.limit) : std::string(takes)};
 }
 
 // The value kinds. Each gives the Take of an option whose refusal reads "NAME takes TAKES, not 'VALUE'".
@@ -456,7 +484,7 @@ const Option kOptions[] = {
      .section = Section::plans,
      .take = count(1, 35, "a year 1 to 35", [](Request& o, int v) { o.monthly = v; }),
      .help = "The months of loan year YEAR: 12 month rows, 2 bonus rows\n"
-             "and the year.",
+             "and the year. With --band: 12 rows of the band's months.",
      .man = ".BI \\-\\-monthly \" YEAR\"\n"
             "The monthly schedule of loan year\n.I YEAR\n(1 to 35) in place of the yearly one.\n"},
     {.name = "--first-year",
@@ -483,6 +511,44 @@ const Option kOptions[] = {
      .man = ".BR \\-\\-rounding \" truncate|nearest\"\n"
             "How interest and instalments become whole yen:\n.B truncate\n(the default, the planner's own) or\n"
             ".B nearest\n(half up).\n"},
+    {.name = "--json",
+     .use = Use::any,
+     .section = Section::plans,
+     .take = flag(&Request::json),
+     .help = "One JSON document in place of the CSV, on standard output\n"
+             "whatever the status: {\"format\":\"loan-result\",\"version\":1,\n"
+             "\"status\":0|2,\"tables\":{FAMILY:[ROW,...]},\"errors\":[...]},\n"
+             "each ROW an object keyed by the CSV's column names, yen as\n"
+             "whole numbers, an empty field as null; each error with its\n"
+             "option, field (of a JSON plan), code, limit and the message\n"
+             "printed on standard error (docs/plan-json.md).",
+     .man = ".B \\-\\-json\n"
+            "Write one JSON document in place of the CSV: the rows of each table keyed by their column names,\n"
+            "yen as whole numbers, and every refusal with its option, plan field, code and message\n"
+            "(see /usr/share/doc/loan/plan-json.md).\n"},
+    {.name = "--convert",
+     .value = "OUT",
+     .use = Use::plans,
+     .section = Section::plans,
+     .take = file_name(&Request::convert),
+     .help = "Writes the one plan file given to OUT in the other form: a\n"
+             "JSON plan when OUT ends in .json, else a .LON (CR LF lines).\n"
+             "Options that are settings of a JSON plan (--start, --income,\n"
+             "--product SLOT=..., ...) go into a JSON plan; what a .LON\n"
+             "cannot hold (any setting) is named and nothing is written,\n"
+             "status 2, unless --drop leaves it out. Prints no CSV.",
+     .man = ".BI \\-\\-convert \" OUT\"\n"
+            "Write the one plan file given to\n.I OUT\nas a JSON plan (\n.I OUT\nending in\n.BR .json )\n"
+            "or as a .LON, with the settings given as options; what a .LON cannot hold is refused, or with\n"
+            ".B \\-\\-drop\nleft out.\n",
+     .not_with = "--summary --monthly --band --tax-credit --refinance"},
+    {.name = "--drop",
+     .use = Use::plans,
+     .section = Section::plans,
+     .take = flag(&Request::drop),
+     .help = "With --convert to a .LON: leave out what it cannot hold (the\n"
+             "fields are named on standard error) instead of refusing.",
+     .only_with = "--convert"},
     {.name = "--start",
      .value = "YYYY.MM",
      .use = Use::plans,
@@ -749,7 +815,8 @@ const Option kOptions[] = {
              "hold over the row. An empty field is a figure not known: a\n"
              "figure the slot needs that the row does not give is an error\n"
              "saying so (give the option that sets it), but for carried\n"
-             "interest, where the default end is taken and said. The\n"
+             "interest and the lag a steps scenario takes, where the\n"
+             "default end and a lag of 0 are taken and said. The\n"
              "plan's rate is the loan's own (the base rate less the\n"
              "discount); a rate change moves it as the index moves, the\n"
              "spread unchanged. Summary rows end with\n"
@@ -812,8 +879,10 @@ const Option kOptions[] = {
              "months, first in month 1 + the interval or in the calendar\n"
              "month from (needs --start), up to the ceiling to on the\n"
              "policy rate (against the rate history's last month; none by\n"
-             "default); the base rate follows each rise in its month (no\n"
-             "lag).\n"
+             "default); a loan's rate follows each rise lag_months later\n"
+             "by its --lender row (a half-year review on its base dates\n"
+             "and lag; no row: in the month of the rise; a row without a\n"
+             "lag: 0, lender_assumed saying lag=0).\n"
              "history[:YYYY.MM]: the base rate's monthly history from that\n"
              "month, its last rate holding past the history's end; by\n"
              "default the worst 35-year window, the one whose rate rises\n"
@@ -821,7 +890,11 @@ const Option kOptions[] = {
              "screening[:PCT]: the rate PCT from instalment 61 (the first\n"
              "five-year review) on; by default the screening rate\n"
              "(審査金利) of the slot's --lender row, or else the highest\n"
-             "of the lenders' table.",
+             "of the lenders' table.\n"
+             "With --tax-credit each scenario's credit rows, the credit of\n"
+             "its path's year-end balances; with --summary too, summary\n"
+             "rows end with net_of_credit after tax_credit_total (the all\n"
+             "row: total_paid less tax_credit_total).",
      .man = ".BI \\-\\-scenario \" NAME\"\n"
             "With\n.BR \\-\\-variable ,\n.B \\-\\-product\nor\n.BR \\-\\-lender :\n"
             "the rows of a rate scenario, led by a\n.B scenario\ncolumn:\n"
@@ -830,7 +903,7 @@ const Option kOptions[] = {
             ".B history:YYYY.MM\n(the base rate's history from that month; by default its worst 35 years) or\n"
             ".B screening:PCT\n(a screening rate from the first review on).\nMay be given more than once.\n",
      .only_with = "--variable --product --lender",
-     .not_with = "--band --tax-credit"},
+     .not_with = "--band"},
     {.name = "--rate-history",
      .value = "FILE",
      .use = Use::plans,
@@ -871,16 +944,27 @@ const Option kOptions[] = {
              "instalments over the income, as burden_pct. share_unpaid:\n"
              "the share of paths carrying unpaid interest after any\n"
              "instalment, to 5 decimals; with --burden-limit\n"
-             "share_over_limit follows it.",
+             "share_over_limit follows it. With --tax-credit (and\n"
+             "--summary) net_of_credit_pNN follow total_interest_pNN: of\n"
+             "each path, total less the tax credit its year-end balances\n"
+             "give, worked as --tax-credit works one plan's (the credits,\n"
+             "or with the tax inputs what the taxes took; costs are not\n"
+             "counted).\n"
+             "With --monthly YEAR 12 rows, one per month of that year:\n"
+             "year,month,payment_p10,...,balance_p10,...,\n"
+             "unpaid_interest_p10,...: the month's instalments (the bonus\n"
+             "instalment of months 6 and 12 included, prepayments not),\n"
+             "the balance and unpaid interest after them.",
      .man = ".B \\-\\-band\n"
             "With\n.BR \\-\\-variable ,\n.B \\-\\-product\nor\n.BR \\-\\-lender :\n"
             "the percentiles of each year's highest monthly instalment, instalments, balance and unpaid interest\n"
             "over\n.BI \\-\\-paths \" N\"\n(default 1000) paths of the base rate drawn by the band's model from\n"
             ".BI \\-\\-seed \" S\"\n(default 1), at\n.BI \\-\\-percentiles \" LIST\"\n(default 10,50,90); with\n"
             ".BR \\-\\-summary ,\nof the totals and the peak burden, and the shares of paths with unpaid interest "
-            "or over\n.BI \\-\\-burden\\-limit \" PCT\"\nof the income.\n",
-     .only_with = "--variable --product --lender",
-     .not_with = "--monthly --tax-credit"},
+            "or over\n.BI \\-\\-burden\\-limit \" PCT\"\nof the income; with\n.B \\-\\-tax\\-credit\n"
+            "the total net of each path's tax credit too. With\n.BI \\-\\-monthly \" YEAR\"\n"
+            "the percentiles of each month of that year's instalments, balance and unpaid interest.\n",
+     .only_with = "--variable --product --lender"},
     {.name = "--paths",
      .value = "N",
      .use = Use::plans,
@@ -1479,8 +1563,20 @@ const Option kOptions[] = {
        o.ask.write_best = value;
        return std::nullopt;
      },
-     .help = "Writes the best plan as a plan file: a .LON record (its\n"
-             "parts as slots 1 and 2) when the plan holds no prepayment.",
+     .help = "Writes the best plan as a plan file: to a name ending in\n"
+             ".json a JSON plan (its parts as loans 1 and 2, each lent on\n"
+             "its row, the prepayment, the run's settings), else a .LON\n"
+             "record, refused when the plan prepays.",
+     .only_with = "--optimise"},
+    {.name = "--allow-none",
+     .use = Use::plans,
+     .section = Section::optimise,
+     .take = [](std::string_view, const std::string&, Request& o) -> Outcome {
+       o.ask.allow_none = true;
+       return std::nullopt;
+     },
+     .help = "A grid that leaves no plan is one row, its binding saying\n"
+             "which constraint left none, and status 0 (default: refused).",
      .only_with = "--optimise"},
     {.name = "--help",
      .short_name = "-h",
@@ -1549,7 +1645,7 @@ Outcome combinations(const Request& o) {
       return Failure{std::string(selector(use)) + " needs " + std::string(opt.name) + "; " + kUsage};
     }
   }
-  if (use == Use::plans && o.files.empty()) return Failure{kUsage};
+  if (use == Use::plans && o.files.empty()) return Failure{kUsage, "usage"};
   for (const Option& opt : kOptions) {
     if (opt.only_with.empty() || !o.has(opt.name)) continue;
     const std::vector<std::string_view> any = names(opt.only_with);
@@ -1569,6 +1665,7 @@ Outcome combinations(const Request& o) {
       if (!o.has(needed)) return Failure{std::string(opt.name) + " needs " + std::string(needed)};
     }
   }
+  if (auto f = band_combinations(o)) return f;
   return shares(o);
 }
 
@@ -1576,7 +1673,15 @@ Outcome combinations(const Request& o) {
 
 std::span<const Option> options() { return kOptions; }
 
+std::vector<std::string_view> option_names(std::string_view list) { return names(list); }
+
 Outcome parse(const std::vector<std::string>& args, Request& o) {
+  if (auto f = read_arguments(args, o)) return f;
+  if (o.help) return std::nullopt;
+  return check_arguments(o);
+}
+
+Outcome read_arguments(const std::vector<std::string>& args, Request& o) {
   if (std::find(args.begin(), args.end(), "--help") != args.end() ||
       std::find(args.begin(), args.end(), "-h") != args.end()) {
     o.help = true;
@@ -1589,7 +1694,8 @@ Outcome parse(const std::vector<std::string>& args, Request& o) {
         const bool after_number =
             n > 0 && !args[n - 1].empty() && std::isdigit(static_cast<unsigned char>(args[n - 1].back()));
         return Failure{"'" + args[n] + "' stands alone: write an amount and its unit together, as " +
-                       message_field((after_number ? args[n - 1] : std::string("100")) + args[n])};
+                           message_field((after_number ? args[n - 1] : std::string("100")) + args[n]),
+                       "lone_unit"};
       }
       o.files.push_back(args[n]);
       continue;
@@ -1603,17 +1709,34 @@ Outcome parse(const std::vector<std::string>& args, Request& o) {
       name.resize(eq);
     }
     const Option* opt = find(name);
-    if (opt == nullptr) return Failure{"unknown option " + message_field(args[n]) + "; " + kUsage};
+    if (opt == nullptr)
+      return Failure{"unknown option " + message_field(args[n]) + "; " + kUsage, "unknown_option", name};
     if (opt->value.empty()) {
-      if (has_value) return Failure{name + " takes no value"};
+      if (has_value) return Failure{name + " takes no value", "takes_no_value", name};
     } else if (!has_value) {
-      if (n + 1 >= args.size()) return Failure{name + " needs a value; " + kUsage};
+      if (n + 1 >= args.size()) return Failure{name + " needs a value; " + kUsage, "needs_value", name};
       value = args[++n];
     }
     o.given.push_back(opt->name);
-    if (auto f = opt->take(opt->name, value, o)) return f;
+    if (auto f = opt->take(opt->name, value, o)) {
+      // Every refusal of a value names its option, for the faces that word it themselves.
+      if (f->option.empty()) f->option = opt->name;
+      if (f->code.empty()) f->code = "refused";
+      return f;
+    }
   }
-  return combinations(o);
+  return std::nullopt;
+}
+
+Outcome check_arguments(const Request& o) {
+  if (auto f = combinations(o)) {
+    if (f->code.empty()) f->code = "combination";
+    // The option the message opens with ("--paths is used only with --band").
+    if (f->option.empty() && f->reason.rfind("--", 0) == 0)
+      f->option = f->reason.substr(0, f->reason.find_first_of(" :"));
+    return f;
+  }
+  return std::nullopt;
 }
 
 }  // namespace cli

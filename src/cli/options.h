@@ -67,5 +67,12 @@ extern const char* const kUsage;
 
 // Reads the arguments (program name excluded) into o; a Failure names what is wrong.
 Outcome parse(const std::vector<std::string>& args, Request& o);
+// parse() in its two steps: every argument read and its value checked, then the checks of which
+// options go together (a JSON plan's settings join the arguments between the two).
+Outcome read_arguments(const std::vector<std::string>& args, Request& o);
+Outcome check_arguments(const Request& o);
+
+// The names of a list of options separated by spaces (an Option's only_with, not_with, needs).
+std::vector<std::string_view> option_names(std::string_view list);
 
 }  // namespace cli

@@ -8,6 +8,7 @@
 
 #include "cli/band.h"
 #include "cli/columns.h"
+#include "cli/plan_settings.h"
 #include "engine/amount.h"
 #include "engine/costs.h"
 #include "engine/credit_limits.h"
@@ -22,6 +23,7 @@
 #include "plan/plan.h"
 #include "plan/plan_check.h"
 #include "plan/plan_format.h"
+#include "plan/plan_json.h"
 #include "plan/plan_load.h"
 #include "plan/tax_credit_table.h"
 #include "platform/encoding.h"
@@ -286,18 +288,9 @@ struct Credit {
   engine::CreditResult result;
 };
 
-Outcome credits(const Request& o, const Sales& sold, const plan::CreditTable& table, const std::string& file,
-                int16_t prepaid, std::vector<Credit>& out) {
-  std::vector<engine::CreditLoan> every;
-  for (int16_t i = 0; i < plan::kSlots; ++i) {
-    if (!shown(o, i)) {
-      every.emplace_back();
-      continue;
-    }
-    platform::Result<engine::CreditLoan> loan = credit_loan(o, sold, file, i, prepaid);
-    if (!loan) return Failure{loan.reason()};
-    every.push_back(std::move(*loan));
-  }
+// The credits of the slots' loans `every` (slot i's at i; those not shown are not read).
+Outcome credits_of(const Request& o, const plan::CreditTable& table, const std::string& file,
+                   const std::vector<engine::CreditLoan>& every, std::vector<Credit>& out) {
   const auto loans_of = [&](const std::vector<int16_t>& slots) {
     std::vector<engine::CreditLoan> loans;
     for (const int16_t i : slots) {
@@ -339,15 +332,38 @@ Outcome credits(const Request& o, const Sales& sold, const plan::CreditTable& ta
   return std::nullopt;
 }
 
+Outcome credits(const Request& o, const Sales& sold, const plan::CreditTable& table, const std::string& file,
+                int16_t prepaid, std::vector<Credit>& out) {
+  std::vector<engine::CreditLoan> every;
+  for (int16_t i = 0; i < plan::kSlots; ++i) {
+    if (!shown(o, i)) {
+      every.emplace_back();
+      continue;
+    }
+    platform::Result<engine::CreditLoan> loan = credit_loan(o, sold, file, i, prepaid);
+    if (!loan) return Failure{loan.reason()};
+    every.push_back(std::move(*loan));
+  }
+  return credits_of(o, table, file, every, out);
+}
+
+// What the credits give in all: the credits, or with the tax inputs what the taxes took.
+int64_t credit_sum(const std::vector<Credit>& all) {
+  int64_t total = 0;
+  for (const Credit& c : all) total += c.result.total;
+  return total;
+}
+
 void credit_rows(const Rows& rows, const std::vector<Credit>& all) {
   for (const Credit& c : all) {
     // A home the table gives no credit: one row of its entry year, saying so.
     if (c.result.no_credit) {
       append_row(rows.csv, credit_columns(), rows.o,
-                 CreditRow{rows.plan, c.borrower, *c.result.no_credit, c.result.row});
+                 CreditRow{rows.plan, c.borrower, *c.result.no_credit, c.result.row, rows.o.scenario});
     }
     for (const engine::CreditYear& y : c.result.years) {
-      append_row(rows.csv, credit_columns(), rows.o, CreditRow{rows.plan, c.borrower, y, c.result.row});
+      append_row(rows.csv, credit_columns(), rows.o,
+                 CreditRow{rows.plan, c.borrower, y, c.result.row, rows.o.scenario});
     }
   }
 }
@@ -572,12 +588,33 @@ Outcome prepay_slot(const Request& o, const std::string& file, int16_t& slot) {
 Outcome plan_rows(const Request& o, const Sales& sold, const plan::CreditTable& table, const std::string& file,
                   int16_t prepaid, const Rows& rows);
 
-// The band of the plan: the slots shown repaid as sold on each path, the slot that takes the prepayments with them.
-void band_of(const Request& o, const Sales& sold, const BandTables& band, int16_t prepaid, std::string_view field,
-             std::string& csv) {
+// The band of the plan: the slots shown repaid as sold on each path, the slot that takes the prepayments with them;
+// with --tax-credit, each path's credit from its year-end balances, as the plan's own is worked.
+Outcome band_of(const Request& o, const Sales& sold, const BandTables& band, const plan::CreditTable& table,
+                const std::string& file, int16_t prepaid, std::string_view field, std::string& csv) {
   const std::vector<int16_t> slots = shown_slots(o);
-  engine::BandQuery q{{}, {}, band.model, band.today, o.seed, o.paths};
+  engine::BandQuery q;
+  q.model = band.model;
+  q.today = band.today;
+  q.seed = o.seed;
+  q.paths = o.paths;
+  q.month_year = o.monthly;
   for (const int16_t i : slots) q.terms.push_back(plan::kterm[i]);
+  if (o.tax_credit) {
+    // What refuses a credit (a term, the entry year, the table's rows) is the same on every path: the plan's own.
+    std::vector<Credit> own;
+    if (auto f = credits(o, sold, table, file, prepaid, own)) return f;
+    q.credit = [&](std::span<const VariableSchedule> loans) {
+      std::vector<engine::CreditLoan> every(plan::kSlots);
+      for (size_t k = 0; k < slots.size(); ++k) {
+        const int16_t i = slots[k];
+        every[static_cast<size_t>(i)] = engine::CreditLoan(loans[k].figures, plan::kterm[i]);
+      }
+      std::vector<Credit> path;
+      (void)credits_of(o, table, file, every, path);  // refused above, if at all
+      return credit_sum(path);
+    };
+  }
   VariableRules rules = o.rules;
   q.repay = [&](size_t k, const std::shared_ptr<const engine::PathScenario>& path) {
     rules.scenario = path;
@@ -586,6 +623,16 @@ void band_of(const Request& o, const Sales& sold, const BandTables& band, int16_
                                i == prepaid ? o.prepay : std::vector<Prepayment>{});
   };
   band_rows(o, q, field, csv);
+  return std::nullopt;
+}
+
+// A JSON plan refused: its syntax (the reason opens with its line) or a field ("loans[0].term: ...").
+std::string json_plan_code(const std::string& reason) {
+  return reason.rfind("line ", 0) == 0 ? "json_syntax" : "json_plan";
+}
+std::string json_field(const std::string& reason) {
+  if (reason.rfind("line ", 0) == 0) return {};
+  return reason.substr(0, reason.find(": "));
 }
 
 // Reads, checks and computes one plan file and appends its rows to csv: those of the band, or of each
@@ -597,10 +644,16 @@ Outcome run_plan(const Request& o, const Sales& sold, const plan::CreditTable& t
   std::string text;
   // A FIFO, a device or a file beyond the bound is refused with the reason, never waited on.
   if (const platform::ReadResult r = platform::read_file(path, text, platform::kTextFileBound); !r) {
-    return Failure{file + ": cannot be read (" + r.why + ")"};
+    return Failure{file + ": cannot be read (" + r.why + ")", "unreadable"};
   }
 
-  if (auto why = session::load_plan(text)) return Failure{file + ": " + why->reason};
+  // A JSON plan's loans are loaded as the .LON they make; its settings joined the options.
+  const bool json_plan = plan::is_json_plan(text);
+  const platform::Result<std::string> lon = lon_text_of(text);
+  if (!lon) return Failure{file + ": " + lon.reason(), json_plan_code(lon.reason()), {}, json_field(lon.reason())};
+  if (auto why = session::load_plan(*lon)) {
+    return Failure{file + ": " + why->reason, "plan", {}, json_plan ? plan::plan_field_of(why->reason) : ""};
+  }
   if (o.slot != 0 && plan::iexist[o.slot - 1] == 0) {
     return Failure{file + ": slot " + std::to_string(o.slot) + " is not in use"};
   }
@@ -634,10 +687,7 @@ Outcome run_plan(const Request& o, const Sales& sold, const plan::CreditTable& t
 
   // The plan column's field (the tables say when it is shown: in every summary, in the rows of several plans).
   const std::string field = csv_field(path);
-  if (o.band) {
-    band_of(o, sold, band, prepaid, field, csv);
-    return std::nullopt;
-  }
+  if (o.band) return band_of(o, sold, band, table, file, prepaid, field, csv);
   if (scenarios.empty()) return plan_rows(o, sold, table, file, prepaid, Rows{o, field, csv});
   // Each scenario's rows are those of the plan with its path, in the order given.
   for (const Scenario& s : scenarios) {
@@ -663,10 +713,7 @@ Outcome plan_rows(const Request& o, const Sales& sold, const plan::CreditTable& 
   }
   if (o.summary) {
     std::optional<int64_t> total;
-    if (o.tax_credit) {
-      total = 0;
-      for (const Credit& c : credit) *total += c.result.total;
-    }
+    if (o.tax_credit) total = credit_sum(credit);
     summary_rows(rows, sold, total);
     return std::nullopt;
   }
@@ -773,9 +820,10 @@ LoanProduct::Kind product_kind(plan::ProductKind k) {
 }
 
 // What a slot is sold as: its --product, else its lender's row's product, else variable under
-// --variable and fixed otherwise; the review rule, the base months and lag of a half-year review, the
-// rule for carried interest and the rate after a fixed period, from the options given and then the
-// row. A figure the slot needs and the row leaves empty is an error, but for carried interest.
+// --variable and fixed otherwise; the review rule, the base months and lag of a half-year review (of
+// another review, the lag a steps scenario's rises take), the rule for carried interest and the rate
+// after a fixed period, from the options given and then the row. A figure the slot needs and the row
+// leaves empty is an error, but for carried interest and a steps scenario's lag (0 taken, and said).
 platform::Result<Sold> sold_as(const Request& o, const plan::LenderTable& lenders, size_t i) {
   const Request::SlotChoice& c = o.choices[i];
   Sold sold;
@@ -832,6 +880,9 @@ platform::Result<Sold> sold_as(const Request& o, const plan::LenderTable& lender
         for (const int date : row->base_dates) p.base_months.push_back((date / 100 - o.start_month + 12) % 12 + 1);
       }
     }
+  } else if (p.kind != LoanProduct::Kind::fixed && row != nullptr) {
+    // The rate follows the policy rate's rises of a steps scenario its lag later.
+    p.lag_months = row->lag_months.value_or(0);
   }
   const bool carries = p.kind != LoanProduct::Kind::fixed &&
                        (p.review == engine::Review::five_year_cap || p.review == engine::Review::five_year);
@@ -842,6 +893,12 @@ platform::Result<Sold> sold_as(const Request& o, const plan::LenderTable& lender
     } else if (carries) {
       sold.assumed = "unpaid=end";
     }
+  }
+  const bool steps = std::any_of(o.scenarios.begin(), o.scenarios.end(),
+                                 [](const ScenarioRequest& s) { return s.kind == ScenarioRequest::steps; });
+  if (steps && row != nullptr && p.kind != LoanProduct::Kind::fixed && p.review != engine::Review::half_year &&
+      !row->lag_months) {
+    sold.assumed += (sold.assumed.empty() ? "" : " ") + std::string("lag=0");
   }
   if (row != nullptr && row->discount && p.kind != LoanProduct::Kind::fixed) {
     const plan::Discount& d = *row->discount;
@@ -953,10 +1010,11 @@ Outcome credit_incomes(const Request& o) {
 
 std::string header(const Request& o) {
   if (o.band) return band_header(o);
-  if (o.refinance && !o.tax_credit) return header_line(refinance_columns(), o);
-  if (o.summary) return header_line(summary_columns(), o);
-  if (o.tax_credit) return header_line(credit_columns(), o);
-  return header_line(o.monthly == 0 ? yearly_columns() : monthly_columns(), o);
+  if (o.refinance && !o.tax_credit) return header_line(refinance_columns(), o, "refinance");
+  if (o.summary) return header_line(summary_columns(), o, "summary");
+  if (o.tax_credit) return header_line(credit_columns(), o, "tax_credit");
+  if (o.monthly != 0) return header_line(monthly_columns(), o, "monthly");
+  return header_line(yearly_columns(), o, "yearly");
 }
 
 }  // namespace
@@ -975,45 +1033,58 @@ platform::Result<LoanProduct> lender_product(const Request& o, const plan::Lende
   return sold->product;
 }
 
-bool run_plans(const Request& o, std::ostream& out, std::ostream& err) {
+bool run_plans(const Request& o, std::ostream& out, std::ostream& err) { return run_plans(o, out, err, nullptr); }
+
+bool run_plans(const Request& o, std::ostream& out, std::ostream& err, std::vector<platform::Failure>* errors) {
+  // Every failure is the line on err, and with --json an entry of the document's errors too.
+  struct Reporter {
+    std::ostream& err;
+    std::vector<platform::Failure>* errors;
+    const Request& o;
+    Reporter& operator<<(const platform::Failure& f) {
+      err << "loan-schedule: " << platform::printable(f.reason) << '\n';
+      if (errors != nullptr) errors->push_back(described(f, o));
+      return *this;
+    }
+  } report{err, errors, o};
   plan::LenderTable lenders;
   if (o.lent() || reads_lenders(o)) {
     if (auto f = read_lender_table(o, lenders)) {
-      err << "loan-schedule: " << platform::printable(f->reason) << '\n';
+      report << Failure{f->reason, "table", "--lenders"};
       return false;
     }
   }
   const platform::Result<Sales> sold = sales(o, lenders);
   if (!sold) {
-    err << "loan-schedule: " << platform::printable(sold.reason()) << '\n';
+    report << Failure{sold.reason()};
     return false;
   }
   plan::CreditTable table;
   if (o.tax_credit) {
     if (auto f = read_credit_table(o, table)) {
-      err << "loan-schedule: " << platform::printable(f->reason) << '\n';
+      report << Failure{f->reason, "table", "--credit-table"};
       return false;
     }
   }
   if (auto f = tax_names(o)) {
-    err << "loan-schedule: " << platform::printable(f->reason) << '\n';
+    report << *f;
     return false;
   }
   if (auto f = credit_incomes(o)) {
-    err << "loan-schedule: " << platform::printable(f->reason) << '\n';
+    report << *f;
     return false;
   }
   // The scenarios and the band read their tables before any plan: a scenario they refuse is bad input.
   platform::Result<std::vector<Scenario>> scenarios = resolve_scenarios(o, lenders);
   if (!scenarios) {
-    err << "loan-schedule: " << platform::printable(scenarios.reason()) << '\n';
+    report << Failure{scenarios.reason(), "scenario", "--scenario"};
     return false;
   }
   BandTables band;
   if (o.band) {
     const platform::Result<BandTables> read = band_tables(o);
     if (!read) {
-      err << "loan-schedule: " << platform::printable(read.reason()) << '\n';
+      report << Failure{read.reason(), "table"};
       return false;
     }
     band = *read;
@@ -1027,7 +1098,7 @@ bool run_plans(const Request& o, std::ostream& out, std::ostream& err) {
   for (const std::string& file : o.files) {
     csv.clear();
     if (auto f = run_plan(o, *sold, table, band, *scenarios, each ? &*each : nullptr, file, csv)) {
-      err << "loan-schedule: " << platform::printable(f->reason) << '\n';
+      report << *f;
       failed = true;
       continue;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ostream>
+#include <vector>
 
 #include "cli/request.h"
 #include "plan/lender_table.h"
@@ -16,6 +17,8 @@ namespace cli {
 // are still printed. False when one failed. Resets the plan and the schedule
 // state before each plan.
 bool run_plans(const Request& o, std::ostream& out, std::ostream& err);
+// The same, each failure also put into errors (--json).
+bool run_plans(const Request& o, std::ostream& out, std::ostream& err, std::vector<platform::Failure>* errors);
 
 // The lenders' table the request reads (--lenders, or the one the program comes with), and the tax
 // credit's cap table (--credit-table, or the program's own).

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/optimise_ask.h"
@@ -58,6 +59,11 @@ struct Request {
   std::string lender_table;  // --lenders; empty: the installed table
   int flat35_points = 0;     // --flat35-points
   bool help = false;
+  bool json = false;    // --json: one JSON document in place of the CSV (cli/columns.h)
+  std::string convert;  // --convert OUT: the plan written there in the other form
+  bool drop = false;    // --drop: what a .LON cannot hold is left out of it
+  // The settings of the JSON plans taken as options: the option, and the plan's field that gave it.
+  std::vector<std::pair<std::string, std::string>> plan_fields;
   bool borrowable = false;
   engine::BorrowableQuery query;
   bool ratio_auto = false;                         // --ratio auto: the ratio follows the income

@@ -51,13 +51,6 @@ std::string grouped(double value) {
 
 }  // namespace
 
-int64_t int45(double x) {
-  if (std::isnan(x)) return 0;
-  if (x >= 9223372036854775807.0) return INT64_MAX;
-  if (x <= -9223372036854775807.0) return INT64_MIN;
-  return static_cast<int64_t>(x);
-}
-
 std::string rate_text(double percent) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%9.2f%%", percent);

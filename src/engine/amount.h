@@ -2,6 +2,7 @@
 // Whole-yen arithmetic, the grouped number text of amounts, and the growth-rate functions.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -9,8 +10,14 @@ namespace engine {
 
 // Truncates x toward zero to a whole number (never rounds to nearest).
 // 64-bit, so that amounts up to 999,999 万 and their sums stay exact;
-// NaN gives 0 and values beyond the 64-bit range are clamped.
-int64_t int45(double x);
+// NaN gives 0 and values beyond the 64-bit range are clamped. Inline: the schedules call it
+// for every figure of every period.
+inline int64_t int45(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 9223372036854775807.0) return INT64_MAX;
+  if (x <= -9223372036854775807.0) return INT64_MIN;
+  return static_cast<int64_t>(x);
+}
 
 // value rounded to whole units, grouped by "," in threes, right-aligned in exactly
 // `width` characters. Negative values keep their minus sign in front of the first group.

@@ -33,6 +33,7 @@ using x87_real = X87Pair<long double, quad_fma>;
 #error "no x87 arithmetic for this long double"
 #endif
 
+#if LDBL_MANT_DIG == 64
 // a × b worked in an 80-bit register and stored as a double: the product rule.
 inline double x87_product(double a, double b) { return static_cast<double>(static_cast<x87_real>(a) * b); }
 
@@ -43,6 +44,27 @@ inline double x87_quotient(double a, double b) { return static_cast<double>(stat
 // function, a double function: the base of every power of the engine. A plain double sum
 // differs in the last bit now and then for rates below 2^-11 a period.
 inline double x87_one_plus(double r) { return static_cast<double>(1 + static_cast<x87_real>(r)); }
+#else
+// The same, each a double operation where the rounding to 64 bits cannot tell.
+inline double x87_product(double a, double b) { return x87_real::stored_product(a, b); }
+inline double x87_quotient(double a, double b) { return x87_real::stored_quotient(a, b); }
+inline double x87_one_plus(double r) { return x87_real::stored_sum(1, r); }
+#endif
+
+// first + first q + ... + first q^(n - 1) as the loop "sum += term; term *= q" works it in 80 bits.
+inline x87_real x87_geometric_sum(x87_real first, x87_real q, int n) {
+#if LDBL_MANT_DIG == 64
+  x87_real sum = 0;
+  x87_real term = first;
+  for (int i = 0; i < n; ++i) {
+    sum += term;
+    term *= q;
+  }
+  return sum;
+#else
+  return x87_real::geometric_sum(first, q, n);
+#endif
+}
 
 // The plan's fixed units, its working settings man, mth and bou (which never change): yen per
 // 万, and the divisors of a yearly percentage for the rate of a month and of a bonus period. The

@@ -3,15 +3,22 @@
 // x^y = exp(y log x), worked as Arm's optimized routines work it (Copyright (c) 2018, Arm
 // Limited; MIT licence), the pow of glibc and musl: log(x) to about 68 bits in two parts,
 // then exp of y times it. glibc on x86-64 runs its build with fused multiply-adds, and the
-// fused steps are written out here (std::fma is exact on every target, in software where
-// there is no instruction), so the result does not depend on the C library or the CPU.
+// fused steps are written out here (each rounded once on every target, see fused.h), so the
+// result does not depend on the C library or the CPU.
 #include "engine/power.h"
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "engine/fused.h"
 #include "engine/power_tables.h"
+
+// In WebAssembly (one thread), where a power costs several times what it does natively, power()
+// remembers what it was last asked.
+#if defined(__wasm__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define LOAN_POWER_REMEMBERS 1
+#endif
 
 namespace engine {
 namespace {
@@ -23,10 +30,25 @@ std::uint64_t bits(double x) { return __builtin_bit_cast(std::uint64_t, x); }
 double from_bits(std::uint64_t b) { return __builtin_bit_cast(double, b); }
 std::uint32_t top12(double x) { return static_cast<std::uint32_t>(bits(x) >> 52); }
 
+// a b - p exactly, p = a × b rounded: the fma's exact rest, Dekker's where there is no
+// instruction. Every use below is of operands whose rest is a normal double or 0.
+[[gnu::always_inline]] inline double rest_of_product(double a, double b, double p) {
+#ifdef __wasm__
+  return product_rest(a, b, p);
+#else
+  return std::fma(a, b, -p);
+#endif
+}
+
 #if LOAN_POWER_UNFUSED
 double fused(double a, double b, double c) { return a * b + c; }
+#elif defined(__wasm__)
+// a × b + c rounded once: the doubles' own steps in WebAssembly, which has no fma instruction
+// (musl's fma works on integers, slowly).
+[[gnu::always_inline]] inline double fused(double a, double b, double c) { return fused_multiply_add(a, b, c); }
 #else
-double fused(double a, double b, double c) { return std::fma(a, b, c); }
+// The C library's fma, where the CPU has the instruction behind it.
+[[gnu::always_inline]] inline double fused(double a, double b, double c) { return std::fma(a, b, c); }
 #endif
 
 constexpr int kLogBits = 7;
@@ -59,7 +81,9 @@ double log_inline(std::uint64_t ix, double* tail) {
   const double invc = kLog[i].invc;
   const double logc = kLog[i].logc;
   const double logctail = kLog[i].logctail;
-  const double r = std::fma(z, invc, -1.0);
+  // z invc - 1 rounded once: z invc = p + its rest exactly, and p - 1 is exact (p is near 1).
+  const double p = z * invc;
+  const double r = (p - 1.0) + rest_of_product(z, invc, p);
 
   const double t1 = fused(kd, kLn2Hi, logc);
   const double t2 = t1 + r;
@@ -71,7 +95,7 @@ double log_inline(std::uint64_t ix, double* tail) {
   const double ar2 = r * ar;
   const double ar3 = r * ar2;
   const double hi = t2 + ar2;
-  const double lo3 = std::fma(ar, r, -ar2);
+  const double lo3 = rest_of_product(ar, r, ar2);
   const double lo4 = t2 - hi + ar2;
   const double poly = fused(ar2, fused(ar2, fused(r, A[6], A[5]), fused(r, A[4], A[3])), fused(r, A[2], A[1]));
   const double lo = fused(ar3, poly, lo1 + lo2 + lo3 + lo4);
@@ -139,7 +163,9 @@ double exp_inline(double x, double xtail, std::uint32_t sign_bias) {
   double kd = fused(kInvLn2N, x, kShift);
   const std::uint64_t ki = bits(kd);
   kd -= kShift;
-  double r = fused(kd, kNegLn2LoN, fused(kd, kNegLn2HiN, x));
+  // kd kNegLn2HiN is exact for |kd| < 2^17 (17 bits by 36): the fused step is then a sum.
+  const double reduced = std::fabs(kd) < 0x1p17 ? kd * kNegLn2HiN + x : fused(kd, kNegLn2HiN, x);
+  double r = fused(kd, kNegLn2LoN, reduced);
   r += xtail;
   const std::uint64_t idx = 2 * (ki % kExpN);
   const std::uint64_t top = (ki + sign_bias) << (52 - kExpBits);
@@ -167,9 +193,8 @@ bool signalling(double x) { return 2 * (bits(x) ^ 0x0008000000000000) > 2 * 0x7f
 
 bool zero_inf_nan(std::uint64_t i) { return 2 * i - 1 >= 2 * bits(std::numeric_limits<double>::infinity()) - 1; }
 
-}  // namespace
-
-double power(double x, double y) {
+// x^y, worked.
+double worked_power(double x, double y) {
   std::uint32_t sign_bias = 0;
   std::uint64_t ix = bits(x);
   const std::uint64_t iy = bits(y);
@@ -213,10 +238,45 @@ double power(double x, double y) {
   }
 
   double lo = 0;
+#if LOAN_POWER_REMEMBERS
+  // The solver asks for (1 + r)^n and (1 + r)^(n - 1) in turn: the log of the same x again.
+  static std::uint64_t last_ix = 0;  // x = +0 never gets here
+  static double last_hi = 0;
+  static double last_lo = 0;
+  if (ix != last_ix) {
+    last_hi = log_inline(ix, &last_lo);
+    last_ix = ix;
+  }
+  const double hi = last_hi;
+  lo = last_lo;
+#else
   const double hi = log_inline(ix, &lo);
+#endif
   const double ehi = y * hi;
-  const double elo = fused(y, lo, std::fma(y, hi, -ehi));
+  const double elo = fused(y, lo, rest_of_product(y, hi, ehi));
   return exp_inline(ehi, elo, sign_bias);
 }
+
+}  // namespace
+
+#if LOAN_POWER_REMEMBERS
+// The schedules ask for the same powers again and again (a band's paths share their rates, the
+// solver's steps come back to the same points): the last ones asked are looked up, 1,024 by the
+// bits of x and y.
+double power(double x, double y) {
+  struct Remembered {
+    std::uint64_t x = 0, y = 0;
+    double value = 1;  // power(+0, +0)
+  };
+  static Remembered remembered[1024];
+  const std::uint64_t ix = bits(x);
+  const std::uint64_t iy = bits(y);
+  Remembered& r = remembered[(ix * 0x9E3779B97F4A7C15 ^ iy * 0xC2B2AE3D27D4EB4F) >> 54];
+  if (r.x != ix || r.y != iy) r = {ix, iy, worked_power(x, y)};
+  return r.value;
+}
+#else
+double power(double x, double y) { return worked_power(x, y); }
+#endif
 
 }  // namespace engine

@@ -26,6 +26,13 @@ std::vector<RateE6> moves_of(const std::vector<RateE6>& base) {
   return moves;
 }
 
+std::vector<RateE6> lagged_moves(const std::vector<RateE6>& moves, int lag) {
+  std::vector<RateE6> out(moves.size(), 0);
+  const size_t by = static_cast<size_t>(std::max(lag, 0));
+  for (size_t m = by; m < moves.size(); ++m) out[m] = moves[m - by];
+  return out;
+}
+
 std::vector<RateE6> step_moves(const PolicySteps& steps, int months) {
   std::vector<RateE6> moves(static_cast<size_t>(std::max(months, 0)), 0);
   for (int m = steps.first; m <= months; m += steps.interval) {

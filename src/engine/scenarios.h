@@ -25,6 +25,9 @@ struct PathScenario {
   // The rate is a screening rate given for want of the loan's own: a loan whose lender gives
   // one takes that instead (session::repay_slot).
   bool lender_rate = false;
+  // The moves are the policy rate's: a loan's rate follows each its lender's lag later
+  // (session::repay_slot; a half-year review by its base dates and lag, as it takes any move).
+  bool lagged = false;
 };
 
 // The path as the scenario moves it: each month's rate plus its move, never below 0, then
@@ -34,10 +37,13 @@ void move_path(const PathScenario& s, std::vector<RateE6>& path);
 // The moves of a base rate path: each month's rate less the first month's.
 std::vector<RateE6> moves_of(const std::vector<RateE6>& base);
 
+// The moves made `lag` months later: none in the first lag months, then month m's in month m + lag.
+std::vector<RateE6> lagged_moves(const std::vector<RateE6>& moves, int lag);
+
 // The policy rate rising by steps: by `step` with month `first` (counted from the first
 // instalment's, 1) and again every `interval` months, by at most `most` in all (a ceiling on
-// the policy rate less its rate today; nothing: no ceiling). The base rate follows each rise
-// in the month it is made (no lag).
+// the policy rate less its rate today; nothing: no ceiling). The moves are the policy rate's,
+// month by month; a loan follows them with its lender's lag (PathScenario::lagged).
 struct PolicySteps {
   RateE6 step = 250'000;
   int interval = 12;

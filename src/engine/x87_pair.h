@@ -2,15 +2,16 @@
 // The x87's 80-bit arithmetic (64-bit significand, round to nearest even) on doubles, with
 // X87Emulated behind it where doubles cannot tell the rounding.
 //
-// A value is the unevaluated sum hi + lo of two doubles: hi is the value rounded to a double
-// (what a store gives: the x87 rounds the 64-bit register to 53 bits, a second rounding) and
-// lo the exact rest, 11 bits at most. An operation forms its exact result as a short sum of
-// doubles with error-free transformations (Knuth's sum, Dekker's product on Veltkamp's
-// halves, the remainder of a quotient) and rounds that sum to 64 bits explicitly, ties to even:
-// sums and products are rounded exactly; a quotient is known only within 2^-35 of the last
+// A value is the unevaluated sum hi + lo of two doubles: hi is the value rounded to a double (what
+// a store gives: the x87 rounds the 64-bit register to 53 bits, a second rounding) and lo the exact
+// rest, 11 bits at most. A sum or quotient forms its exact result as a short sum of doubles with
+// error-free transformations (Knuth's sum, Dekker's product on Veltkamp's halves, the remainder of
+// a quotient) and rounds that sum to 64 bits explicitly, ties to even; a product is that of the two
+// 64-bit significands as integers (faster in WebAssembly than the doubles' own steps), rounded at
+// bit 64. Sums and products are rounded exactly; a quotient is known only within 2^-35 of the last
 // bit, and is never exactly a tie, so it is rounded here when it is that far from one (all but
-// about one in 10^10). Where a value leaves the range of doubles (the x87 reaches 2^±16384), a
-// sum cannot be told (a tie at bit 64 with inexact parts) or a quotient is that near a tie, the
+// about one in 10^10). Where a value leaves the range of doubles (the x87 reaches 2^±16384), a sum
+// cannot be told (a tie at bit 64 with inexact parts) or a quotient is that near a tie, the
 // operation is X87Emulated's, and a value beyond the doubles is held scaled.
 #pragma once
 #include <cfloat>
@@ -85,32 +86,15 @@ class X87Pair {
     }
     return emulated(a, b, [](Emulated x, Emulated y) { return x + y; });
   }
-  friend X87Pair operator-(X87Pair a, X87Pair b) { return a + (-b); }
+  [[gnu::always_inline]] friend X87Pair operator-(X87Pair a, X87Pair b) { return a + (-b); }
 
   [[gnu::always_inline]] friend X87Pair operator*(X87Pair a, X87Pair b) {
     if ((a.scale_ | b.scale_) == 0) {
-      const double p = a.hi_ * b.hi_;
-      if (ordinary(a.hi_) && ordinary(b.hi_) && ordinary(p)) {
-        // With P = 2^(exponent of a.hi + that of b.hi): p + e is a.hi b.hi exactly; the halves'
-        // products with the lo parts are exact (26 bits by 11), middle terms multiples of
-        // 2^-104 P under 2^-50 P, the rest multiples of 2^-128 P under 2^-77 P, so tail is exact
-        // and under 2^-13 of the last bit kept.
-        const Halves x = halves(a.hi_);
-        const Halves y = halves(b.hi_);
-        const double e = product_error(x, y, p);
-        double middle = e;
-        double tail = 0;
-        if (a.lo_ != 0 || b.lo_ != 0) {
-          const Sum m1 = two_sum(e, x.big * b.lo_);
-          const Sum m2 = two_sum(m1.value, a.lo_ * y.big);
-          middle = m2.value;
-          tail = ((x.small * b.lo_ + a.lo_ * y.small) + a.lo_ * b.lo_) + (m1.error + m2.error);
-        }
-        const Sum v = two_sum(p, middle);
+      if (ordinary(a.hi_) && ordinary(b.hi_)) {
         X87Pair r;
-        if (rounded(v.value, v.error, tail, 0, r)) return r;
+        if (wide_product(a, b, r)) return r;
       } else if ((a.hi_ == 0 || b.hi_ == 0) && is_finite(a) && is_finite(b)) {
-        return pair(p, 0);  // a factor 0: a signed 0, in the x87 as in doubles
+        return pair(a.hi_ * b.hi_, 0);  // a factor 0: a signed 0, in the x87 as in doubles
       }
     }
     return emulated(a, b, [](Emulated x, Emulated y) { return x * y; });
@@ -145,11 +129,63 @@ class X87Pair {
     return emulated(a, b, [](Emulated x, Emulated y) { return x / y; });
   }
 
+  // a × b, a / b and a + b of two doubles worked in 64 bits and stored as a double, the engine's
+  // most frequent chains: the double result rounded once, unless the exact one lies within 2^-10
+  // of the last bit of a point halfway between doubles, where the rounding to 64 bits could put
+  // it on that point (about one in 500); that, and a value outside the doubles' middle range,
+  // is the whole operation's.
+  [[gnu::always_inline]] static double stored_product(double a, double b) {
+    const double p = a * b;
+    if (ordinary(a) && ordinary(b) && ordinary(p) && stored_as(p, product_error(halves(a), halves(b), p))) return p;
+    return whole_product(a, b);
+  }
+  [[gnu::always_inline]] static double stored_quotient(double a, double b) {
+    const double q = a / b;
+    if (moderate(b) && moderate(q)) {
+      // a - q b, exact (as in operator/), over b: within 2^-52 of the exact rest of q.
+      const double p = q * b;
+      const double r = (a - p) - product_error(halves(q), halves(b), p);
+      if (stored_as(q, r / b)) return q;
+    }
+    return whole_quotient(a, b);
+  }
+  [[gnu::always_inline]] static double stored_sum(double a, double b) {
+    const Sum s = two_sum(a, b);
+    if (stored_as(s.value, s.error)) return s.value;
+    return whole_sum(a, b);
+  }
+
+  // first + first ratio + first ratio^2 + ..., n terms, as the loop "sum += term; term *= ratio"
+  // rounds each sum and product to 64 bits (the growth-rate solver's sum). Positive and
+  // ordinary, the loop keeps its values as whole significands, never as pairs.
+  static X87Pair geometric_sum(X87Pair first, X87Pair ratio, int n) {
+    if (n > 0 && (first.scale_ | ratio.scale_) == 0 && first.hi_ > 0 && ratio.hi_ > 0 && ordinary(first.hi_) &&
+        ordinary(ratio.hi_)) {
+      const Wide q = wide(ratio);
+      Wide term = wide(first);
+      Wide sum = term;  // 0 + the first term
+      bool within = true;
+      for (int i = 1; i < n && within; ++i) {
+        term = wide_times(term, q);
+        sum = wide_plus(sum, term);
+        within = wide_field(term.field) && wide_field(sum.field);
+      }
+      if (within) return from_wide(sum.m, sum.field, sum.sign);
+    }
+    X87Pair sum = 0;
+    X87Pair term = first;
+    for (int i = 0; i < n; ++i) {
+      sum += term;
+      term *= ratio;
+    }
+    return sum;
+  }
+
   constexpr X87Pair operator-() const { return X87Pair(-hi_, -lo_, scale_); }
-  X87Pair& operator+=(X87Pair b) { return *this = *this + b; }
-  X87Pair& operator-=(X87Pair b) { return *this = *this - b; }
-  X87Pair& operator*=(X87Pair b) { return *this = *this * b; }
-  X87Pair& operator/=(X87Pair b) { return *this = *this / b; }
+  [[gnu::always_inline]] X87Pair& operator+=(X87Pair b) { return *this = *this + b; }
+  [[gnu::always_inline]] X87Pair& operator-=(X87Pair b) { return *this = *this - b; }
+  [[gnu::always_inline]] X87Pair& operator*=(X87Pair b) { return *this = *this * b; }
+  [[gnu::always_inline]] X87Pair& operator/=(X87Pair b) { return *this = *this / b; }
 
   // hi is the value rounded, so pairs order as (hi, lo) do.
   friend constexpr bool operator==(X87Pair a, X87Pair b) {
@@ -217,6 +253,21 @@ class X87Pair {
   // q 2^k in two exact steps (each factor a normal binary128).
   static constexpr Quad scaled(Quad q, int k) { return q * power_of_two(k / 2) * power_of_two(k - k / 2); }
 
+  // v + rest, v the double nearest it and rest its exact rest or within 2^-52 of it, rounded to
+  // 64 bits and then to a double is v: rest is clear of the point halfway to the next double by
+  // far more than the rounding to 64 bits (2^-11 of that) moves it. (Below a power of two, the
+  // next double is half as far, but a power of two is even: a tie there is rounded to it.)
+  // v ordinary.
+  [[gnu::always_inline]] static bool stored_as(double v, double rest) {
+    if (!ordinary(v)) return false;
+    const std::uint64_t field = __builtin_bit_cast(std::uint64_t, v) & 0x7FF0000000000000;
+    const double half = __builtin_bit_cast(double, field - (std::uint64_t{53} << 52));
+    return magnitude(rest) < half * (1 - 0x1p-10);
+  }
+  [[gnu::noinline]] static double whole_product(double a, double b) { return static_cast<double>(X87Pair(a) * b); }
+  [[gnu::noinline]] static double whole_quotient(double a, double b) { return static_cast<double>(X87Pair(a) / b); }
+  [[gnu::noinline]] static double whole_sum(double a, double b) { return static_cast<double>(X87Pair(a) + b); }
+
   template <typename Op>
   [[gnu::noinline, gnu::cold]] static X87Pair emulated(X87Pair a, X87Pair b, Op op) {
     return from_quad(op(Emulated(a.quad()), Emulated(b.quad())).quad());
@@ -233,6 +284,115 @@ class X87Pair {
   static bool ordinary(double x) { return within<900, 900>(x); }
   // The same for a quotient and its divisor, whose product with the other's lo part is formed.
   static bool moderate(double x) { return within<450, 450>(x); }
+
+  // An ordinary pair's 64-bit value as a whole m, 2^63 <= m < 2^64, counted in units of
+  // 2^(field - 1086): hi's significand and lo (a whole number of units, 10 bits at most) in one.
+  struct Wide {
+    std::uint64_t m;
+    int field;
+    std::uint64_t sign;
+  };
+  static constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+  static constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
+  static constexpr std::uint64_t kHidden = std::uint64_t{1} << 52;
+  [[gnu::always_inline]] static Wide wide(X87Pair a) {
+    const std::uint64_t bits = __builtin_bit_cast(std::uint64_t, a.hi_);
+    Wide w{((bits & kFraction) | kHidden) << 11, static_cast<int>((bits >> 52) & 0x7FF), bits & kSignBit};
+    if (a.lo_ != 0) {
+      const std::uint64_t lo = __builtin_bit_cast(std::uint64_t, a.lo_);
+      const int lo_field = static_cast<int>((lo >> 52) & 0x7FF);
+      const bool below = ((lo ^ bits) & kSignBit) != 0;  // the value is under hi
+      if (below && (bits & kFraction) == 0) {
+        // Under a power of two hi: in units half as large, m = 2^64 - |lo| (wrapping at 2^64).
+        --w.field;
+        w.m = 0 - (((lo & kFraction) | kHidden) >> (w.field - lo_field - 11));
+      } else {
+        const std::uint64_t units = ((lo & kFraction) | kHidden) >> (w.field - lo_field - 11);
+        w.m = below ? w.m - units : w.m + units;
+      }
+    }
+    return w;
+  }
+  // m 2^(field - 1086) (2^63 <= m < 2^64, exact) as a pair: hi the double nearest, lo the rest.
+  [[gnu::always_inline]] static X87Pair from_wide(std::uint64_t m, int field, std::uint64_t sign) {
+    std::uint64_t q = m >> 11;
+    const std::uint64_t rest = m & 0x7FF;
+    const bool up = rest > 0x400 || (rest == 0x400 && (q & 1) != 0);
+    q += up ? 1 : 0;
+    // q = 2^53 carries into the exponent field, as it should.
+    const double hi = __builtin_bit_cast(double, sign | ((static_cast<std::uint64_t>(field) << 52) + q - kHidden));
+    const auto units = static_cast<std::int64_t>(rest) - (up ? 0x800 : 0);
+    const double unit = __builtin_bit_cast(double, static_cast<std::uint64_t>(field - 63) << 52);
+    return pair(hi, static_cast<double>(sign != 0 ? -units : units) * unit);
+  }
+  // Fields whose values and units are ordinary doubles.
+  static bool wide_field(int field) { return field >= 1023 - 890 && field <= 1023 + 890; }
+
+  // x y exactly rounded, as a whole: the 128-bit product of the wholes, made of 32-bit halves
+  // (WebAssembly has no wider multiply).
+  [[gnu::always_inline]] static Wide wide_times(Wide x, Wide y) {
+    const std::uint64_t x1 = x.m >> 32, x0 = x.m & 0xFFFFFFFF, y1 = y.m >> 32, y0 = y.m & 0xFFFFFFFF;
+    const std::uint64_t p00 = x0 * y0, p01 = x0 * y1, p10 = x1 * y0;
+    const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFF) + (p10 & 0xFFFFFFFF);
+    std::uint64_t high = x1 * y1 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+    std::uint64_t low = (middle << 32) | (p00 & 0xFFFFFFFF);
+    int field = x.field + y.field - 1022;
+    if ((high & kSignBit) == 0) {
+      high = (high << 1) | (low >> 63);
+      low <<= 1;
+      --field;
+    }
+    return rounded_wide(high, low, field, x.sign ^ y.sign);
+  }
+  // x + y of the same sign exactly rounded, as a whole: the wholes aligned in two 64-bit words.
+  // The smaller's bits shifted out of them never count: they are lost only where it lies 64
+  // bits or more below, and then low is under 2^63, short of a tie, whatever they are.
+  [[gnu::always_inline]] static Wide wide_plus(Wide x, Wide y) {
+    if (x.field < y.field) {
+      const Wide t = x;
+      x = y;
+      y = t;
+    }
+    const int shift = x.field - y.field;
+    std::uint64_t small_high = 0;
+    std::uint64_t small_low = 0;
+    if (shift == 0) {
+      small_high = y.m;
+    } else if (shift < 64) {
+      small_high = y.m >> shift;
+      small_low = y.m << (64 - shift);
+    } else if (shift < 128) {
+      small_low = y.m >> (shift - 64);
+    }
+    std::uint64_t high = x.m + small_high;
+    std::uint64_t low = small_low;
+    int field = x.field;
+    if (high < x.m) {  // a carry out of 128 bits: one bit lower (low's last bit is 0 here)
+      low = (low >> 1) | (high << 63);
+      high = (high >> 1) | kSignBit;
+      ++field;
+    }
+    return rounded_wide(high, low, field, x.sign);
+  }
+  // high (2^63 <= high) and the bits below it in low, rounded to high's 64 bits, ties to even.
+  [[gnu::always_inline]] static Wide rounded_wide(std::uint64_t high, std::uint64_t low, int field,
+                                                  std::uint64_t sign) {
+    if (low > kSignBit || (low == kSignBit && (high & 1) != 0)) {
+      if (++high == 0) {
+        high = kSignBit;
+        ++field;
+      }
+    }
+    return {high, field, sign};
+  }
+
+  // a b of ordinary pairs, exactly rounded. False where the result is not ordinary.
+  [[gnu::always_inline]] static bool wide_product(X87Pair a, X87Pair b, X87Pair& out) {
+    const Wide p = wide_times(wide(a), wide(b));
+    if (!wide_field(p.field)) return false;
+    out = from_wide(p.m, p.field, p.sign);
+    return true;
+  }
 
   static Sum two_sum(double a, double b) {
     const double s = a + b;

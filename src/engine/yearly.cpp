@@ -64,13 +64,7 @@ void first_year_total(int i) { ht[i] = ar[1][i] + ai[0][i] - ai[1][i] + br[1][i]
 // Increasing in g for g > -1, with no singular point at r1.
 x87_real growth_residual(x87_real k, x87_real g) {
   const x87_real q = (1 + g) / (1 + static_cast<x87_real>(r1));
-  x87_real term = 1 / (1 + static_cast<x87_real>(r1));
-  x87_real sum = 0;
-  for (int y = 1; y <= nt; ++y) {
-    sum += term;
-    term *= q;
-  }
-  return k * sum - 1;
+  return k * x87_geometric_sum(1 / (1 + static_cast<x87_real>(r1)), q, nt) - 1;
 }
 
 // Bracketing and bisection on the sum form; nothing when it has no root above -1.

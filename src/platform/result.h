@@ -11,8 +11,15 @@ namespace platform {
 
 // Why a call failed, in the words a message gives it ("not a regular file",
 // "larger than 1 MiB", the system's reason).
+// A refusal may say more for the faces that word it in their own language (loan-schedule --json,
+// the planner page): a code ("out_of_range"), the option and the plan field whose value was
+// refused, and the limit it broke; empty where it says nothing of them.
 struct Failure {
   std::string reason;
+  std::string code = {};
+  std::string option = {};
+  std::string field = {};
+  std::string limit = {};
 };
 
 // What a call that gives nothing back returns: nothing when it went well, else
@@ -36,6 +43,8 @@ class [[nodiscard]] Result {
   const T* operator->() const { return &std::get<T>(held_); }
   // Only when there is no value.
   const std::string& reason() const { return std::get<Failure>(held_).reason; }
+  // Only when there is no value: the whole failure, its code and option with it.
+  const Failure& failure() const { return std::get<Failure>(held_); }
 
  private:
   std::variant<T, Failure> held_;

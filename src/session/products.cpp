@@ -112,9 +112,14 @@ engine::VariableSchedule repay_terms(const engine::LoanTerms& loan, const LoanPr
     return s;
   }
   engine::VariableLoan v = engine::variable_loan(loan, rules);
-  if (v.scenario && v.scenario->lender_rate && product.screening) {
+  const bool screening = v.scenario && v.scenario->lender_rate && product.screening;
+  const bool lagged =
+      v.scenario && v.scenario->lagged && product.review != engine::Review::half_year && product.lag_months > 0;
+  if (screening || lagged) {
     auto own = std::make_shared<engine::PathScenario>(*v.scenario);
-    own->rate = *product.screening;
+    if (screening) own->rate = *product.screening;
+    // The lender moves its rate lag_months after the policy rate moves.
+    if (lagged) own->moves = engine::lagged_moves(own->moves, product.lag_months);
     v.scenario = std::move(own);
   }
   v.review = product.review;

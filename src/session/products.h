@@ -26,8 +26,10 @@ struct LoanProduct {
   int fixed_years = 0;  // fixed_period: 1 and more
   engine::Review review = engine::Review::five_year_cap;
   engine::Unpaid unpaid = engine::Unpaid::at_end;
-  std::vector<int> base_months = {};                // half_year: the months of the loan year (1-12) of the base dates
-  int lag_months = 0;                               // half_year: from a base month to the first instalment at its rate
+  std::vector<int> base_months = {};  // half_year: the months of the loan year (1-12) of the base dates
+  // From a base month (half_year), or from a move of the policy rate (PathScenario::lagged), to the first
+  // instalment at its rate.
+  int lag_months = 0;
   std::optional<engine::RateE6> after_period = {};  // fixed_period: the rate from the switch on (a lender's), if given
   int points = 0;                                   // fixed: 【フラット35】's points (0-8)
   std::optional<engine::RateE6> screening = {};     // the lender's screening rate (審査金利), if known
@@ -60,7 +62,9 @@ engine::VariableSchedule repay_terms(const engine::LoanTerms& loan, const LoanPr
 // others are variable-rate loans (repay_variable) of the slot's stages as rate changes, held over a
 // fixed period. Only a level or equal-principal loan without a step option may be other than fixed.
 // The rules' scenario moves the variable ones' rate path; a screening rate it gives for want of the
-// lender's (PathScenario::lender_rate) is the product's own screening rate when it has one.
+// lender's (PathScenario::lender_rate) is the product's own screening rate when it has one, and moves of
+// the policy rate (PathScenario::lagged) come lag_months later but under a half-year review, whose
+// base dates and lag take them.
 engine::VariableSchedule repay_slot(int16_t i, const LoanProduct& product, const engine::VariableRules& rules,
                                     const std::vector<engine::Prepayment>& prepayments);
 

@@ -90,6 +90,9 @@ class Band : public cli_test::ToolTest {
     if (has("--band") && !has("--band-model")) {
       args.insert(args.end(), {"--band-model", LOAN_SOURCE_DIR "/data/band_model.csv"});
     }
+    if (has("--tax-credit") && !has("--credit-table")) {
+      args.insert(args.end(), {"--credit-table", LOAN_SOURCE_DIR "/data/tax_credit.csv"});
+    }
     return cli_test::run_tool(args);
   }
   // loan-schedule as a process, which reads the tables installed beside it; its standard output.
@@ -227,6 +230,48 @@ TEST_F(Band, ScreeningIsItsRateFromTheFirstReview) {
   ASSERT_GT(highest, 0);
   EXPECT_EQ(without_first(lines_of(process({a, "--variable", "--scenario", "screening"}))),
             rows({a, "--variable", "--rate-change", "6.1=" + session::decimal_text(highest, 6)}));
+}
+
+// steps: the lender's rate follows each rise of the policy rate its row's lag later; a half-year review takes the
+// rise on its base dates and lag, no later. A row that gives no lag takes 0 and says so.
+TEST_F(Band, StepsReachALendersRateItsLagLater) {
+  const std::string a = plan_of("A.LON", {level(35, 3000, 1)});
+  const std::string lenders =
+      file("lenders.csv",
+           "lender,product,index,spread,base_rate,discount,discount_size,review,base_dates,lag_months,unpaid,"
+           "screening_rate,burden,cancer50,cancer100,three_major,all_disease,fee,guarantee,status,source,checked,note\n"
+           "今月銀行,variable,短プラ,,,,,every,,0,at_end,,,,,,,,,confirmed,https://example.org/a,2027-01-04,\n"
+           "三月銀行,variable,短プラ,,,,,every,,3,at_end,,,,,,,,,confirmed,https://example.org/b,2027-01-04,\n"
+           "半年銀行,variable,短プラ,,,,,half-year,04-01 "
+           "10-01,3,at_end,,,,,,,,,confirmed,https://example.org/c,2027-01-04,\n"
+           "不明銀行,variable,短プラ,,,,,every,,,at_end,,,,,,,,,confirmed,https://example.org/d,2027-01-04,\n");
+  struct Case {
+    const char* lender;
+    int first_higher;  // the instalment number of the first instalment above the first one
+  };
+  for (const Case c : {Case{"今月銀行", 13}, {"三月銀行", 16}, {"半年銀行", 16}, {"不明銀行", 13}}) {
+    const std::vector<std::string> lent = {
+        a, "--lender", std::string("1=") + c.lender, "--lenders", lenders, "--start", "2026.4", "--scenario", "steps"};
+    const int64_t first = std::stoll(fields_of(rows(joined(lent, {"--monthly", "1"}))[1])[6]);
+    int higher = 0;
+    for (const std::string& line : rows(joined(lent, {"--monthly", "2"}))) {
+      const std::vector<std::string> f = fields_of(line);
+      if (f[3] == "month" && higher == 0 && std::stoll(f[6]) > first) higher = std::stoi(f[5]);
+    }
+    EXPECT_EQ(higher, c.first_higher) << c.lender;
+  }
+  // Lag 3: the rises of the policy rate in month 1 of every year from year 2 are the loan's in month 4.
+  std::vector<std::string> lagged;
+  for (int y = 2; y <= 35; ++y) {
+    lagged.push_back("--rate-change");
+    lagged.push_back(std::to_string(y) + ".4=" + session::decimal_text(1'000'000 + (y - 1) * 250'000, 6));
+  }
+  const std::vector<std::string> three = {a, "--lender", "1=三月銀行", "--lenders", lenders};
+  EXPECT_EQ(without_first(rows(joined(three, {"--scenario", "steps"}))), rows(joined(three, lagged)));
+  // The row's lag is 0 when it gives none, and the summary says it was taken.
+  const std::vector<std::string> unknown = {a, "--lender", "1=不明銀行", "--lenders", lenders, "--summary"};
+  EXPECT_EQ(fields_of(rows(joined(unknown, {"--scenario", "steps"}))[1]).back(), "lag=0");
+  EXPECT_EQ(rows(unknown)[1].back(), ',') << "without steps nothing is assumed";
 }
 
 // The lines of slot `slot` (the first field) and the header.
@@ -406,6 +451,136 @@ TEST_F(Band, TwoSeedsAgreeOnTheMedianTotalWithinHalfAPercentAt10000Paths) {
   EXPECT_LT(std::fabs(medians[0] - medians[1]) / medians[0], 0.005) << medians[0] << " " << medians[1];
 }
 
+// The credit's inputs as a single plan takes them: a home with a cap, the taxes that take the credit, a small home.
+const std::vector<std::vector<std::string>> kCreditInputs = {
+    {"--start", "2025.4", "--house", "zeh"},
+    {"--start", "2025.4", "--house", "certified", "--income-tax", "150000", "--taxable-income", "3000000"},
+    {"--start", "2025.4", "--house", "zeh", "--floor-area", "45", "--confirmed", "2024-10-01", "--total-income", "800"},
+};
+
+// A scenario's credit rows are the plan's own on its path, led by the scenario column; its summary's all row
+// ends with the total paid less the credit.
+TEST_F(Band, AScenarioGivesTheCreditOfItsPathAndTheTotalNetOfIt) {
+  const std::string a = plan_of("A.LON", {level(35, 3000, 0.8), level(30, 1000, 1.5)});
+  std::vector<std::string> yearly;
+  for (int y = 2; y <= 30; ++y) {
+    yearly.push_back("--rate-change");
+    yearly.push_back(std::to_string(y) + ".1=" + session::decimal_text(800'000 + (y - 1) * 250'000, 6));
+  }
+  const std::vector<std::string> sold = {a, "--product", "1=variable", "--product", "2=fixed", "--tax-credit"};
+  for (const std::vector<std::string>& inputs : kCreditInputs) {
+    const std::vector<std::string> base = joined(sold, inputs);
+    const std::vector<std::string> plain = rows(base);
+    const std::vector<std::string> flat = rows(joined(base, {"--scenario", "flat"}));
+    ASSERT_EQ(flat.size(), plain.size());
+    EXPECT_EQ(flat[0], "plan,scenario," + plain[0].substr(5));
+    for (size_t n = 1; n < plain.size(); ++n) EXPECT_EQ(flat[n], a + ",flat," + plain[n].substr(a.size() + 1));
+    // Slot 1 rises by the steps, slot 2 stays fixed: the credit follows the balances of the path.
+    const std::vector<std::string> steps = rows(joined(base, {"--scenario", "steps"}));
+    const std::vector<std::string> moved = rows(joined(base, yearly));
+    ASSERT_EQ(steps.size(), moved.size());
+    for (size_t n = 1; n < moved.size(); ++n) EXPECT_EQ(steps[n], a + ",steps," + moved[n].substr(a.size() + 1));
+    EXPECT_NE(moved, plain) << "the steps move the balances";
+
+    const std::vector<std::string> summary = rows(joined(base, {"--summary", "--scenario", "steps"}));
+    const std::vector<std::string> head = fields_of(summary[0]), all = fields_of(summary.back());
+    ASSERT_EQ(head.back(), "net_of_credit");
+    const auto at = [&](const char* name) {
+      return all[static_cast<size_t>(std::find(head.begin(), head.end(), name) - head.begin())];
+    };
+    EXPECT_EQ(std::stoll(at("net_of_credit")), std::stoll(at("total_paid")) - std::stoll(at("tax_credit_total")));
+    EXPECT_GT(std::stoll(at("tax_credit_total")), 0);
+    EXPECT_EQ(fields_of(summary[1]).back(), "") << "a slot row has no credit of its own";
+  }
+}
+
+// A flat band's net of credit is the plain run's total paid less its credit, whatever the credit's inputs; a band
+// with volatility spreads it, each path's below its total.
+TEST_F(Band, AFlatBandsTotalNetOfCreditIsThePlainTotalLessThePlainCredit) {
+  const std::string a = plan_of("A.LON", {level(35, 3000, 0.8), level(30, 1000, 1.5)});
+  const std::vector<std::string> sold = {a,         "--product", "1=variable",  "--product",
+                                         "2=fixed", "--summary", "--tax-credit"};
+  for (const std::vector<std::string>& inputs : kCreditInputs) {
+    const std::vector<std::string> plain = rows(joined(sold, inputs));
+    const std::vector<std::string> head = fields_of(plain[0]), all = fields_of(plain.back());
+    ASSERT_EQ(head.back(), "tax_credit_total");
+    const int64_t credit = std::stoll(all.back());
+    ASSERT_GT(credit, 0);
+    const std::string total = all[8], net = std::to_string(std::stoll(total) - credit);
+    const std::vector<std::string> band =
+        rows(joined(joined(sold, inputs), {"--band", "--paths", "5", "--band-model", flat_model()}));
+    ASSERT_EQ(band.size(), 2u);
+    EXPECT_EQ(band[0],
+              "plan,total_p10,total_p50,total_p90,total_interest_p10,total_interest_p50,total_interest_p90,"
+              "net_of_credit_p10,net_of_credit_p50,net_of_credit_p90,share_unpaid");
+    const std::vector<std::string> f = fields_of(band[1]);
+    ASSERT_EQ(f.size(), 11u);
+    EXPECT_EQ(f[1], total);
+    for (const size_t k : {7u, 8u, 9u}) EXPECT_EQ(f[k], net) << band[1];
+
+    const std::vector<std::string> busy =
+        rows(joined(joined(sold, inputs), {"--band", "--paths", "300", "--percentiles", "0,50,100"}));
+    const std::vector<std::string> g = fields_of(busy[1]);
+    EXPECT_LT(std::stoll(g[7]), std::stoll(g[9])) << "the paths' credits and totals differ";
+    EXPECT_LT(std::stoll(g[9]), std::stoll(g[3])) << "every path's credit is above 0";
+  }
+}
+
+// A flat band's months of a year are the plain monthly rows of its loans added up: the instalments of the month
+// (June's and December's bonus with them), the balance and the unpaid interest after them.
+TEST_F(Band, AFlatBandsMonthsAreThePlainMonthlyRowsAddedUp) {
+  const std::string a =
+      plan_of("A.LON", {Loan{.method = 1, .term = 35, .monthly = 3000, .bonus = 400, .len = {5, 30}, .rate = {1, 5}},
+                        Loan{.method = 2, .term = 20, .monthly = 1000, .len = {20}, .rate = {1.5}}});
+  const int year = 7;
+  const std::vector<std::string> band = rows({a, "--variable", "--band", "--monthly", std::to_string(year), "--paths",
+                                              "3", "--percentiles", "0,100", "--band-model", flat_model()});
+  ASSERT_EQ(band.size(), 13u);
+  EXPECT_EQ(band[0],
+            "year,month,payment_p0,payment_p100,balance_p0,balance_p100,unpaid_interest_p0,unpaid_interest_p100");
+  // The plain rows: slot,year,part,index,number,payment,principal,interest,balance,cumulative_interest,rate,
+  // unpaid_interest. Month m's balance: the year before's less the principal paid since.
+  struct Paid {
+    int64_t payment = 0, principal = 0, unpaid = 0;
+  };
+  std::vector<int64_t> payment(13), balance(13), unpaid(13);
+  for (const int slot : {1, 2}) {
+    std::vector<Paid> month(13), bonus(3);
+    int64_t left = 0, unpaid_before = 0;  // at the end of the year before: the balance, the bonus part's unpaid
+    for (const int y : {year - 1, year}) {
+      const std::vector<std::string> r =
+          rows({a, "--variable", "--slot", std::to_string(slot), "--monthly", std::to_string(y)});
+      for (const std::string& line : std::span(r).subspan(1)) {
+        const std::vector<std::string> f = fields_of(line);
+        if (y < year) {
+          if (f[2] == "year") left = std::stoll(f[8]);
+          if (f[2] == "bonus" && f[3] == "2") unpaid_before = std::stoll(f[11]);
+          continue;
+        }
+        if (f[2] == "year") continue;
+        Paid& p = (f[2] == "month" ? month : bonus)[std::stoul(f[3])];
+        p = {std::stoll(f[5]), std::stoll(f[6]), std::stoll(f[11])};
+      }
+    }
+    for (size_t m = 1; m <= 12; ++m) {
+      const size_t b = m / 6;  // the bonus instalments paid by the month's end
+      left -= month[m].principal + (m % 6 == 0 ? bonus[b].principal : 0);
+      payment[m] += month[m].payment + (m % 6 == 0 ? bonus[b].payment : 0);
+      balance[m] += left;
+      unpaid[m] += month[m].unpaid + (b == 0 ? unpaid_before : bonus[b].unpaid);
+    }
+  }
+  for (size_t m = 1; m <= 12; ++m) {
+    std::string line = std::to_string(year) + "," + std::to_string(m);
+    for (const std::vector<int64_t>* figure : {&payment, &balance, &unpaid}) {
+      for (int k = 0; k < 2; ++k) line += "," + std::to_string((*figure)[m]);
+    }
+    EXPECT_EQ(band[m], line);
+  }
+  EXPECT_GT(*std::max_element(unpaid.begin(), unpaid.end()), 0) << "the plan carries unpaid interest";
+  EXPECT_GT(payment[6], payment[5]) << "June pays the bonus instalment";
+}
+
 TEST_F(Band, BadInputIsRefusedNamingTheOptionWithNothingWritten) {
   const std::string a = plan_of("A.LON", {level(35, 3000, 1)});
   struct Case {
@@ -442,7 +617,15 @@ TEST_F(Band, BadInputIsRefusedNamingTheOptionWithNothingWritten) {
       {{a, "--scenario", "flat"}, "--scenario is used only with --variable"},
       {{a, "--band"}, "--band is used only with --variable"},
       {{a, "--variable", "--band", "--scenario", "flat"}, "--scenario and --band cannot be used together"},
-      {{a, "--variable", "--band", "--monthly", "3"}, "--band and --monthly cannot be used together"},
+      {{a, "--variable", "--band", "--tax-credit", "--start", "2025.4"},
+       "--band with --tax-credit needs --summary: the band gives the credit as net_of_credit_pNN"},
+      {{a, "--variable", "--band", "--monthly", "3", "--summary"}, "--summary and --monthly cannot be used together"},
+      {{a, "--variable", "--band", "--monthly", "36"}, "--monthly takes a year 1 to 35"},
+      {{plan_of("S.LON", {level(8, 1000, 1)}), "--variable", "--band", "--summary", "--tax-credit", "--start",
+        "2025.4"},
+       "S.LON: --tax-credit: a term of 8 years is under the credit's 10 years"},
+      {{plan_of("T.LON", {level(20, 1000, 1)}), "--variable", "--band", "--monthly", "21"},
+       "T.LON: slot 1: year 21 is outside the term of 20 years"},
       {{a, "--variable", "--paths", "10"}, "--paths is used only with --band"},
       {{a, "--variable", "--band", "--summary", "--burden-limit", "30"}, "--burden-limit needs --income"},
       {{a, "--variable", "--band", "--summary", "--income", "500", "--burden-limit", "0"},

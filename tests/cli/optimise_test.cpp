@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "plan/json.h"
 #include "tool_fixture.h"
 
 namespace {
@@ -85,6 +86,34 @@ std::vector<std::string> search_args() {
 
 class OptimiseTool : public cli_test::ToolTest {};
 
+// The best plan's row (row 1 of a search of search_args()) against its plan file run alone: `plan` the file
+// and the options it needs, `band` those of the band; through the band (its burden and 90th percentile) and
+// the credit. The total: every instalment over the path, plus みずほ銀行's fee (2.2 % and 33,000 yen of its
+// part, `mizuho` yen), less the credit.
+void expect_figures_alone(const std::vector<std::string>& rows, const std::vector<std::string>& plan,
+                          const std::vector<std::string>& band_options, int64_t mizuho) {
+  std::vector<std::string> band = plan;
+  band.insert(band.end(), {"--band", "--summary", "--percentiles", "90"});
+  band.insert(band.end(), band_options.begin(), band_options.end());
+  const cli_test::Run alone = run_tool(band);
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  const std::vector<std::string> band_rows = lines_of(alone.out);
+  std::vector<std::string> credit = plan;
+  credit.insert(credit.end(), {"--tax-credit", "--summary", "--house", "certified"});
+  const cli_test::Run credited = run_tool(credit);
+  ASSERT_EQ(credited.status, 0) << credited.err;
+  const std::vector<std::string> credit_rows = lines_of(credited.out);
+  const std::string credit_total = field(credit_rows, credit_rows.size() - 1, "tax_credit_total");
+
+  EXPECT_EQ(field(rows, 1, "peak_burden_p90"), field(band_rows, 1, "peak_burden_p90"));
+  EXPECT_EQ(field(rows, 1, "share_over_limit"), field(band_rows, 1, "share_over_limit"));
+  EXPECT_EQ(field(rows, 1, "tax_credit_total"), credit_total);
+  EXPECT_NE(credit_total, "0") << "a credit that shows in the total";
+  const int64_t fees = mizuho * 22 / 1000 + 33'000;
+  EXPECT_EQ(std::stoll(field(rows, 1, "total_p90")),
+            std::stoll(field(band_rows, 1, "total_p90")) + fees - std::stoll(credit_total));
+}
+
 TEST_F(OptimiseTool, TheBestPlanRunAloneGivesItsFigures) {
   std::vector<std::string> args = search_args();
   const std::string best = (dir_ / "best.LON").string();
@@ -103,30 +132,10 @@ TEST_F(OptimiseTool, TheBestPlanRunAloneGivesItsFigures) {
   const bool split = field(rows, 1, "fixed_share") == "50";
   std::vector<std::string> lent = {best, "--lender", "1=" + field(rows, 1, "candidate")};
   if (split) lent.insert(lent.end(), {"--lender", "2=" + field(rows, 1, "candidate_2")});
-  std::vector<std::string> band = lent;
-  band.insert(band.end(), {"--band", "--summary", "--paths", "200", "--seed", "3", "--income", "600", "--burden-limit",
-                           "33", "--percentiles", "90", "--start", "2026.04"});
-  const cli_test::Run alone = run_tool(band);
-  ASSERT_EQ(alone.status, 0) << alone.err;
-  const std::vector<std::string> band_rows = lines_of(alone.out);
-  std::vector<std::string> credit = lent;
-  credit.insert(credit.end(),
-                {"--tax-credit", "--summary", "--income", "600", "--start", "2026.04", "--house", "certified"});
-  const cli_test::Run credited = run_tool(credit);
-  ASSERT_EQ(credited.status, 0) << credited.err;
-  const std::vector<std::string> credit_rows = lines_of(credited.out);
-  const std::string credit_total = field(credit_rows, credit_rows.size() - 1, "tax_credit_total");
-
-  EXPECT_EQ(field(rows, 1, "peak_burden_p90"), field(band_rows, 1, "peak_burden_p90"));
-  EXPECT_EQ(field(rows, 1, "share_over_limit"), field(band_rows, 1, "share_over_limit"));
-  EXPECT_EQ(field(rows, 1, "tax_credit_total"), credit_total);
-  EXPECT_NE(credit_total, "0") << "a credit that shows in the total";
-  // The total: every instalment over the path, plus みずほ銀行's fee (2.2 % and 33,000 yen of its part), less the
-  // credit.
-  const int64_t mizuho = split ? 20'000'000 : 40'000'000;
-  const int64_t fees = mizuho * 22 / 1000 + 33'000;
-  EXPECT_EQ(std::stoll(field(rows, 1, "total_p90")),
-            std::stoll(field(band_rows, 1, "total_p90")) + fees - std::stoll(credit_total));
+  // The run's settings, which a .LON does not hold.
+  lent.insert(lent.end(), {"--income", "600", "--start", "2026.04"});
+  expect_figures_alone(rows, lent, {"--paths", "200", "--seed", "3", "--burden-limit", "33"},
+                       split ? 20'000'000 : 40'000'000);
 }
 
 TEST_F(OptimiseTool, NamedScenariosArePathsOfTheSet) {
@@ -266,11 +275,88 @@ TEST_F(OptimiseTool, WritesTheBestPlanOnlyWhenTheRecordHoldsIt) {
   const std::string best = (dir_ / "best.LON").string();
   args.insert(args.end(), {"--savings", "300", "--prepay-years", "5", "--write-best", best});
   const cli_test::Run r = run_tool(args);
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "loan-schedule: --write-best " + best +
                        ": the plan prepays in year 5, which a .LON record does not hold (the JSON plan does)\n");
   EXPECT_FALSE(std::filesystem::exists(best));
+}
+
+TEST_F(OptimiseTool, ABestPlanWithAPrepaymentGoesToAJsonPlanWhole) {
+  // One part (no fixed share), the savings prepaid in year 5: the JSON plan holds the loan, its row, the
+  // prepayment and the run's settings, and run alone through the band and the credit gives the row's figures.
+  std::vector<std::string> args = search_args();
+  const std::string best = (dir_ / "best.json").string();
+  args.insert(args.end(), {"--fixed-shares", "0", "--savings", "300", "--prepay-years", "5", "--write-best", best});
+  const cli_test::Run r = run_tool(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> rows = lines_of(r.out);
+  ASSERT_EQ(field(rows, 1, "prepay_year"), "5") << r.out;
+  std::ifstream in(best, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  const platform::Result<plan::Json> doc = plan::parse_json(text);
+  ASSERT_TRUE(doc) << text;
+  const plan::Json& loan = doc->find("loans")->items.at(0);
+  EXPECT_EQ(loan.find("lender")->text, field(rows, 1, "candidate") + ":" + field(rows, 1, "product"));
+  EXPECT_EQ(plan::json_text(*loan.find("amount")), "4000");
+  EXPECT_EQ(plan::json_text(*doc->find("prepayments")), "[\"5.1=3000000\"]");
+  EXPECT_EQ(doc->find("optimise"), nullptr) << "the search's settings are not the plan's";
+
+  // The plan holds the run's settings: nothing else is given.
+  expect_figures_alone(rows, {best}, {}, 40'000'000);
+}
+
+TEST_F(OptimiseTool, AJsonPlansSettingsAreTheSearchsOptions) {
+  // The search's options in the plan's optimise section, the others where the plan keeps them: the
+  // same rows as the command line's; the command line wins; the plan's loans and their rows are not
+  // searched, and a .LON gives no settings.
+  const std::string plan = file("S.json", R"({"format":"loan-plan","version":1,
+    "loans":[{"category":4,"amount":3000,"term":35,"stages":[{"years":35,"rate":1.2}],"lender":"ソニー銀行"}],
+    "income":"600","start":"2026.04","band":{"paths":"200","seed":"3","burden_limit":"33"},
+    "tax":{"house":"certified"},
+    "optimise":{"need":"4000","candidate":["みずほ銀行=0.775","【フラット35】=1.9"],"terms":"25,30,35",
+                "fixed_shares":"0,50","bonus_shares":"0,20","top":3}})");
+  std::vector<std::string> given = search_args();
+  given.insert(given.end(), {"--top", "3"});
+  const cli_test::Run expected = run_tool(given);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  const cli_test::Run mine = run_tool({plan, "--optimise", "--band", "--tax-credit"});
+  ASSERT_EQ(mine.status, 0) << mine.err;
+  EXPECT_EQ(mine.out, expected.out);
+  const cli_test::Run one = run_tool({plan, "--optimise", "--band", "--tax-credit", "--top", "1"});
+  EXPECT_EQ(lines_of(one.out).size(), 2u) << one.out;
+  // Without --optimise the search's settings are left out: the plan's own rows, whatever its section says.
+  const std::string asks = file("A.json", R"({"format":"loan-plan","version":1,
+    "loans":[{"category":4,"amount":3000,"term":35,"stages":[{"years":35,"rate":1.2}]}],
+    "optimise":{"optimise":true,"need":"4000","terms":"25"}})");
+  const cli_test::Run rows = cli_test::run_tool({asks});
+  ASSERT_EQ(rows.status, 0) << rows.err;
+  EXPECT_EQ(rows.out.rfind("slot,year,payment,", 0), 0u) << rows.out;
+  const std::string lon = plan_of("P.LON", {{0, calc_test::Loan{.term = 35, .monthly = 3000}}});
+  const cli_test::Run refused = run_tool({lon, "--optimise", "--need", "4000", "--income", "600"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "loan-schedule: --optimise reads no plan file but a JSON plan's settings, and '" + lon +
+                             "' is no JSON plan\n");
+}
+
+TEST_F(OptimiseTool, AllowNoneGivesARowSayingWhatLeftNoPlan) {
+  std::vector<std::string> args = search_args();
+  args.insert(args.end(), {"--risk", "0", "--burden-limit", "5", "--allow-none"});
+  const cli_test::Run r = run_tool(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> rows = lines_of(r.out);
+  ASSERT_EQ(rows.size(), 2u) << r.out;
+  EXPECT_EQ(rows[1].rfind(",,,,,,,,,,,,,,,no plan meets the limits: burden p100 at 5 %", 0), 0u) << rows[1];
+  args.push_back("--json");
+  const cli_test::Run json = run_tool(args);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const platform::Result<plan::Json> doc = plan::parse_json(json.out);
+  ASSERT_TRUE(doc) << json.out;
+  const plan::Json& row = doc->find("tables")->find("optimise")->items.at(0);
+  EXPECT_EQ(plan::json_text(*row.find("rank")), "null");
+  EXPECT_EQ(row.find("binding")->text.rfind("no plan meets the limits", 0), 0u);
+  EXPECT_EQ(plan::json_text(*doc->find("errors")), "[]");
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/amount.h"
+#include "engine/calendar.h"
 #include "engine/periods.h"
 #include "engine/scenarios.h"
 
@@ -51,7 +53,12 @@ std::vector<VariableLoan> two_loans() {
 // The band of the loans.
 engine::BandQuery query(const std::vector<VariableLoan>& loans, const engine::RateModel& model, RateE6 today,
                         uint64_t seed, int paths) {
-  engine::BandQuery q{{}, engine::repay_loans(loans), model, today, seed, paths};
+  engine::BandQuery q;
+  q.repay = engine::repay_loans(loans);
+  q.model = model;
+  q.today = today;
+  q.seed = seed;
+  q.paths = paths;
   for (const VariableLoan& loan : loans) q.terms.push_back(loan.term);
   return q;
 }
@@ -138,6 +145,78 @@ TEST(Band, WithoutVolatilityEveryPathIsTheLoansOwnSchedule) {
   ASSERT_EQ(band.years, 35);
   const Expected own = expected_of(loans, {}, 35);
   for (size_t p = 0; p < 3; ++p) expect_path(band, p, own, "flat");
+}
+
+// The loans repaid on a path of moves.
+std::vector<engine::VariableSchedule> schedules_of(std::vector<VariableLoan> loans, const std::vector<RateE6>& moves) {
+  std::vector<engine::VariableSchedule> out;
+  for (VariableLoan& loan : loans) {
+    auto scenario = std::make_shared<engine::PathScenario>();
+    scenario->moves = moves;
+    loan.scenario = scenario;
+    out.push_back(engine::repay_variable(loan));
+  }
+  return out;
+}
+
+// A stand-in for the tax credit: 1 % of the loans' balances at the end of each of the first 10 years.
+int64_t balances_credit(std::span<const engine::VariableSchedule> loans) {
+  int64_t credit = 0;
+  for (const engine::VariableSchedule& s : loans) {
+    for (int y = 1; y <= 10; ++y) credit += engine::int45(engine::balance_after(s.figures, y * 12)) / 100;
+  }
+  return credit;
+}
+
+// Each path's credit is read from that path's own schedules, and its net is its total less it.
+TEST(Band, EachPathsNetOfCreditIsItsTotalLessTheCreditOfItsOwnSchedules) {
+  const engine::RateModel model = busy_model();
+  engine::BandQuery q = query(two_loans(), model, 2'000'000, 9, 8);
+  EXPECT_TRUE(engine::band_figures(q).net_of_credit.empty()) << "no credit asked";
+  q.credit = balances_credit;
+  engine::BandFigures band = engine::band_figures(q);
+  ASSERT_EQ(band.net_of_credit.size(), 8u);
+  bool differ = false;
+  for (size_t p = 0; p < 8; ++p) {
+    const std::vector<RateE6> moves =
+        engine::moves_of(engine::model_rate_path(model, 2'000'000, 9, static_cast<uint32_t>(p), band.years * 12));
+    const int64_t credit = balances_credit(schedules_of(two_loans(), moves));
+    EXPECT_EQ(band.net_of_credit[p], band.total_paid[p] - credit) << "path " << p;
+    differ = differ || band.net_of_credit[p] != band.net_of_credit[0];
+  }
+  EXPECT_TRUE(differ) << "the paths' credits and totals differ";
+}
+
+// The months of the year asked are each path's months: its instalments (the bonus one of months 6 and 12 with
+// them), the balance and the unpaid interest after them, the loans added up.
+TEST(Band, TheMonthsOfTheYearAskedAreThoseOfEachPathsSchedules) {
+  const engine::RateModel model = busy_model();
+  engine::BandQuery q = query(two_loans(), model, 2'000'000, 3, 5);
+  q.month_year = 8;
+  engine::BandFigures band = engine::band_figures(q);
+  ASSERT_EQ(band.monthly.size(), static_cast<size_t>(engine::kBandMonthFigures * 12 * 5));
+  for (size_t p = 0; p < 5; ++p) {
+    const std::vector<RateE6> moves =
+        engine::moves_of(engine::model_rate_path(model, 2'000'000, 3, static_cast<uint32_t>(p), band.years * 12));
+    const std::vector<engine::VariableSchedule> loans = schedules_of(two_loans(), moves);
+    for (int m = 1; m <= 12; ++m) {
+      const int n = engine::month_number(8, m);
+      int64_t paid = 0, balance = 0, unpaid = 0;
+      for (const engine::VariableSchedule& s : loans) {
+        const engine::VariableRow month = engine::monthly_row(s, n);
+        // The last bonus instalment paid by the month's end.
+        const int last_bonus = engine::bonus_number(8, m < 12 ? 6 : 12) - (m < 6 ? 1 : 0);
+        const engine::VariableRow bonus = engine::bonus_row(s, last_bonus);
+        paid += engine::int45(month.figures.payment + (m % 6 == 0 ? bonus.figures.payment : 0));
+        balance += engine::int45(month.figures.balance + bonus.figures.balance);
+        unpaid += engine::int45(month.unpaid + bonus.unpaid);
+      }
+      EXPECT_EQ(band.month_column(engine::BandMonthFigure::payment, m)[p], paid) << "path " << p << " month " << m;
+      EXPECT_EQ(band.month_column(engine::BandMonthFigure::balance, m)[p], balance) << "path " << p << " month " << m;
+      EXPECT_EQ(band.month_column(engine::BandMonthFigure::unpaid_interest, m)[p], unpaid)
+          << "path " << p << " month " << m;
+    }
+  }
 }
 
 TEST(Band, TheSameSeedGivesTheSameFiguresAnotherSeedOthers) {

@@ -98,6 +98,18 @@ TEST(StepMoves, ThePolicyRateRisesByItsStepEveryIntervalUpToItsCeiling) {
   }
 }
 
+TEST(LaggedMoves, EachMoveComesLagMonthsLaterNoneBeforeTheLengthKept) {
+  const std::vector<RateE6> moves = {0, 0, 250'000, 250'000, 500'000, 500'000};
+  struct Case {
+    int lag;
+    std::vector<RateE6> lagged;
+  };
+  for (const Case& c : {Case{0, moves}, Case{1, {0, 0, 0, 250'000, 250'000, 500'000}},
+                        Case{3, {0, 0, 0, 0, 0, 250'000}}, Case{6, {0, 0, 0, 0, 0, 0}}, Case{-2, moves}}) {
+    EXPECT_EQ(engine::lagged_moves(moves, c.lag), c.lagged) << "lag " << c.lag;
+  }
+}
+
 TEST(HistoryMoves, TheMonthsFromTheStartLessTheFirstTheLastHoldingPastTheEnd) {
   const plan::RateHistory h = history();
   const engine::HistoryMoves from_1989 = engine::history_moves(h, month("1989.12"), 14);

@@ -6,6 +6,7 @@
 // many; LOAN_X87_SEED another seed).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -270,6 +271,11 @@ TYPED_TEST(PortableX87, MatchesTheX87OnEdgeOperands) {
       {"pair times pair, a tie", 0x1.0000000000000002p0L, 0x1.8p0L, Op::multiply,
        [](long double a, long double b) { return tie_at_64(static_cast<Quad>(a) * static_cast<Quad>(b), a * b); }},
       {"pair times pair", 0x1.0000000000000002p0L, 0x1.8000000000000002p0L, Op::multiply, pairs},
+      // Stored as 1 with a negative rest: its last bit is half that of 1's.
+      {"pair just under a power of two", 0x1.fffffffffffffffep-1L, 0x1.fffffffffffffffep-1L, Op::multiply,
+       [](long double a, long double) { return static_cast<double>(a) == 1; }},
+      {"pair under a power of two times 3", 0x1.fffffffffffff802p-1L, 3, Op::multiply,
+       [](long double a, long double) { return static_cast<double>(a) == 1; }},
       {"pair over pair", 0x1.0000000000000006p0L, 0x1.fffffffffffffffep-1L, Op::divide, pairs},
       {"x - x", 0x1.0000000000000002p0L, 0x1.0000000000000002p0L, Op::subtract,
        [](long double a, long double b) { return a - b == 0 && !std::signbit(a - b); }},
@@ -364,6 +370,117 @@ TYPED_TEST(PortableX87, MatchesTheX87OnRandomOperations) {
     if (usual || operands.below(8) == 0) pool[operands.below(pool.size())] = r;
   }
   EXPECT_EQ(failures, 0) << "over " << count << " operations";
+}
+
+// The stored product, quotient and sum of two doubles (x87_product, x87_quotient, x87_one_plus
+// in WebAssembly): the x87's result stored as a double, where the rounding to 64 bits moves the
+// result onto a point halfway between doubles and where it does not, on edge operands and on
+// random ones.
+TEST(PortableX87Stored, ProductsQuotientsAndSumsOfDoublesAsTheX87) {
+  using T = Pair::Type;
+  struct Case {
+    const char* what;
+    double a, b;
+    Op op;
+    bool rounded_twice;  // the x87's stored result is not the double operation's
+  };
+  const double monthly_rate = static_cast<double>(static_cast<long double>(0.3803) / 1200);
+  const Case cases[] = {
+      {"product rounded twice", 0x1.c86387a718p-6, 0x1.6c5b20566p-1, Op::multiply, true},
+      {"quotient rounded twice", 0x1.d8dc69dd8p-2, 0x1.e09d73f4cp-3, Op::divide, true},
+      {"sum rounded twice", 0x1.6000079e515ep+0, 0x1.9cf9e88a800dp-20, Op::add, true},
+      {"1 + 0.3803 % a month", 1, monthly_rate, Op::add, true},
+      {"a product halfway between doubles", 0x1.0000000000001p0, 0x1.8p0, Op::multiply, false},
+      {"a product just under a power of two", 0x1.fffffffffffffp-1, 0x1.fffffffffffffp-1, Op::multiply, false},
+      {"yen by a rate", 29378962, 0x1.2f684bda12f68p-9, Op::multiply, false},
+      {"man to yen", 1234.5, 10000, Op::multiply, false},
+      {"a product beyond the doubles", 0x1p600, 0x1p500, Op::multiply, false},
+      {"a quotient under the doubles", 0x1p-600, 0x1p500, Op::divide, false},
+      {"0 / 7", 0.0, 7, Op::divide, false},
+      {"x - x", 0.1, -0.1, Op::add, false},
+  };
+  const auto stored = [](Op op, double a, double b) {
+    switch (op) {
+      case Op::multiply:
+        return T::stored_product(a, b);
+      case Op::divide:
+        return T::stored_quotient(a, b);
+      default:
+        return T::stored_sum(a, b);
+    }
+  };
+  for (const Case& c : cases) {
+    const auto x87 = static_cast<double>(apply(c.op, static_cast<long double>(c.a), static_cast<long double>(c.b)));
+    ASSERT_EQ(x87 != static_cast<double>(apply(c.op, c.a, c.b)), c.rounded_twice) << c.what << ": the operands miss";
+    EXPECT_TRUE(same(stored(c.op, c.a, c.b), x87))
+        << c.what << ": " << hex(c.a) << " " << kOpNames[static_cast<int>(c.op)] << " " << hex(c.b) << " = "
+        << hex(x87);
+  }
+  const long count = env_or("LOAN_X87_OPERATIONS", Pair::kOperations);
+  Operands operands(static_cast<std::uint64_t>(env_or("LOAN_X87_SEED", 20270)) + 1);
+  int failures = 0;
+  long twice = 0;
+  for (long i = 0; i < count && failures < 10; ++i) {
+    const auto a = static_cast<double>(operands.next());
+    const auto b = static_cast<double>(operands.next());
+    const Op op = std::array{Op::add, Op::multiply, Op::divide}[operands.below(3)];
+    const auto x87 = static_cast<double>(apply(op, static_cast<long double>(a), static_cast<long double>(b)));
+    if (x87 != apply(op, a, b)) ++twice;
+    if (!same(stored(op, a, b), x87)) {
+      ++failures;
+      ADD_FAILURE() << "operation " << i << ": " << hex(a) << " " << kOpNames[static_cast<int>(op)] << " " << hex(b)
+                    << " = " << hex(x87) << ", stored " << hex(stored(op, a, b));
+    }
+  }
+  EXPECT_EQ(failures, 0) << "over " << count << " operations";
+  EXPECT_GT(twice, count / 10000) << "operations rounded twice among the random ones";
+}
+
+// The growth-rate solver's geometric sum, its loop worked on whole significands: the x87's loop
+// "sum += term; term *= ratio" on ratios near 1 and far from it, terms as quotients give them
+// (pairs), and where the whole significands leave the doubles' range or a value is not positive.
+TEST(PortableX87Stored, GeometricSumsAsTheX87Loop) {
+  using T = Pair::Type;
+  Operands operands(static_cast<std::uint64_t>(env_or("LOAN_X87_SEED", 20270)) + 2);
+  const auto x87_sum = [](long double first, long double ratio, int n) {
+    long double sum = 0;
+    long double term = first;
+    for (int i = 0; i < n; ++i) {
+      sum += term;
+      term *= ratio;
+    }
+    return sum;
+  };
+  const auto ratio_of = [&](int kind) -> long double {
+    const long double r = 1 + static_cast<long double>(operands.between(1, 99999)) / 12e5L;
+    switch (kind) {
+      case 0:
+        return (1 + static_cast<long double>(operands.between(-99999, 99999)) / 1e7L) / r;  // (1 + g) / (1 + r1)
+      case 1:
+        return static_cast<double>(operands.between(1, 4000)) / 1000;
+      case 2:
+        return 0x1p200L;  // the sum leaves the doubles
+      case 3:
+        return 0x1p-200L;  // the terms do
+      case 4:
+        return operands.below(2) ? 0.0L : -0.5L;  // not positive: the pairs' loop
+      default:
+        return 1 / r;
+    }
+  };
+  int failures = 0;
+  for (int i = 0; i < 100000 && failures < 10; ++i) {
+    const long double first = 1 / (1 + static_cast<long double>(operands.between(1, 99999)) / 12e5L);
+    const long double ratio = ratio_of(static_cast<int>(operands.below(8)));
+    const int n = operands.between(0, 420);
+    const Both<T> r(x87_sum(first, ratio, n), T::geometric_sum(Both<T>(first).value, Both<T>(ratio).value, n));
+    if (const std::string why = mismatch(r); !why.empty()) {
+      ++failures;
+      ADD_FAILURE() << "sum " << i << ": " << hex(first) << " by " << hex(ratio) << ", " << n
+                    << " terms = " << hex(r.x87) << ";" << why;
+    }
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 #else

@@ -29,6 +29,8 @@ usr/share/doc/loan/behaviour.md
 usr/share/doc/loan/changelog.Debian.gz
 usr/share/doc/loan/copyright
 usr/share/doc/loan/lenders.md
+usr/share/doc/loan/plan-json.md
+usr/share/doc/loan/plan.schema.json
 usr/share/doc/loan/rate_history.md
 usr/share/icons/hicolor/128x128/apps/loan.png
 usr/share/icons/hicolor/16x16/apps/loan.png
@@ -48,6 +50,12 @@ usr/share/man/man1/loan-print.1.gz
 usr/share/man/man1/loan-schedule.1.gz
 usr/share/man/man1/loan.1.gz
 usr/share/mime/packages/loan.xml"
+# With the pages built (make web): they and the planner page's menu entry.
+web=$build/web
+if [ -f "$web/pages.txt" ]; then
+  expected=$( (echo "$expected"; echo usr/share/applications/loan-planner.desktop; sed 's|^|usr/share/loan/web/|' "$web/pages.txt") |
+             LC_ALL=C sort)
+fi
 actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
 # Folders 0755, programs 0755, the rest 0644.
@@ -69,6 +77,21 @@ for f in usr/share/applications/loan.desktop usr/share/doc/loan/README.md usr/sh
     case $text in *"$tree"*) fail "$f names $tree" ;; esac
   done
 done
+
+if [ -f "$web/pages.txt" ]; then
+  for f in usr/share/applications/loan-planner.desktop $(sed 's|^|usr/share/loan/web/|' "$web/pages.txt"); do
+    for tree in "$build" "$source"; do
+      if grep -qF "$tree" "$root/$f"; then fail "$f names $tree"; fi
+    done
+  done
+  # The planner page's entry opens the installed index.html in the default browser, no server.
+  planner=$root/usr/share/applications/loan-planner.desktop
+  desktop-file-validate "$planner" || fail "desktop-file-validate loan-planner.desktop"
+  [ "$(grep ^Exec= "$planner")" = 'Exec=sh -c "xdg-open /usr/share/loan/web/index.html"' ] || fail "planner Exec: $(grep ^Exec= "$planner")"
+  while read -r f; do
+    cmp -s "$web/$f" "$root/usr/share/loan/web/$f" || fail "usr/share/loan/web/$f is not build/web/$f"
+  done <"$web/pages.txt"
+fi
 
 # The menu entry and the manual pages as the desktop and man see them.
 desktop=$root/usr/share/applications/loan.desktop

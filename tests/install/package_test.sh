@@ -28,6 +28,13 @@ for f in ./usr/share/doc/loan/copyright ./usr/share/doc/loan/changelog.Debian.gz
          ./usr/share/icons/hicolor/48x48/apps/loan.png; do
   grep -q " $f\$" <<<"$listing" || fail "the package has no $f"
 done
+# With the pages built (make web), the package holds them and the planner page's menu entry.
+if [ -f "$build/web/pages.txt" ]; then
+  for f in ./usr/share/applications/loan-planner.desktop $(sed 's|^|./usr/share/loan/web/|' "$build/web/pages.txt"); do
+    grep -q " $f\$" <<<"$listing" || fail "the package has no $f"
+  done
+  [ "$(dpkg-deb -f "$deb" Recommends)" = xdg-utils ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+fi
 ! grep -q 'usr/share/doc/loan/COPYING' <<<"$listing" || fail "the GPL text belongs in common-licenses"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "Version: $(dpkg-deb -f "$deb" Version)"
 # The programs are hardened and carry no compiler notes.

@@ -103,7 +103,11 @@ Ordinary ordinary(const Query& q, const Plan& p) {
   std::vector<session::LoanProduct> products;
   int16_t prepaid = -1;
   put_slots(q, p, products, prepaid);
-  engine::BandQuery band{{}, {}, model(), kToday, kSeed, kPaths};
+  engine::BandQuery band;
+  band.model = model();
+  band.today = kToday;
+  band.seed = kSeed;
+  band.paths = kPaths;
   for (size_t k = 0; k < products.size(); ++k) band.terms.push_back(p.term);
   engine::VariableRules rules;
   band.repay = [&](size_t k, const std::shared_ptr<const engine::PathScenario>& path) {

@@ -32,7 +32,7 @@ function requireSetup(webDir) {
 }
 
 const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.svg': 'image/svg+xml'};
+  '.svg': 'image/svg+xml', '.png': 'image/png', '.json': 'application/json', '.webmanifest': 'application/manifest+json'};
 
 // A static server of dir on 127.0.0.1 at a free port; files only, nothing outside dir.
 function serve(dir) {

@@ -331,7 +331,7 @@ async function prints(browser, url) {
 (async () => {
   const server = await web.serve(webDir);
   const browser = await web.launch(puppeteer);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const url = `http://127.0.0.1:${server.address().port}/classic.html`;
   try {
     await saveReloadLoad(browser, url);
     await uploads(browser, url);

@@ -145,7 +145,7 @@ async function desktopKeys(browser, url) {
 (async () => {
   const server = await web.serve(webDir);
   const browser = await web.launch(puppeteer);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const url = `http://127.0.0.1:${server.address().port}/classic.html`;
   try {
     await touchScreen(browser, url);
     await desktopKeys(browser, url);

@@ -59,7 +59,7 @@ async function failures(browser, url) {
   const server = await web.serve(broken);
   {
     const {context, page} = await freshPage(browser, url);
-    await page.goto(`http://127.0.0.1:${server.address().port}/`, {waitUntil: 'load'});
+    await page.goto(`http://127.0.0.1:${server.address().port}/classic.html`, {waitUntil: 'load'});
     await page.waitForFunction(() => !document.getElementById('state').textContent.startsWith('読込み中'), {timeout: 20000});
     const state = await page.$eval('#state', (s) => s.textContent);
     web.check(state.includes('The program could not be loaded'), `without loan.wasm the page says so (${JSON.stringify(state)})`);
@@ -68,7 +68,7 @@ async function failures(browser, url) {
   server.close();
   {
     const {context, page} = await freshPage(browser, url);
-    await page.goto('file://' + path.resolve(webDir, 'index.html'), {waitUntil: 'load'});
+    await page.goto('file://' + path.resolve(webDir, 'classic.html'), {waitUntil: 'load'});
     const state = await page.$eval('#state', (s) => s.textContent);
     web.check(state.includes('open it from a web server'), `opened as a file the page says so (${JSON.stringify(state)})`);
     await context.close();
@@ -118,7 +118,7 @@ async function nothingMissing(browser, url) {
 (async () => {
   const server = await web.serve(webDir);
   const browser = await web.launch(puppeteer);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const url = `http://127.0.0.1:${server.address().port}/classic.html`;
   try {
     await reader(browser, url);
     await failures(browser, url);

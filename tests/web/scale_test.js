@@ -39,7 +39,7 @@ function squares(shot, canvas, left, top, whole) {
 
 (async () => {
   const server = await web.serve(webDir);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const url = `http://127.0.0.1:${server.address().port}/classic.html`;
   {
     for (const [what, viewport, whole, fills] of cases) {
       const browser = await web.launch(puppeteer, [`--force-device-scale-factor=${viewport.deviceScaleFactor}`]);

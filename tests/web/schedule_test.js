@@ -246,6 +246,10 @@ for (const plans of [['PIPE.LON'], ['PIPE.LON', 'TWO.LON']]) {
     '--burden-limit', '20']);
   run([...plans, '--variable', '--scenario', 'flat', '--scenario', 'steps:+0.25/1y,to=2', '--scenario', 'history',
     '--scenario', 'screening', '--summary']);
+  // The band's months of a year, its total net of the tax credit, and a scenario's credit.
+  run([...plans, '--variable', '--band', '--paths', '200', '--monthly', '7']);
+  run([...plans, '--variable', '--band', '--paths', '200', '--summary', '--tax-credit', '--start', '2025.4', '--house', 'zeh']);
+  run([...plans, '--variable', '--scenario', 'steps', '--tax-credit', '--start', '2025.4', '--house', 'zeh']);
 }
 for (const args of [['PIPE.LON', '--monthly', '1'], ['PIPE.LON', '--summary'],
   ['PIPE.LON', '--tax-credit', '--start', '2025.4', '--house', 'zeh'],

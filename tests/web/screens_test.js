@@ -37,7 +37,7 @@ const scripts = [
 (async () => {
   const server = await web.serve(webDir);
   const browser = await web.launch(puppeteer);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const url = `http://127.0.0.1:${server.address().port}/classic.html`;
   try {
     for (const [what, script, args = []] of scripts) {
       const dir = web.nativeFolder(source);
