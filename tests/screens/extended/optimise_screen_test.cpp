@@ -327,6 +327,29 @@ TEST_F(OptimiseScreen, ASearchWithoutPlansSaysWhy) {
   }
 }
 
+// Each code of the search's refusals, of why it found nothing and of a binding constraint gives the screen's words,
+// whatever the English line says.
+TEST(OptimiseScreenWords, EachCodeGivesItsWords) {
+  using optimise::Refused;
+  using Why = optimise::Nothing::Why;
+  using Kind = optimise::Binding::Kind;
+  const std::pair<Refused, const char*> refusals[] = {
+      {Refused::age_leaves_no_term, "年齢で期間不足"},    {Refused::no_term_by_end_age, "年齢で期間不足"},
+      {Refused::prepay_after_terms, "繰上年が期間外"},    {Refused::no_fixed_candidate, "固定の融資先なし"},
+      {Refused::no_moving_candidate, "変動の融資先なし"}, {Refused::input, "条件の誤り"},
+  };
+  for (const auto& [code, words] : refusals) EXPECT_STREQ(optimise_screen::refusal_words(code), words) << words;
+  const std::pair<Why, const char*> nothings[] = {
+      {Why::screening, "審査で全て不可"}, {Why::limits, "負担率が上限超"}, {Why::empty_grid, "該当計画なし"}};
+  for (const auto& [code, words] : nothings) EXPECT_STREQ(optimise_screen::nothing_words(code), words) << words;
+  const std::pair<optimise::Binding, const char*> bindings[] = {
+      {{Kind::screening, 3'500'000}, "審査金利 3.5%"}, {{Kind::screening, 2'875'000}, "審査金利 2.875%"},
+      {{Kind::burden, 350'000, 90}, "負担率p90 35%"},  {{Kind::burden, 325'000, 100}, "負担率p100 32.5%"},
+      {{Kind::shortest_term, 20}, "期間の下限"},       {{}, "-"},
+  };
+  for (const auto& [code, words] : bindings) EXPECT_EQ(optimise_screen::binding_words(code), words) << words;
+}
+
 // The extended menu's 6 opens the screen; the program finds the lenders' table installed beside it.
 TEST_F(Extended, TheOptimiseEntryOpensItsScreen) {
   const auto run = support::run_loan("56{Shot opt}4000{Enter}600{Enter}{Enter}{Enter}{Enter}{Shot rows}", dir_.path(),

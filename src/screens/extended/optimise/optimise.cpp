@@ -8,13 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "cli/optimise.h"
-#include "cli/options.h"
 #include "display/draw.h"
 #include "engine/amount.h"
 #include "engine/band.h"
 #include "engine/plan_summary.h"
 #include "engine/schedule.h"
+#include "optimise/query.h"
 #include "plan/plan.h"
 #include "platform/encoding.h"
 #include "platform/keyboard.h"
@@ -56,42 +55,6 @@ std::string grouped(std::int64_t v) {
 std::string man_text(std::int64_t yen) {
   if (yen % kYenPerMan != 0) return grouped(yen) + "円";
   return grouped(yen / kYenPerMan) + "万円";
-}
-
-// A refusal of the search's inputs, or why it found nothing, as the guide line says it.
-const char* short_reason(const std::string& why) {
-  struct Said {
-    const char* part;
-    const char* says;
-  };
-  static const Said kSaid[] = {
-      {"before the end age", "年齢で期間不足"},
-      {"no year falls within the longest term", "繰上年が期間外"},
-      {"needs a candidate sold fixed", "固定の融資先なし"},
-      {"whose rate is not fixed", "変動の融資先なし"},
-      {"no plan passes the lenders' screening", "審査で全て不可"},
-      {"no plan meets the limits", "負担率が上限超"},
-      {"the grid holds no plan", "該当計画なし"},
-  };
-  for (const Said& s : kSaid)
-    if (why.find(s.part) != std::string::npos) return s.says;
-  return "条件の誤り";
-}
-
-// The constraint that stops a cheaper plan, in the list's words.
-std::string binding_text(const std::string& b) {
-  const auto number = [](std::string_view s) {
-    if (s.ends_with(" %")) s.remove_suffix(2);
-    return std::string(s) + "%";
-  };
-  if (b.starts_with("screening at ")) return "審査金利 " + number(std::string_view(b).substr(13));
-  if (b.starts_with("burden p")) {
-    const std::size_t at = b.find(" at ");
-    if (at != std::string::npos)
-      return "負担率" + b.substr(7, at - 7) + " " + number(std::string_view(b).substr(at + 4));
-  }
-  if (b.starts_with("terms from ")) return "期間の下限";
-  return b;
 }
 
 std::string product_text(const optimise::Candidate& c) {
@@ -193,7 +156,7 @@ void plan_rows(const Search& s, int k, int row) {
   figure(kLenderCol, kMeanEnd, static_cast<double>(r.figures.total_mean));
   figure(kMeanEnd, kP90End, static_cast<double>(r.figures.total_p90));
   put_right(kBurdenEnd, row + 1, engine::burden_pct(r.figures.peak_year_p90, s.query.income_yen) + "%");
-  put(kBindingCol, row + 1, fitted(r.binding.empty() ? "-" : binding_text(r.binding), kWorkColumns - kBindingCol));
+  put(kBindingCol, row + 1, fitted(binding_words(r.constraint), kWorkColumns - kBindingCol));
 }
 
 // What the loaded plan's record does not hold: each slot's lender and product, and the prepayment.
@@ -215,19 +178,16 @@ void loaded_rows(const Search& s) {
 }
 
 // Whether a grid's text is one loan-schedule takes; the guide line's words when not.
-std::optional<std::string> grid_refusal(cli::Outcome (*take)(std::string_view, const std::string&, cli::Request&),
-                                        const std::string& text) {
-  cli::Request scratch;
-  const cli::Outcome f = take("", text, scratch);
-  if (!f) return std::nullopt;
-  return f->reason.find("empty range") != std::string::npos ? "範囲が空" : "A-B/STEP,Nで入力";
+std::optional<std::string> grid_refusal(optimise::GridBounds bounds, const std::string& text) {
+  const platform::Result<std::vector<int>> grid = optimise::read_grid("", text, bounds);
+  if (grid) return std::nullopt;
+  return grid.failure().code == "out_of_range" ? "範囲が空" : "A-B/STEP,Nで入力";
 }
 
-std::optional<std::string> ask_grid(const char* label, const char* unit,
-                                    cli::Outcome (*take)(std::string_view, const std::string&, cli::Request&),
+std::optional<std::string> ask_grid(const char* label, const char* unit, optimise::GridBounds bounds,
                                     const std::string& last) {
   return extended_ui::ask_text(
-      {label, unit}, [take](const std::string& line) { return grid_refusal(take, line); },
+      {label, unit}, [bounds](const std::string& line) { return grid_refusal(bounds, line); },
       extended_ui::Default<std::string>{last, last});
 }
 
@@ -310,7 +270,7 @@ std::optional<std::vector<Choice>> ask_candidates(const plan::LenderTable& lende
 }
 
 // A search refused or fruitless: its short words on the guide line, loan-schedule's on the work area.
-void refuse(const std::string& why) {
+void refuse(const std::string& why, const char* words) {
   // Over rows 3 and 4, broken at the last blank that fits the first.
   std::string first = extended_ui::fitted(why, kWorkColumns);
   std::string rest;
@@ -322,7 +282,7 @@ void refuse(const std::string& why) {
   extended_ui::blank_rows(3, 4);
   extended_ui::put(0, 3, first, 4);
   extended_ui::put(0, 4, extended_ui::fitted(rest, kWorkColumns), 4);
-  ui::errmsg(short_reason(why));
+  ui::errmsg(words);
 }
 
 }  // namespace
@@ -366,17 +326,17 @@ std::optional<Conditions> ask_conditions(const plan::LenderTable& lenders, const
   const std::optional<std::vector<Choice>> candidates = ask_candidates(lenders, before.candidates);
   if (!candidates) return std::nullopt;
   c.candidates = *candidates;
-  const auto terms = ask_grid("返済期間", "(年)", cli::take_terms, before.terms);
+  const auto terms = ask_grid("返済期間", "(年)", optimise::kTermGrid, before.terms);
   if (!terms) return std::nullopt;
   c.terms = *terms;
-  const auto bonus = ask_grid("ﾎﾞｰﾅｽ割合", "(%)", cli::take_bonus_shares, before.bonus_shares);
+  const auto bonus = ask_grid("ﾎﾞｰﾅｽ割合", "(%)", optimise::kBonusGrid, before.bonus_shares);
   if (!bonus) return std::nullopt;
   c.bonus_shares = *bonus;
-  const auto fixed = ask_grid("固定金利割合", "(%)", cli::take_fixed_shares, before.fixed_shares);
+  const auto fixed = ask_grid("固定金利割合", "(%)", optimise::kFixedGrid, before.fixed_shares);
   if (!fixed) return std::nullopt;
   c.fixed_shares = *fixed;
   if (c.savings_yen != 0) {
-    const auto years = ask_grid("繰上返済年", "(年目)", cli::take_prepay_years, before.prepay_years);
+    const auto years = ask_grid("繰上返済年", "(年目)", optimise::kPrepayGrid, before.prepay_years);
     if (!years) return std::nullopt;
     c.prepay_years = *years;
   }
@@ -417,22 +377,116 @@ std::vector<std::string> options_of(const Conditions& c, const Tables& t) {
   return args;
 }
 
+// The answers go to the search's own query, not through loan-schedule's options.
+optimise::Choices choices_of(const Conditions& c, const Tables& t) {
+  optimise::Choices ch;
+  ch.need_yen = c.need_yen;
+  ch.income_yen = c.income_yen;
+  ch.savings_yen = c.savings_yen;
+  if (c.age >= 0) ch.age = c.age;
+  if (c.burden_limit_e4 > 0) ch.burden_limit_e4 = c.burden_limit_e4;
+  // The grids as asked (each taken when it was typed, and by run); one refused is empty.
+  const auto grid = [](const std::string& text, optimise::GridBounds bounds) {
+    platform::Result<std::vector<int>> g = optimise::read_grid("", text, bounds);
+    return g ? std::move(*g) : std::vector<int>{};
+  };
+  ch.terms = grid(c.terms, optimise::kTermGrid);
+  ch.terms_text = c.terms;
+  ch.bonus_shares = grid(c.bonus_shares, optimise::kBonusGrid);
+  ch.fixed_shares = grid(c.fixed_shares, optimise::kFixedGrid);
+  ch.fixed_text = c.fixed_shares;
+  if (c.savings_yen != 0) {
+    ch.prepay_years = grid(c.prepay_years, optimise::kPrepayGrid);
+    ch.years_text = c.prepay_years;
+  }
+  for (const Choice& k : c.candidates)
+    ch.candidates.push_back(k.row + (k.rate_e6 < 0 ? "" : "=" + session::decimal_text(k.rate_e6, 6)));
+  const std::string lenders = t.lenders;
+  ch.lenders = [lenders]() -> platform::Result<plan::LenderTable> {
+    plan::LenderTableLoad load = plan::load_lender_table(lenders.empty() ? plan::installed_lender_table() : lenders);
+    if (!load.error.empty()) return platform::Failure{load.error};
+    return std::move(load.table);
+  };
+  if (c.paths != 0) {
+    ch.band_tables = [t] { return optimise::read_band_tables(t.band_model, t.rate_history); };
+    ch.paths = c.paths;
+  }
+  return ch;
+}
+
+// The words follow the codes, never the English line's phrases.
+const char* refusal_words(optimise::Refused why) {
+  switch (why) {
+    case optimise::Refused::age_leaves_no_term:
+    case optimise::Refused::no_term_by_end_age:
+      return "年齢で期間不足";
+    case optimise::Refused::prepay_after_terms:
+      return "繰上年が期間外";
+    case optimise::Refused::no_fixed_candidate:
+      return "固定の融資先なし";
+    case optimise::Refused::no_moving_candidate:
+      return "変動の融資先なし";
+    case optimise::Refused::none:
+    case optimise::Refused::input:
+      break;
+  }
+  return "条件の誤り";
+}
+
+const char* nothing_words(optimise::Nothing::Why why) {
+  switch (why) {
+    case optimise::Nothing::Why::screening:
+      return "審査で全て不可";
+    case optimise::Nothing::Why::limits:
+      return "負担率が上限超";
+    case optimise::Nothing::Why::empty_grid:
+      return "該当計画なし";
+    case optimise::Nothing::Why::none:
+      break;
+  }
+  return "条件の誤り";
+}
+
+std::string binding_words(const optimise::Binding& b) {
+  switch (b.kind) {
+    case optimise::Binding::Kind::screening:
+      return "審査金利 " + session::decimal_text(b.value, 6) + "%";
+    case optimise::Binding::Kind::burden:
+      return "負担率p" + std::to_string(b.percentile) + " " + session::decimal_text(b.value, 4) + "%";
+    case optimise::Binding::Kind::shortest_term:
+      return "期間の下限";
+    case optimise::Binding::Kind::none:
+      break;
+  }
+  return "-";
+}
+
 std::optional<Search> run(const Conditions& c, const Tables& tables) {
   Search s;
   s.conditions = c;
   display::cls(3);
   extended_ui::put(0, 0, "最適計画", 14);
   conditions_rows(c);
-  if (const cli::Outcome f = cli::parse(options_of(c, tables), s.request)) {
-    refuse(f->reason);
+  // A grid refused as loan-schedule's option refuses it (the questions take none such).
+  const std::pair<const char*, optimise::GridBounds> grids[] = {{"--terms", optimise::kTermGrid},
+                                                                {"--bonus-shares", optimise::kBonusGrid},
+                                                                {"--fixed-shares", optimise::kFixedGrid},
+                                                                {"--prepay-years", optimise::kPrepayGrid}};
+  const std::string* texts[] = {&c.terms, &c.bonus_shares, &c.fixed_shares, &c.prepay_years};
+  for (std::size_t g = 0; g < std::size(grids); ++g) {
+    if (g == 3 && c.savings_yen == 0) break;
+    if (platform::Result<std::vector<int>> read = optimise::read_grid(grids[g].first, *texts[g], grids[g].second);
+        !read) {
+      refuse(read.reason(), refusal_words(optimise::Refused::input));
+      return std::nullopt;
+    }
+  }
+  optimise::Made made = optimise::query_of(choices_of(c, tables));
+  if (!made) {
+    refuse(made.failure.reason, refusal_words(made.refused));
     return std::nullopt;
   }
-  platform::Result<optimise::Query> q = cli::optimise_query(s.request);
-  if (!q) {
-    refuse(q.reason());
-    return std::nullopt;
-  }
-  s.query = std::move(*q);
+  s.query = std::move(made.query);
   // The progress at each part repaid, drawn when its percent moves; Esc stops the search.
   ui::guidmsg2("検索中", "ESC: 中止");
   std::atomic<bool> stop{false};
@@ -456,7 +510,7 @@ std::optional<Search> run(const Conditions& c, const Tables& tables) {
     return std::nullopt;
   }
   if (s.result.plans.empty()) {
-    refuse(s.result.nothing);
+    refuse(s.result.nothing, nothing_words(s.result.why_nothing.why));
     return std::nullopt;
   }
   return s;
@@ -478,10 +532,7 @@ bool load(Search& s, int k) {
   // The record holds no prepayment: the plan's is shown beside the table.
   p.prepay_year = 0;
   p.prepay_yen = 0;
-  if (const cli::Outcome f = cli::put_plan(s.query, p)) {
-    ui::errmsg(short_reason(f->reason));
-    return false;
-  }
+  optimise::put_loans(s.query, p);
   engine::tsm = engine::tsb = engine::tht = 0;
   for (int i = 0; i < plan::kSlots; ++i) engine::sm[i] = engine::sb[i] = engine::ht[i] = 0;
   // Level loans without a first-year payment to find: their computation does not fail.

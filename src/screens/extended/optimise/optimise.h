@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/request.h"
 #include "optimise/optimise.h"
+#include "optimise/query.h"
 #include "plan/lender_table.h"
 
 namespace optimise_screen {
@@ -50,10 +50,18 @@ std::optional<Conditions> ask_conditions(const plan::LenderTable& lenders, const
 // loan-schedule's options for the same search.
 std::vector<std::string> options_of(const Conditions& c, const Tables& tables);
 
-// What a search gave: the request and query it was made of, its result, the plan loaded from it.
+// The search's choices of the conditions: the tables read as loan-schedule reads them.
+optimise::Choices choices_of(const Conditions& c, const Tables& tables);
+
+// The guide line's words for a refusal of the choices, for why a search found nothing, and the list's
+// for the constraint that stops a cheaper plan ("-": none).
+const char* refusal_words(optimise::Refused why);
+const char* nothing_words(optimise::Nothing::Why why);
+std::string binding_words(const optimise::Binding& b);
+
+// What a search gave: the conditions and query it was made of, its result, the plan loaded from it.
 struct Search {
   Conditions conditions;
-  cli::Request request;
   optimise::Query query;
   optimise::Result result;
   int loaded = -1;  // the index of the plan loaded into the lender table; -1: none
