@@ -62,11 +62,7 @@ using session::LoanProduct;
 using session::slot_prefix;
 
 // A slot as the request sells it: its product, and the lender's row it takes.
-struct Sold {
-  LoanProduct product;
-  const plan::LenderProduct* row = nullptr;
-  std::string assumed;  // what was taken for a figure the row leaves empty
-};
+using Sold = session::Sale;       // a slot as sold
 using Sales = std::vector<Sold>;  // one per slot, slot 1's first
 
 std::vector<LoanProduct> products_of(const Sales& sold) {
@@ -816,9 +812,7 @@ platform::Result<Sold> sold_as(const Request& o, const plan::LenderTable& lender
   ask.kind = c.kind;
   ask.fixed_years = c.fixed_years;
   ask.review = c.review;
-  platform::Result<session::Sale> sale = session::sold_as(ask, lenders);
-  if (!sale) return sale.failure();
-  return Sold{sale->product, sale->row, sale->assumed};
+  return session::sold_as(ask, lenders);
 }
 
 // Every slot as sold; 【フラット35】's points go to the slots it lends.

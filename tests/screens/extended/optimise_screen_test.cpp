@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The optimiser's screen: the plans listed held against loan-schedule --optimise's rows for the same needs and limits,
 // a plan loaded into the lender table's slots, Esc stopping the search, and the answers and searches refused.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,24 @@ TEST_F(OptimiseScreen, ASearchWithoutPlansSaysWhy) {
     EXPECT_EQ(support::cell_colour(0, 3), 4) << c.message;
     EXPECT_EQ(asked(platform::surface()), "借入必要額") << c.message;
   }
+}
+
+// A burden limit with today's rates only is refused as loan-schedule refuses it without the band.
+TEST_F(OptimiseScreen, ABurdenLimitWithoutTheBandIsRefused) {
+  Answers a;
+  a.paths = "0";
+  // loan-schedule without the band: --band, --paths and its tables left out.
+  std::vector<std::string> options = a.options(lenders_);
+  const auto band = std::find(options.begin(), options.end(), "--band");
+  options.erase(band, band + 3);
+  const auto model = std::find(options.begin(), options.end(), "--band-model");
+  options.erase(model, model + 4);
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::loan_schedule(options, out, err), 2);
+  EXPECT_EQ(err.str(), "loan-schedule: --burden-limit is used only with --band\n");
+  EXPECT_EQ(run(a.keys()), 3);
+  EXPECT_NE(log().find("msg 4 条件の誤り\n"), std::string::npos) << log();
+  EXPECT_EQ(cells(platform::surface(), 0, 3, 66), "--burden-limit is used only with --band");
 }
 
 // Each code of the search's refusals, of why it found nothing and of a binding constraint gives the screen's words,

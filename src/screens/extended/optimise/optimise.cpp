@@ -481,6 +481,11 @@ std::optional<Search> run(const Conditions& c, const Tables& tables) {
       return std::nullopt;
     }
   }
+  // The limit is held over the band's paths, as loan-schedule takes it only with them.
+  if (c.burden_limit_e4 >= 0 && c.paths == 0) {
+    refuse("--burden-limit is used only with --band", refusal_words(optimise::Refused::input));
+    return std::nullopt;
+  }
   optimise::Made made = optimise::query_of(choices_of(c, tables));
   if (!made) {
     refuse(made.failure.reason, refusal_words(made.refused));
