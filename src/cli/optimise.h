@@ -61,8 +61,7 @@ struct OptimiseRow {
 std::span<const Column<OptimiseRow>> optimise_columns();
 
 // The rows of a search, the header first, written by optimise_columns(); with --json each row also
-// holds its plan as a JSON plan (best_plan_json with `settings`) and, of a plan of two parts that
-// prepays, the slot prepaid.
+// holds its plan as a JSON plan (best_plan_json with `settings`).
 std::string optimise_csv(const Request& o, const optimise::Query& q, const optimise::Result& r,
                          const std::vector<plan::PlanSetting>* settings = nullptr);
 // The header and one row whose binding is why no plan meets the limits, its other fields empty (--allow-none).

@@ -29,20 +29,8 @@ cli_test::Run run_tool(std::vector<std::string> args) {
   return cli_test::run_tool(args);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
-std::vector<std::string> fields_of(const std::string& line) {
-  std::vector<std::string> out;
-  std::istringstream in(line);
-  for (std::string f; std::getline(in, f, ',');) out.push_back(f);
-  if (!line.empty() && line.back() == ',') out.emplace_back();
-  return out;
-}
+using cli_test::fields_of;
+using cli_test::lines_of;
 
 // The field of a column named in the header.
 std::string field(const std::vector<std::string>& lines, size_t row, const std::string& column) {
@@ -299,11 +287,38 @@ TEST_F(OptimiseTool, ABestPlanWithAPrepaymentGoesToAJsonPlanWhole) {
   const plan::Json& loan = doc->find("loans")->items.at(0);
   EXPECT_EQ(loan.find("lender")->text, field(rows, 1, "candidate") + ":" + field(rows, 1, "product"));
   EXPECT_EQ(plan::json_text(*loan.find("amount")), "4000");
-  EXPECT_EQ(plan::json_text(*doc->find("prepayments")), "[\"5.1=3000000\"]");
+  ASSERT_NE(loan.find("prepayments"), nullptr) << text;
+  EXPECT_EQ(plan::json_text(*loan.find("prepayments")), "[\"5.1=3000000\"]");
   EXPECT_EQ(doc->find("optimise"), nullptr) << "the search's settings are not the plan's";
 
   // The plan holds the run's settings: nothing else is given.
   expect_figures_alone(rows, {best}, {}, 40'000'000);
+}
+
+TEST_F(OptimiseTool, ABestPlanOfTwoPartsWithAPrepaymentRunsWhole) {
+  // Half at 【フラット35】, the savings prepaid in year 5 on the part lent at the higher rate today (the fixed one,
+  // loan 2): the plan written runs whole, each loan with its own prepayments, and gives the row's figures.
+  std::vector<std::string> args = search_args();
+  const std::string best = (dir_ / "best.json").string();
+  args.insert(args.end(), {"--fixed-shares", "50", "--savings", "300", "--prepay-years", "5", "--write-best", best});
+  const cli_test::Run r = run_tool(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> rows = lines_of(r.out);
+  ASSERT_EQ(field(rows, 1, "fixed_share"), "50") << r.out;
+  ASSERT_EQ(field(rows, 1, "prepay_year"), "5") << r.out;
+  ASSERT_EQ(field(rows, 1, "candidate_2"), "【フラット35】") << r.out;
+  std::ifstream in(best, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  const platform::Result<plan::Json> doc = plan::parse_json(text);
+  ASSERT_TRUE(doc) << text;
+  const plan::Json& loans = *doc->find("loans");
+  ASSERT_EQ(loans.items.size(), 2u) << text;
+  EXPECT_EQ(loans.items[0].find("prepayments"), nullptr) << text;
+  ASSERT_NE(loans.items[1].find("prepayments"), nullptr) << text;
+  EXPECT_EQ(plan::json_text(*loans.items[1].find("prepayments")), "[\"5.1=3000000\"]");
+  EXPECT_EQ(doc->find("prepayments"), nullptr) << text;
+
+  expect_figures_alone(rows, {best}, {}, 20'000'000);
 }
 
 TEST_F(OptimiseTool, AJsonPlansSettingsAreTheSearchsOptions) {
@@ -360,9 +375,9 @@ TEST_F(OptimiseTool, AllowNoneGivesARowSayingWhatLeftNoPlan) {
 }
 
 TEST_F(OptimiseTool, EachJsonRowHoldsItsPlanAsTheBestIsWritten) {
-  // With --json each row holds the JSON plan of its rank (the best's the plan --write-best writes) and, of
-  // two parts, the slot its prepayment goes to (the part lent at the higher rate today); one part's plan run
-  // alone gives the row's burden figures. The CSV has neither column.
+  // With --json each row holds the JSON plan of its rank (the best's the plan --write-best writes), its
+  // prepayment on the part lent at the higher rate today; run alone, the plan gives the row's burden
+  // figures. The CSV has no such column.
   for (const std::string shares : {"0", "50"}) {
     SCOPED_TRACE("fixed shares " + shares);
     std::vector<std::string> args = search_args();
@@ -382,26 +397,25 @@ TEST_F(OptimiseTool, EachJsonRowHoldsItsPlanAsTheBestIsWritten) {
     std::ifstream in(best, std::ios::binary);
     const platform::Result<plan::Json> written = plan::parse_json(std::string{std::istreambuf_iterator<char>(in), {}});
     ASSERT_TRUE(written);
+    ASSERT_NE(rows[0].find("plan"), nullptr);
     EXPECT_EQ(plan::json_text(*rows[0].find("plan")), plan::json_text(*written));
     for (size_t n = 0; n < rows.size(); ++n) {
       const plan::Json& row = rows[n];
+      ASSERT_NE(row.find("plan"), nullptr);
       const plan::Json& plan = *row.find("plan");
       ASSERT_EQ(plan.kind, plan::Json::object);
       const std::vector<plan::Json>& loans = plan.find("loans")->items;
+      ASSERT_EQ(loans.size(), shares == "50" ? 2u : 1u);
       EXPECT_EQ(plan::json_text(*loans.at(0).find("term")), plan::json_text(*row.find("term")));
-      EXPECT_EQ(plan.find("prepayments")->items.at(0).text,
+      const plan::Json* prepaid = loans.back().find("prepayments");
+      ASSERT_NE(prepaid, nullptr) << plan::json_text(plan);
+      EXPECT_EQ(prepaid->items.at(0).text,
                 plan::json_text(*row.find("prepay_year")) + ".1=" + plan::json_text(*row.find("prepay_amount")));
-      if (shares == "50") {
-        ASSERT_EQ(loans.size(), 2u);
-        EXPECT_EQ(plan::json_text(*row.find("prepay_slot")), "2");
-        EXPECT_EQ(loans[1].find("lender")->text, "【フラット35】:fixed");
-        continue;
-      }
-      EXPECT_EQ(row.find("prepay_slot"), nullptr);
       const cli_test::Run ran = run_tool({file("rank" + std::to_string(n + 1) + ".json", plan::json_text(plan)),
                                           "--band", "--summary", "--percentiles", "90"});
       ASSERT_EQ(ran.status, 0) << ran.err;
-      EXPECT_EQ(plan::json_text(*row.find("peak_burden_p90")), field(lines_of(ran.out), 1, "peak_burden_p90"));
+      const std::vector<std::string> band = lines_of(ran.out);
+      EXPECT_EQ(plan::json_text(*row.find("peak_burden_p90")), field(band, band.size() - 1, "peak_burden_p90"));
     }
   }
 }

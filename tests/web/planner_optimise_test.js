@@ -180,16 +180,17 @@ async function loadedPrepayment(page, where) {
   const row = rows[0];
   await tap(page, 1);
   const fields = await page.evaluate(() => ['prepay_when', 'prepay_amount', 'prepay_slot'].map((id) => document.getElementById(id).value));
-  web.check(row.prepay_slot !== null && JSON.stringify(fields) === JSON.stringify([`${row.prepay_year}.1`, `${row.prepay_amount}円`, String(row.prepay_slot)]),
-    `${where}: the prepayment and its slot are in the form (${fields})`);
+  const slot = row.plan.loans.findIndex((l) => l.prepayments) + 1;
+  web.check(slot === 2 && JSON.stringify(fields) === JSON.stringify([`${row.prepay_year}.1`, `${row.prepay_amount}円`, String(slot)]),
+    `${where}: the prepayment and its loan are in the form (${fields})`);
   const saved = await page.$eval('[data-figure="interest_saved"]', (e) => e.textContent);
-  const alone = nativeTables(row.plan, ['--summary', '--slot', String(row.prepay_slot)]).summary.find((r) => String(r.slot) === 'all');
+  const alone = nativeTables(row.plan, ['--summary']).summary.find((r) => String(r.slot) === 'all');
   web.check(saved.includes(alone.interest_saved.toLocaleString('en-US')), `${where}: its saving is the tool's (${saved}; ${alone.interest_saved})`);
   // An amount typed with its unit goes as typed.
   await typeInto(page, '#prepay_amount', '200万');
   const typed = await page.$eval('[data-figure="interest_saved"]', (e) => e.textContent);
-  const less = nativeTables({...row.plan, prepayments: [`${row.prepay_year}.1=200万`]}, ['--summary', '--slot', String(row.prepay_slot)])
-    .summary.find((r) => String(r.slot) === 'all');
+  const less = nativeTables({...row.plan, loans: row.plan.loans.map((l) => (l.prepayments ? {...l, prepayments: [`${row.prepay_year}.1=200万`]} : l))},
+    ['--summary']).summary.find((r) => String(r.slot) === 'all');
   web.check(typed.includes(less.interest_saved.toLocaleString('en-US')), `${where}: a prepayment typed as 200万 is the tool's (${typed}; ${less.interest_saved})`);
 }
 

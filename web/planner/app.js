@@ -563,7 +563,6 @@ const productName = (v) => (!v ? '' : t(`opt.product.${v}`) !== `opt.product.${v
 // A row's plan put into the form: its loans, lender rows and prepayment, as the engine wrote them.
 function usePlan(row) {
   const model = fromPlan(row.plan);
-  if (row.prepay_slot) model.prepay_slot = String(row.prepay_slot);
   syncPrepaySlots(model);  // the slot prepaid is one of the plan's loans
   form.write(model);
   $('opt-loaded').textContent = t('opt.loaded', {n: row.rank});
@@ -619,11 +618,8 @@ function renderOptimised() {
       el.tHead.rows[0].cells[0].after(head);
       [...el.tBodies[0].rows].forEach((tr, n) => {
         const row = found[n];
-        // The binding constraint in the page's language when the engine names it by a code, else its own words.
-        const binding = tr.cells[bindingAt];
-        const code = row.binding_code ? `opt.binding.${row.binding_code}` : '';
-        if (code && t(code) !== code) binding.textContent = t(code, {limit: row.binding_limit ?? ''});
-        else if (row.binding) binding.lang = 'en';
+        // The binding constraint in the engine's words, which are English (the rows name it by no code).
+        if (row.binding) tr.cells[bindingAt].lang = 'en';
         const td = document.createElement('td');
         if (row.plan && typeof row.plan === 'object') {
           const use = document.createElement('button');
