@@ -63,6 +63,12 @@ function nativeTables(plan, options) {
 
 const yenOf = (text) => Number(String(text).replace(/[^0-9-]/g, ''));
 
+// Presses a button from the keyboard: a band ending above it moves it on the screen, not under a key.
+async function press(page, selector) {
+  await page.focus(selector);
+  await page.keyboard.press('Enter');
+}
+
 async function changed(page, action) {
   await action();
   await page.evaluate(() => window.planner.idle());
@@ -107,7 +113,7 @@ function runOf(search) {
 async function search(page, typed) {
   await typeSearch(page, typed);
   const done = page.evaluate(() => new Promise((r) => addEventListener('planner-optimised', r, {once: true})));
-  await page.click('#opt-run');
+  await press(page, '#opt-run');
   await done;
   return page.$$eval('#opt-body table tbody tr', (trs) => {
     if (!trs.length) return [];
@@ -137,7 +143,7 @@ async function sameRows(page, where, typed) {
 
 // A tap on row n's button: the form holds its plan, the result section its figures.
 async function tap(page, n) {
-  await changed(page, () => page.click(`#opt-body tbody tr:nth-child(${n}) button`));
+  await changed(page, () => press(page, `#opt-body tbody tr:nth-child(${n}) button`));
 }
 
 async function loaded(page, where) {
@@ -198,7 +204,7 @@ async function loadedPrepayment(page, where) {
 async function refused(page, where, lang) {
   await typeSearch(page, {...small, opt_terms: '35-30'});
   let done = page.evaluate(() => new Promise((r) => addEventListener('planner-optimised', r, {once: true})));
-  await page.click('#opt-run');
+  await press(page, '#opt-run');
   await done;
   const terms = await page.$eval('#opt_terms-error', (e) => (e.hidden ? '' : e.textContent));
   const tied = await page.$eval('#opt_terms', (i) => i.getAttribute('aria-invalid') === 'true' &&
@@ -208,7 +214,7 @@ async function refused(page, where, lang) {
     `${where}: an empty range of terms is named beside its field in ${lang} (${JSON.stringify(terms)})`);
   await typeSearch(page, {...small, candidates: [['ソニー銀行', '0.7'], ['【フラット35】', 'x']]});
   done = page.evaluate(() => new Promise((r) => addEventListener('planner-optimised', r, {once: true})));
-  await page.click('#opt-run');
+  await press(page, '#opt-run');
   await done;
   const rate = await page.$eval('#opt_rate2-error', (e) => (e.hidden ? '' : e.textContent));
   web.check((lang === 'ja' ? /金利は/ : /Give the rate/).test(rate), `${where}: an unreadable rate is named beside its candidate in ${lang} (${JSON.stringify(rate)})`);
@@ -217,10 +223,10 @@ async function refused(page, where, lang) {
 // A long search shows its progress and ends at a tap on cancel.
 async function cancel(page, where) {
   await typeSearch(page, {...small, opt_paths: '100000', opt_terms: '10-35', opt_fixed_shares: '0-100/10'});
-  await page.click('#opt-run');
+  await press(page, '#opt-run');
   await page.waitForSelector('#opt-busy:not([hidden]) progress');
   const done = page.evaluate(() => new Promise((r) => addEventListener('planner-optimised', r, {once: true})));
-  await page.click('#opt-cancel');
+  await press(page, '#opt-cancel');
   await done;
   const said = await page.$eval('#opt-body', (b) => b.textContent);
   web.check(/中止|Cancelled/.test(said) && await page.$eval('#opt-busy', (b) => b.hidden), `${where}: a long search is cancelled (${said})`);
@@ -252,7 +258,7 @@ async function visit(browser, url, view, where) {
     await section.screenshot({path: path.join(shots, `optimise-${view.width}.png`)});
   }
   await refused(page, where, 'ja');
-  await changed(page, () => page.click('#lang'));
+  await changed(page, () => press(page, '#lang'));
   await refused(page, `${where}, in English`, 'en');
   await sameRows(page, `${where}, in English`, small);
   await axe(page, `${where}, in English`);
