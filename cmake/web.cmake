@@ -109,9 +109,11 @@ set_target_properties(loan PROPERTIES SUFFIX ".js")
 
 # loan-schedule for node: real files (NODERAWFS), the wasm inside the .js (this
 # emscripten's loader cannot fetch a .wasm by path under node 20), a closed pipe ending it as
-# SIGPIPE ends the native tool (loan_schedule_pipe.js).
+# SIGPIPE ends the native tool (loan_schedule_pipe.js), plans and tables read with node's own
+# calls (web_read.cpp).
 set(schedule_pre_js ${web_src}/app/loan_schedule_pipe.js)
-add_executable(loan-schedule ${web_src}/app/loan_schedule.cpp ${web_src}/app/web_stdout.cpp)
+add_executable(loan-schedule ${web_src}/app/loan_schedule.cpp ${web_src}/app/web_stdout.cpp
+               ${web_src}/app/web_read.cpp)
 target_link_libraries(loan-schedule PRIVATE web_node_cli loan_version)
 target_compile_options(loan-schedule PRIVATE ${web_node_eh})
 target_link_options(loan-schedule PRIVATE ${web_node_eh}
