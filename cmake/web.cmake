@@ -85,7 +85,8 @@ target_compile_definitions(web_node_cli PRIVATE LOAN_BUILT_IN_TABLES)
 target_link_libraries(web_display PUBLIC web_plan)
 target_link_libraries(web_ui PUBLIC web_display)
 target_link_libraries(web_printer PUBLIC web_ui)
-target_link_libraries(web_screens PUBLIC web_printer web_session web_engine)
+# The extended mode's optimiser screen makes its query as loan-schedule --optimise does.
+target_link_libraries(web_screens PUBLIC web_printer web_optimise web_session web_engine)
 
 include(${PROJECT_SOURCE_DIR}/cmake/version.cmake)
 
@@ -101,6 +102,11 @@ target_link_options(loan PRIVATE ${web_page_eh}
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 --pre-js ${folder_pre_js}
   # The tax credit's cap table, where the program looks for it beside itself (../share/loan).
   "--embed-file=${PROJECT_SOURCE_DIR}/data/tax_credit.csv@/share/loan/tax_credit.csv"
+  # The lenders' table, whose rows the optimiser's screen lists and its search reads.
+  "--embed-file=${PROJECT_SOURCE_DIR}/data/lenders.csv@/share/loan/lenders.csv"
+  # And the rate history and the band's model its search reads.
+  "--embed-file=${PROJECT_SOURCE_DIR}/data/rate_history.csv@/share/loan/rate_history.csv"
+  "--embed-file=${PROJECT_SOURCE_DIR}/data/band_model.csv@/share/loan/band_model.csv"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_loan_upload_refusal','_loan_idle','_loan_files_changed',
     '_loan_key','_loan_text','_loan_click','_loan_screen_cells',
     '_loan_plan_changed','_loan_leave']"

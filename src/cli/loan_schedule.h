@@ -11,7 +11,7 @@ namespace cli {
 
 // Runs loan-schedule with its arguments (program name excluded):
 //   PLAN.LON... [--slot N] [--monthly YEAR] [--first-year interest|level|YEN]
-//   [--summary [--income MAN]] [--prepay YEAR.MONTH=AMOUNT[:shorten|:reduce]]...
+//   [--summary [--income MAN]] [--prepay [SLOT:]YEAR.MONTH=AMOUNT[:shorten|:reduce]]...
 //   --borrowable INCOME_MAN --ratio PCT --rate PCT --years N [--bonus-share PCT]
 //   --help
 // On success writes the whole CSV (or the help) to out and returns 0. A bad

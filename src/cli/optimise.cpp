@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <span>
-#include <thread>
 
 #include "cli/band.h"
 #include "cli/columns.h"
@@ -16,6 +15,7 @@
 #include "engine/borrowable.h"
 #include "engine/plan_summary.h"
 #include "engine/rate_model.h"
+#include "optimise/query.h"
 #include "plan/plan.h"
 #include "plan/plan_format.h"
 #include "plan/plan_json.h"
@@ -52,52 +52,11 @@ Outcome take_man(std::string_view name, const std::string& value, int64_t& out, 
   return std::nullopt;
 }
 
-Outcome take_grid(std::string_view name, const std::string& value, int lo, int hi, std::vector<int>& out,
+Outcome take_grid(std::string_view name, const std::string& value, optimise::GridBounds bounds, std::vector<int>& out,
                   std::string& text) {
-  const std::string takes = "whole numbers " + std::to_string(lo) + " to " + std::to_string(hi) +
-                            " as N, A-B or A-B/STEP separated by commas";
-  std::vector<int> list;
-  for (size_t start = 0; start <= value.size();) {
-    const size_t comma = std::min(value.find(',', start), value.size());
-    const std::string item = value.substr(start, comma - start);
-    start = comma + 1;
-    const size_t dash = item.find('-');
-    const size_t slash = item.find('/');
-    const auto number = [&](std::string_view s) -> std::optional<int> {
-      const Parsed p = session::whole_number(s);
-      if (!p || p.value < lo || p.value > hi) return std::nullopt;
-      return static_cast<int>(p.value);
-    };
-    if (dash == std::string::npos) {
-      if (slash != std::string::npos) return refused(name, takes, value);
-      const std::optional<int> n = number(item);
-      if (!n) return refused(name, takes, value);
-      list.push_back(*n);
-      continue;
-    }
-    const std::optional<int> a = number(std::string_view(item).substr(0, dash));
-    const std::string_view rest =
-        std::string_view(item).substr(dash + 1, slash == std::string::npos ? std::string::npos : slash - dash - 1);
-    const std::optional<int> b = number(rest);
-    int step = 1;
-    if (slash != std::string::npos) {
-      const Parsed s = session::whole_number(std::string_view(item).substr(slash + 1));
-      if (!s || s.value < 1 || s.value > hi) return refused(name, takes, value);
-      step = static_cast<int>(s.value);
-    }
-    if (!a || !b) return refused(name, takes, value);
-    if (*a > *b) {
-      return Failure{std::string(name) + " " + message_field(value) + ": " + item + " is an empty range",
-                     "out_of_range",
-                     std::string(name),
-                     {},
-                     takes};
-    }
-    for (int n = *a; n <= *b; n += step) list.push_back(n);
-  }
-  std::sort(list.begin(), list.end());
-  list.erase(std::unique(list.begin(), list.end()), list.end());
-  out = std::move(list);
+  platform::Result<std::vector<int>> grid = optimise::read_grid(name, value, bounds);
+  if (!grid) return grid.failure();
+  out = std::move(*grid);
   text = value;
   return std::nullopt;
 }
@@ -128,77 +87,6 @@ bool listed(std::span<const std::string_view> names, std::string_view name) {
 
 std::string percent_text(int64_t e6) { return session::decimal_text(e6, 6); }
 
-std::string row_name(const plan::LenderProduct& row) { return row.lender + ":" + row.product; }
-
-// A candidate of the request: the row, how it sells, its rate today.
-platform::Result<optimise::Candidate> candidate_of(const Request& o, const plan::LenderTable& lenders,
-                                                   const std::string& given) {
-  const std::string option = "--candidate " + message_field(given);
-  std::string which = given;
-  std::optional<engine::RateE6> rate;
-  if (const size_t eq = given.rfind('='); eq != std::string::npos) {
-    which = given.substr(0, eq);
-    const Parsed r = session::decimal(std::string_view(given).substr(eq + 1), 6);
-    if (!r || !session::kRateBounds.holds(r.value)) {
-      return Failure{option + ": the rate takes a yearly percent from 0 to below 100 with up to 6 decimals"};
-    }
-    rate = r.value;
-  }
-  const plan::LenderFind found = plan::find_lender(lenders, which);
-  if (found.row == nullptr) return Failure{option + ": " + found.error};
-  const plan::LenderProduct& row = *found.row;
-  platform::Result<session::LoanProduct> sold = lender_product(o, lenders, which);
-  if (!sold) {
-    // The row's refusal as --lender words it, under this option's name.
-    std::string why = sold.reason();
-    if (const size_t colon = why.find(": "); why.rfind("--lender ", 0) == 0 && colon != std::string::npos) {
-      why = why.substr(colon + 2);
-    }
-    return Failure{option + ": " + why};
-  }
-  if (!rate && row.base_rate && row.discount_size && row.discount && row.discount->kind == plan::Discount::all) {
-    rate = std::max<engine::RateE6>(*row.base_rate - *row.discount_size, 0);
-  }
-  if (!rate) {
-    return Failure{option +
-                   ": the row gives no rate today (a base rate less a discount for the whole term); give it as " +
-                   message_field(which) + "=PCT"};
-  }
-  optimise::Candidate c;
-  c.lender = row.lender;
-  c.product = row.product;
-  c.sold = *sold;
-  c.rate = *rate;
-  c.screening = row.screening_rate;
-  c.burden = row.burden;
-  c.fee_share = row.fee.share;
-  c.fee_yen = row.fee.yen.value_or(0);
-  return c;
-}
-
-// The rate paths: the named scenarios, then the band's (each path's moves over the longest term).
-platform::Result<std::vector<std::shared_ptr<const engine::PathScenario>>> paths_of(const Request& o,
-                                                                                    const plan::LenderTable& lenders,
-                                                                                    int months) {
-  std::vector<std::shared_ptr<const engine::PathScenario>> out;
-  platform::Result<std::vector<Scenario>> named = resolve_scenarios(o, lenders);
-  if (!named) return named.failure();
-  for (const Scenario& s : *named) out.push_back(s.path);
-  if (o.band) {
-    const platform::Result<BandTables> band = band_tables(o);
-    if (!band) return band.failure();
-    for (int p = 0; p < o.paths; ++p) {
-      auto path = std::make_shared<engine::PathScenario>();
-      path->moves =
-          engine::moves_of(engine::model_rate_path(band->model, band->today, o.seed, static_cast<uint32_t>(p), months));
-      out.push_back(std::move(path));
-    }
-  }
-  // Neither: today's rates (the flat scenario).
-  if (out.empty()) out.push_back(std::make_shared<const engine::PathScenario>());
-  return out;
-}
-
 // The tax credit's inputs of the plan's one borrower, as the credit rows take them.
 platform::Result<optimise::Query::Credit> credit_of(const Request& o) {
   optimise::Query::Credit c;
@@ -216,12 +104,6 @@ platform::Result<optimise::Query::Credit> credit_of(const Request& o) {
   }
   c.start = o.start();
   return c;
-}
-
-// What an empty grid after the end age says.
-std::string age_text(const Request& o, int most) {
-  return "--age " + std::to_string(o.age) + " leaves " + std::to_string(most) + " years before the end age " +
-         std::to_string(o.end_age);
 }
 
 // The most any candidate lends on the income (the screening over the longest term, nothing on bonus
@@ -347,16 +229,16 @@ Outcome take_candidate(std::string_view name, const std::string& value, Request&
 }
 
 Outcome take_terms(std::string_view name, const std::string& value, Request& o) {
-  return take_grid(name, value, 1, 35, o.ask.terms, o.ask.terms_text);
+  return take_grid(name, value, optimise::kTermGrid, o.ask.terms, o.ask.terms_text);
 }
 Outcome take_bonus_shares(std::string_view name, const std::string& value, Request& o) {
-  return take_grid(name, value, 0, 50, o.ask.bonus_shares, o.ask.bonus_text);
+  return take_grid(name, value, optimise::kBonusGrid, o.ask.bonus_shares, o.ask.bonus_text);
 }
 Outcome take_fixed_shares(std::string_view name, const std::string& value, Request& o) {
-  return take_grid(name, value, 0, 100, o.ask.fixed_shares, o.ask.fixed_text);
+  return take_grid(name, value, optimise::kFixedGrid, o.ask.fixed_shares, o.ask.fixed_text);
 }
 Outcome take_prepay_years(std::string_view name, const std::string& value, Request& o) {
-  return take_grid(name, value, 1, 35, o.ask.prepay_years, o.ask.years_text);
+  return take_grid(name, value, optimise::kPrepayGrid, o.ask.prepay_years, o.ask.years_text);
 }
 
 Outcome take_objective(std::string_view name, const std::string& value, Request& o) {
@@ -429,107 +311,54 @@ Outcome optimise_combinations(const Request& o) {
 }
 
 platform::Result<optimise::Query> optimise_query(const Request& o) {
-  optimise::Query q;
-  q.need_yen = o.ask.need_yen;
-  q.income_yen = household_income(o);
-  q.savings_yen = o.ask.savings_yen;
-  q.risk_e4 = o.ask.risk_e4;
-  q.top = o.ask.top;
-  q.jobs = o.ask.jobs != 0 ? o.ask.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  q.objective = o.ask.p90 ? optimise::Objective::p90 : optimise::Objective::mean;
-  q.rules = o.rules;
-  q.rules.scenario = nullptr;
-  if (o.burden_limit_e4 != 0) q.burden_limit_e4 = o.burden_limit_e4;
-  q.terms = o.ask.terms;
-  q.bonus_shares = o.ask.bonus_shares;
-  q.fixed_shares = o.ask.fixed_shares;
-  q.prepay_years = o.ask.prepay_years;
-  if (q.prepay_years.empty() && q.savings_yen != 0) {
-    for (int y = 5; y <= 20; ++y) q.prepay_years.push_back(y);
+  optimise::Choices c;
+  c.need_yen = o.ask.need_yen;
+  c.income_yen = household_income(o);
+  c.savings_yen = o.ask.savings_yen;
+  c.risk_e4 = o.ask.risk_e4;
+  c.top = o.ask.top;
+  c.jobs = o.ask.jobs;
+  c.objective = o.ask.p90 ? optimise::Objective::p90 : optimise::Objective::mean;
+  c.rules = o.rules;
+  if (o.burden_limit_e4 != 0) c.burden_limit_e4 = o.burden_limit_e4;
+  c.terms = o.ask.terms;
+  c.bonus_shares = o.ask.bonus_shares;
+  c.fixed_shares = o.ask.fixed_shares;
+  c.prepay_years = o.ask.prepay_years;
+  c.terms_text = o.ask.terms_text;
+  c.fixed_text = o.ask.fixed_text;
+  c.years_text = o.ask.years_text;
+  if (o.has("--age")) c.age = o.age;
+  c.end_age = o.end_age;
+  c.candidates = o.ask.candidates;
+  // A candidate is sold as --lender sells a slot, under the plan's own options.
+  c.sale = sale_ask(o);
+  c.lenders = [&o]() -> platform::Result<plan::LenderTable> {
+    plan::LenderTable lenders;
+    if (auto f = lender_table(o, lenders)) return *f;
+    return lenders;
+  };
+  c.scenarios = [&o](const plan::LenderTable& lenders)
+      -> platform::Result<std::vector<std::shared_ptr<const engine::PathScenario>>> {
+    platform::Result<std::vector<Scenario>> named = resolve_scenarios(o, lenders);
+    if (!named) return named.failure();
+    std::vector<std::shared_ptr<const engine::PathScenario>> out;
+    for (const Scenario& s : *named) out.push_back(s.path);
+    return out;
+  };
+  if (o.band) {
+    c.band_tables = [&o]() -> platform::Result<optimise::BandTables> {
+      platform::Result<BandTables> band = band_tables(o);
+      if (!band) return band.failure();
+      return optimise::BandTables{band->model, band->today};
+    };
   }
-  q.max_term = 35;
-  if (o.has("--age")) {
-    q.max_term = engine::term_by_age(35, o.age, o.end_age);
-    if (q.max_term == 0) {
-      return Failure{"--age " + std::to_string(o.age) + " leaves no term before the end age " +
-                     std::to_string(o.end_age)};
-    }
-  }
-  const auto ends = std::remove_if(q.terms.begin(), q.terms.end(), [&](int t) { return t > q.max_term; });
-  if (ends == q.terms.begin()) {
-    return Failure{"--terms " + message_field(o.ask.terms_text.empty() ? "20,25,30,35" : o.ask.terms_text) +
-                   ": no term ends by the end age (" + age_text(o, q.max_term) + ")"};
-  }
-  q.terms.erase(ends, q.terms.end());
-  if (!q.prepay_years.empty() &&
-      std::none_of(q.prepay_years.begin(), q.prepay_years.end(), [&](int y) { return y <= q.terms.back(); })) {
-    return Failure{"--prepay-years " + message_field(o.ask.years_text) + ": no year falls within the longest term (" +
-                   std::to_string(q.terms.back()) + " years)"};
-  }
-
-  plan::LenderTable lenders;
-  if (auto f = lender_table(o, lenders)) return *f;
-  std::vector<std::string> asked = o.ask.candidates;
-  std::vector<std::string> skipped;
-  if (asked.empty()) {
-    // Every confirmed row that gives its rate today; those that do not are named if none does.
-    for (const plan::LenderProduct& row : lenders.rows) {
-      if (row.status != "confirmed") continue;
-      platform::Result<optimise::Candidate> c = candidate_of(o, lenders, row_name(row));
-      if (c) {
-        q.candidates.push_back(std::move(*c));
-      } else {
-        skipped.push_back(row_name(row));
-      }
-    }
-    if (q.candidates.empty()) {
-      std::string names;
-      for (const std::string& s : skipped) names += (names.empty() ? "" : ", ") + s;
-      return Failure{"--optimise: no confirmed row of the lenders' table gives its rate today (" + names +
-                     "); name the candidates with --candidate LENDER[:PRODUCT]=PCT"};
-    }
-  } else {
-    for (const std::string& given : asked) {
-      platform::Result<optimise::Candidate> c = candidate_of(o, lenders, given);
-      if (!c) return Failure{c.reason()};
-      q.candidates.push_back(std::move(*c));
-    }
-  }
-  const bool any_fixed = std::any_of(q.candidates.begin(), q.candidates.end(), [](const auto& c) { return c.fixed(); });
-  const bool any_moving =
-      std::any_of(q.candidates.begin(), q.candidates.end(), [](const auto& c) { return !c.fixed(); });
-  for (const int s : q.fixed_shares) {
-    const std::string shares = "--fixed-shares " + message_field(o.ask.fixed_text.empty() ? "0" : o.ask.fixed_text);
-    if (s > 0 && !any_fixed)
-      return Failure{shares + ": a share of " + std::to_string(s) + " needs a candidate sold fixed"};
-    if (s < 100 && !any_moving) {
-      return Failure{shares + ": a share of " + std::to_string(s) +
-                     " leaves a part for a candidate whose rate is not fixed, and none is given"};
-    }
-  }
-
-  platform::Result<std::vector<std::shared_ptr<const engine::PathScenario>>> paths =
-      paths_of(o, lenders, q.terms.back() * 12);
-  if (!paths) return paths.failure();
-  q.paths = std::move(*paths);
-  if (o.tax_credit) {
-    platform::Result<optimise::Query::Credit> c = credit_of(o);
-    if (!c) return c.failure();
-    q.credit = std::move(*c);
-    // A refusal that holds for every plan (no row of the table for the entry year and home) is bad input.
-    const std::vector<optimise::Plan> plans = optimise::grid_plans(q);
-    if (!plans.empty()) {
-      std::vector<engine::CreditLoan> loans;
-      for (const optimise::Part& part : plans.front().parts) {
-        if (part.candidate >= 0)
-          loans.emplace_back(engine::repay(optimise::part_terms(q, plans.front(), part), {}), plans.front().term);
-      }
-      const engine::CreditResult r = engine::tax_credit(q.credit->query, q.credit->table, q.credit->start, loans);
-      if (!r.error.empty() && r.refusal != engine::CreditRefusal::short_term)
-        return Failure{"--tax-credit: " + r.error};
-    }
-  }
-  return q;
+  c.paths = o.paths;
+  c.seed = o.seed;
+  if (o.tax_credit) c.credit = [&o] { return credit_of(o); };
+  optimise::Made made = optimise::query_of(c);
+  if (!made) return made.failure;
+  return std::move(made.query);
 }
 
 std::span<const Column<OptimiseRow>> optimise_columns() { return kColumns; }
@@ -561,27 +390,6 @@ std::string optimise_none(const Request& o, const std::string& why) {
 
 namespace {
 
-// The plan's loans put into the plan in memory, slot 1 the part whose rate moves, slot 2 the fixed one.
-void put_loans(const optimise::Query& q, const optimise::Plan& p) {
-  plan::reset();
-  int16_t slot = 0;
-  for (const optimise::Part& part : p.parts) {
-    if (part.candidate < 0) continue;
-    const optimise::Candidate& c = q.candidates[static_cast<size_t>(part.candidate)];
-    plan::iexist[slot] = 1;
-    plan::nam[slot] = static_cast<int16_t>(c.lender == "【フラット35】" ? 1 : 4);
-    plan::rentm[slot] = static_cast<double>((part.amount_yen - part.bonus_yen) / kYenPerMan);
-    plan::rentb[slot] = static_cast<double>(part.bonus_yen / kYenPerMan);
-    plan::rentl[slot] = plan::rentm[slot] + plan::rentb[slot];
-    plan::kterm[slot] = static_cast<int16_t>(p.term);
-    plan::mthod1[slot] = 1;
-    plan::mthod2[slot] = 1;
-    plan::ktrm[0][slot] = static_cast<int16_t>(p.term);
-    plan::ritu[0][slot] = static_cast<double>(c.rate) / 1e6;
-    ++slot;
-  }
-}
-
 bool json_name(std::string path) {
   std::transform(path.begin(), path.end(), path.begin(),
                  [](unsigned char ch) { return static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch); });
@@ -606,7 +414,7 @@ Outcome put_plan(const optimise::Query& q, const optimise::Plan& p) {
                    {},
                    "prepayments"};
   }
-  put_loans(q, p);
+  optimise::put_loans(q, p);
   return std::nullopt;
 }
 
@@ -622,19 +430,22 @@ Outcome write_best_lon(const Request&, const optimise::Query& q, const optimise:
 
 Outcome write_best_json(const Request&, const optimise::Query& q, const optimise::Ranked& best, const std::string& path,
                         const std::vector<plan::PlanSetting>& settings) {
-  put_loans(q, best.plan);
+  optimise::put_loans(q, best.plan);
   std::vector<plan::PlanSetting> all;
   int slot = 0;
   for (const optimise::Part& part : best.plan.parts) {
     if (part.candidate < 0) continue;
     const optimise::Candidate& c = q.candidates[static_cast<size_t>(part.candidate)];
-    all.push_back({"loans[" + std::to_string(slot) + "].lender", "--lender",
-                   std::to_string(slot + 1) + "=" + c.lender + ":" + c.product, true});
+    const std::string loan = "loans[" + std::to_string(slot) + "]";
+    all.push_back({loan + ".lender", "--lender", std::to_string(slot + 1) + "=" + c.lender + ":" + c.product, true});
+    // The prepayment on the loan it goes to, so that the plan runs whole.
+    if (part.prepaid && best.plan.prepay_year != 0) {
+      all.push_back({loan + ".prepayments[0]", "--prepay",
+                     std::to_string(slot + 1) + ":" + std::to_string(best.plan.prepay_year) +
+                         ".1=" + std::to_string(best.plan.prepay_yen),
+                     true});
+    }
     ++slot;
-  }
-  if (best.plan.prepay_year != 0) {
-    all.push_back({"prepayments[0]", "--prepay",
-                   std::to_string(best.plan.prepay_year) + ".1=" + std::to_string(best.plan.prepay_yen), true});
   }
   // The run's settings go with the plan; the loans' and the prepayments are the plan's own, the search's are not the
   // plan's.

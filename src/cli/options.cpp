@@ -151,18 +151,34 @@ Outcome take_first_year(std::string_view name, const std::string& value, Request
   return std::nullopt;
 }
 
+// YEAR.MONTH=AMOUNT[:MODE] for the plan's one slot (or --slot's), or SLOT:YEAR.MONTH=AMOUNT[:MODE] for slot SLOT:
+// a colon before the '=' names the slot, where the form without one has none.
 Outcome take_prepay(std::string_view, const std::string& value, Request& o) {
-  const platform::Result<engine::Prepayment> parsed = parse_prepay(value);
-  if (!parsed) return Failure{"--prepay " + message_field(value) + ": " + parsed.reason()};
-  for (size_t n = 0; n < o.prepay.size(); ++n) {
-    if (o.prepay[n].year == parsed->year && o.prepay[n].month == parsed->month) {
-      return Failure{"--prepay " + message_field(o.prepay_texts[n]) + " and --prepay " + message_field(value) +
-                     ": two prepayments in month " + std::to_string(parsed->month) + " of year " +
-                     std::to_string(parsed->year)};
+  const std::string given = "--prepay " + message_field(value);
+  int slot = 0;
+  std::string_view rest = value;
+  if (const size_t colon = value.find(':'); colon != std::string::npos && colon < value.find('=')) {
+    const std::string_view number = rest.substr(0, colon);
+    const Parsed n = whole_number(number);
+    if (!n || n.value < 1 || n.value > engine::kSlots) {
+      return Failure{given + ": slot '" + message_field(number) + "' is not 1 to 5"};
+    }
+    slot = static_cast<int>(n.value);
+    rest.remove_prefix(colon + 1);
+  }
+  const platform::Result<engine::Prepayment> parsed = parse_prepay(rest);
+  if (!parsed) return Failure{given + ": " + parsed.reason()};
+  for (const Request::Prepay& p : o.prepay) {
+    const std::string both = "--prepay " + message_field(p.text) + " and " + given;
+    if ((p.slot == 0) != (slot == 0)) {
+      return Failure{both + ": give every prepayment its slot (SLOT:YEAR.MONTH=AMOUNT) or none"};
+    }
+    if (p.slot == slot && p.prepayment.year == parsed->year && p.prepayment.month == parsed->month) {
+      return Failure{both + ": two prepayments in month " + std::to_string(parsed->month) + " of year " +
+                     std::to_string(parsed->year) + (slot == 0 ? "" : " of slot " + std::to_string(slot))};
     }
   }
-  o.prepay.push_back(*parsed);
-  o.prepay_texts.push_back(value);
+  o.prepay.push_back({*parsed, slot, value});
   return std::nullopt;
 }
 
@@ -476,8 +492,10 @@ const Option kOptions[] = {
      .take = count(1, 5, "a slot number 1 to 5", [](Request& o, int v) { o.slot = v; }),
      .help = "Only slot N (1-5), which must be in use; a summary's all\n"
              "row then sums that slot alone. Default: every slot in use.",
-     .man = ".BI \\-\\-slot \" N\"\n"
-            "Only loan\n.I N\n(1 to 5); required with\n.B \\-\\-prepay\nwhen more than one loan is in use.\n"},
+     .man =
+         ".BI \\-\\-slot \" N\"\n"
+         "Only loan\n.I N\n(1 to 5); required with\n.B \\-\\-prepay\nwhen more than one loan is in use, unless each\n"
+         ".B \\-\\-prepay\nnames its loan.\n"},
     {.name = "--monthly",
      .value = "YEAR",
      .use = Use::plans,
@@ -622,7 +640,12 @@ const Option kOptions[] = {
              "with the suffix 万 or man (100万, 12.5man). An amount above\n"
              "the balance repays the rest and no more; once the part is\n"
              "repaid a prepayment repays nothing. Needs --slot when more\n"
-             "than one slot is in use.\n"
+             "than one slot is in use, unless every prepayment names its\n"
+             "slot: SLOT:YEAR.MONTH=AMOUNT[:shorten|:reduce] (2:5.1=100万)\n"
+             "is slot SLOT's, which must be in use. Each slot is then\n"
+             "repaid with its own prepayments and the rows are the whole\n"
+             "plan's (--slot N shows slot N's). All name their slot or\n"
+             "none does.\n"
              "shorten (期間短縮型, the default): the instalment stays\n"
              "(graduated instalments keep growing); the part ends in the\n"
              "month in which that instalment, at the rate in force, repays\n"
@@ -652,7 +675,10 @@ const Option kOptions[] = {
             ".I AMOUNT\nin yen, or in 万 with the suffix\n.BR 万 ,\n.B 万円\nor\n.BR man ;\n"
             "grouped by commas or not, in full-width digits or not.\n.B shorten\n"
             "(the default) keeps the instalment and ends the loan earlier,\n.B reduce\n"
-            "keeps the end and lowers the instalments.\nMay be given more than once.\nRows then end with a\n"
+            "keeps the end and lowers the instalments.\nMay be given more than once.\n"
+            "With\n.IB SLOT :\nbefore it (as\n.BR 2:5.1=100万 )\n"
+            "it is loan\n.IR SLOT 's,\nand each loan is repaid with its own: the rows are the whole plan's.\n"
+            "Rows then end with a\n"
             ".B prepaid\ncolumn, and summary rows with\n.BR interest_saved , months_saved .\n.B \\-\\-help\n"
             "gives the exact rules.\n"},
     {.name = "--variable",
@@ -1565,8 +1591,8 @@ const Option kOptions[] = {
      },
      .help = "Writes the best plan as a plan file: to a name ending in\n"
              ".json a JSON plan (its parts as loans 1 and 2, each lent on\n"
-             "its row, the prepayment, the run's settings), else a .LON\n"
-             "record, refused when the plan prepays.",
+             "its row, the prepayment on its part, the run's settings),\n"
+             "else a .LON record, refused when the plan prepays.",
      .only_with = "--optimise"},
     {.name = "--allow-none",
      .use = Use::plans,

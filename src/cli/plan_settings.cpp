@@ -96,7 +96,8 @@ std::vector<plan::PlanSetting> command_line_settings(const std::vector<std::stri
     const Option* opt = option_named(name);
     if (opt == nullptr) continue;
     if (!opt->value.empty() && !inline_value && n + 1 < args.size()) value = args[++n];
-    const std::string field = plan::plan_field_for(name, value, counts[name]++);
+    // An item of a list counts in its own list (a loan's prepayments apart from the plan's).
+    const std::string field = plan::plan_field_for(name, value, counts[plan::plan_field_for(name, value, 0)]++);
     if (!field.empty()) out.push_back({field, name, value, !opt->value.empty()});
   }
   return out;
@@ -138,11 +139,14 @@ Outcome parse_with_plans(const std::vector<std::string>& args, Request& o, std::
   }
   std::vector<std::string> joined = args;
   for (const plan::PlanSetting& s : taken) joined.push_back(s.has_value ? s.option + "=" + s.value : s.option);
-  // The field of the setting a failure names by its option, when the command line does not give it.
-  const auto named = [&](Failure f) {
+  // The field of the setting a failure names by its option, when the command line does not give it: of a repeated
+  // option, the one refused (the last read of it), else the first.
+  const auto named = [&](Failure f, const std::vector<std::string_view>& read) {
     if (f.field.empty() && !f.option.empty() && !command_line.has(f.option)) {
+      const auto times = std::count(read.begin(), read.end(), f.option);
+      std::ptrdiff_t k = 0;
       for (const plan::PlanSetting& s : taken) {
-        if (s.option == f.option) {
+        if (s.option == f.option && ++k >= times) {
           f.field = s.field;
           break;
         }
@@ -151,9 +155,9 @@ Outcome parse_with_plans(const std::vector<std::string>& args, Request& o, std::
     return f;
   };
   Request all;
-  if (auto f = read_arguments(joined, all)) return named(*f);
+  if (auto f = read_arguments(joined, all)) return named(*f, all.given);
   if (!converting) {
-    if (auto f = check_arguments(all)) return named(*f);
+    if (auto f = check_arguments(all)) return named(*f, {});
   }
   o = std::move(all);
   for (const plan::PlanSetting& s : taken) o.plan_fields.emplace_back(s.option, s.field);

@@ -30,6 +30,7 @@
 #include "platform/files.h"
 #include "session/plan_session.h"
 #include "session/products.h"
+#include "session/sale.h"
 #include "session/values.h"
 
 #ifdef LOAN_BUILT_IN_TABLES
@@ -39,6 +40,20 @@
 
 namespace cli {
 
+session::SaleAsk sale_ask(const Request& o) {
+  session::SaleAsk ask;
+  ask.variable = o.variable;
+  ask.review_all = o.review_all;
+  ask.review_rule = o.rules.review;
+  ask.unpaid = o.rules.unpaid;
+  ask.unpaid_given = o.has("--unpaid");
+  ask.start_month = o.start_month;
+  ask.steps = std::any_of(o.scenarios.begin(), o.scenarios.end(),
+                          [](const ScenarioRequest& s) { return s.kind == ScenarioRequest::steps; });
+  ask.changes = o.rules.changes;
+  return ask;
+}
+
 namespace {
 
 using namespace engine;  // the schedule's state and functions
@@ -47,11 +62,7 @@ using session::LoanProduct;
 using session::slot_prefix;
 
 // A slot as the request sells it: its product, and the lender's row it takes.
-struct Sold {
-  LoanProduct product;
-  const plan::LenderProduct* row = nullptr;
-  std::string assumed;  // what was taken for a figure the row leaves empty
-};
+using Sold = session::Sale;       // a slot as sold
 using Sales = std::vector<Sold>;  // one per slot, slot 1's first
 
 std::vector<LoanProduct> products_of(const Sales& sold) {
@@ -180,10 +191,11 @@ bool nearest(const Request& o) { return o.rules.rounding == Rounding::nearest; }
 
 // One line per slot shown and the plan's "all" line: the figures with the
 // prepayments, and what they saved against the same plan without them.
-void summary_rows(const Rows& rows, const Sales& sold, std::optional<int64_t> credit_total) {
+void summary_rows(const Rows& rows, const Sales& sold, const SlotPrepayments& prepaid,
+                  std::optional<int64_t> credit_total) {
   const Request& o = rows.o;
-  const PlanSummary plan = o.rated() ? session::product_plan_summary(o.slot - 1, o.prepay, products_of(sold), o.rules)
-                                     : plan_summary(o.slot - 1, o.prepay, o.rules.rounding);
+  const PlanSummary plan = o.rated() ? session::product_plan_summary(o.slot - 1, prepaid, products_of(sold), o.rules)
+                                     : plan_summary(o.slot - 1, prepaid, o.rules.rounding);
   for (const SlotSummary& slot : plan.slots) {
     const Sold& as = sold[static_cast<size_t>(slot.slot)];
     const SummaryRow r{.plan = rows.plan,
@@ -228,9 +240,9 @@ LoanTerms rounded_terms(const Request& o, int16_t i) {
   return terms;
 }
 
-// The schedule of slot i as the request repays it: with the prepayments when it takes them.
-LoanSchedule slot_schedule(const Request& o, int16_t i, int16_t prepaid) {
-  return repay(rounded_terms(o, i), !o.prepay.empty() && i == prepaid ? o.prepay : std::vector<Prepayment>{});
+// The schedule of slot i as the request repays it, with its prepayments.
+LoanSchedule slot_schedule(const Request& o, int16_t i, const SlotPrepayments& prepaid) {
+  return repay(rounded_terms(o, i), prepaid[static_cast<size_t>(i)]);
 }
 
 std::vector<int16_t> shown_slots(const Request& o) {
@@ -258,14 +270,13 @@ platform::Result<engine::Refinance> refinanced(const Request& o, const std::stri
   return r;
 }
 
-// Slot i's loan as the credit takes it: the schedule paid (at a variable rate, with the prepayments of the slot
-// that takes them) and the loan that takes it over.
+// Slot i's loan as the credit takes it: the schedule paid (at a variable rate, with the slot's prepayments) and the
+// loan that takes it over.
 platform::Result<engine::CreditLoan> credit_loan(const Request& o, const Sales& sold, const std::string& file,
-                                                 int16_t i, int16_t prepaid) {
+                                                 int16_t i, const SlotPrepayments& prepaid) {
   engine::CreditLoan loan({}, plan::kterm[i]);
   if (o.rated()) {
-    loan.schedule =
-        sold_schedule(o, sold, i, !o.prepay.empty() && i == prepaid ? o.prepay : std::vector<Prepayment>{}).figures;
+    loan.schedule = sold_schedule(o, sold, i, prepaid[static_cast<size_t>(i)]).figures;
   } else {
     loan.schedule = slot_schedule(o, i, prepaid);
   }
@@ -333,7 +344,7 @@ Outcome credits_of(const Request& o, const plan::CreditTable& table, const std::
 }
 
 Outcome credits(const Request& o, const Sales& sold, const plan::CreditTable& table, const std::string& file,
-                int16_t prepaid, std::vector<Credit>& out) {
+                const SlotPrepayments& prepaid, std::vector<Credit>& out) {
   std::vector<engine::CreditLoan> every;
   for (int16_t i = 0; i < plan::kSlots; ++i) {
     if (!shown(o, i)) {
@@ -368,7 +379,7 @@ void credit_rows(const Rows& rows, const std::vector<Credit>& all) {
   }
 }
 
-Outcome refinance_rows(const Rows& rows, const std::string& file, int16_t prepaid) {
+Outcome refinance_rows(const Rows& rows, const std::string& file, const SlotPrepayments& prepaid) {
   const Request& o = rows.o;
   for (const int16_t i : shown_slots(o)) {
     const platform::Result<engine::Refinance> r = refinanced(o, file, i, slot_schedule(o, i, prepaid));
@@ -395,9 +406,10 @@ CostFigures cost_figures(int64_t fees, int64_t guarantee, int64_t insurance, int
 }
 
 // The summary with the costs, the credit and the borrowers the request asks for.
-Outcome summary(const Rows& rows, const std::string& file, const std::vector<Credit>& credit) {
+Outcome summary(const Rows& rows, const std::string& file, const SlotPrepayments& prepaid,
+                const std::vector<Credit>& credit) {
   const Request& o = rows.o;
-  const PlanSummary plan = plan_summary(o.slot - 1, o.prepay, o.rules.rounding);
+  const PlanSummary plan = plan_summary(o.slot - 1, prepaid, o.rules.rounding);
   const bool costs = o.costs();
   const bool on_rate = o.cost.guarantee_add_e6 != 0 || o.cost.insurance_add_e6 != 0 || o.cost.financed;
   int64_t incomes = 0;
@@ -425,8 +437,9 @@ Outcome summary(const Rows& rows, const std::string& file, const std::vector<Cre
                        "add-ons on the rate and --financed take level and equal-principal loans, not a graduated one"};
       }
       const LoanTerms terms = rounded_terms(o, slot.slot);
-      const engine::LoanCost now = engine::loan_cost(terms, o.prepay, o.cost);
-      const engine::LoanCost before = o.prepay.empty() ? now : engine::loan_cost(terms, {}, o.cost);
+      const std::vector<Prepayment>& own = prepaid[static_cast<size_t>(slot.slot)];
+      const engine::LoanCost now = engine::loan_cost(terms, own, o.cost);
+      const engine::LoanCost before = own.empty() ? now : engine::loan_cost(terms, {}, o.cost);
       r.now = shown_totals(now, o.cost);
       r.before = shown_totals(before, o.cost);
       r.cost = cost_figures(now.fees, now.guarantee, now.insurance, now.total_cost, now.flows);
@@ -451,7 +464,7 @@ Outcome summary(const Rows& rows, const std::string& file, const std::vector<Cre
         r.cost.fees += s.cost.fees, r.cost.guarantee += s.cost.guarantee, r.cost.insurance += s.cost.insurance,
             r.cost.total_cost += s.cost.total_cost;
         const LoanTerms terms = rounded_terms(o, plan.slots[n].slot);
-        engine::add(flows, engine::loan_cost(terms, o.prepay, o.cost).flows);
+        engine::add(flows, engine::loan_cost(terms, prepaid[static_cast<size_t>(plan.slots[n].slot)], o.cost).flows);
       }
     }
     if (costs) r.cost = cost_figures(r.cost.fees, r.cost.guarantee, r.cost.insurance, r.cost.total_cost, flows);
@@ -548,50 +561,75 @@ Outcome product_checks(const Request& o, const Sales& sold, const std::string& f
   return std::nullopt;
 }
 
-// The slot that takes the prepayments, and the checks that need the plan.
-Outcome prepay_slot(const Request& o, const std::string& file, int16_t& slot) {
-  int in_use = 0;
-  for (int16_t i = 0; i < plan::kSlots; ++i) {
-    if (plan::iexist[i] == 0) continue;
-    ++in_use;
-    slot = i;
+// The JSON plan's field that gave the request's --prepay number n, or empty (the command line's, whose --prepay
+// replace all of the plan's).
+std::string prepay_field(const Request& o, size_t n) {
+  size_t k = 0;
+  for (const auto& [option, field] : o.plan_fields) {
+    if (option == "--prepay" && k++ == n) return field;
   }
-  if (o.slot != 0) slot = static_cast<int16_t>(o.slot - 1);
-  if (in_use > 1 && o.slot == 0) {
-    return Failure{file + ": --prepay needs --slot: " + std::to_string(in_use) + " slots are in use"};
+  return {};
+}
+
+// Each slot's prepayments, and the checks that need the plan. One that names its slot goes to that slot, which must
+// be in use; those that name none go to the plan's one slot, or to --slot's.
+Outcome slot_prepayments(const Request& o, const std::string& file, SlotPrepayments& out) {
+  out = {};
+  if (o.prepay.empty()) return std::nullopt;
+  int16_t only = 0;
+  const bool named = o.prepay.front().slot != 0;  // all of them or none (take_prepay)
+  if (!named) {
+    int in_use = 0;
+    for (int16_t i = 0; i < plan::kSlots; ++i) {
+      if (plan::iexist[i] == 0) continue;
+      ++in_use;
+      only = i;
+    }
+    if (o.slot != 0) only = static_cast<int16_t>(o.slot - 1);
+    if (in_use > 1 && o.slot == 0) {
+      return Failure{file + ": --prepay needs --slot: " + std::to_string(in_use) + " slots are in use"};
+    }
   }
+  const auto slot_of = [&](const Request::Prepay& p) { return named ? static_cast<int16_t>(p.slot - 1) : only; };
+  const auto refused = [&](size_t n, const std::string& why) {
+    return Failure{file + ": " + why, {}, "--prepay", prepay_field(o, n)};
+  };
   for (size_t n = 0; n < o.prepay.size(); ++n) {
-    if (o.prepay[n].year > plan::kterm[slot]) {
-      return Failure{file + ": --prepay " + platform::message_field(o.prepay_texts[n]) + ": year " +
-                     std::to_string(o.prepay[n].year) + " is outside " + term_of(plan::kterm[slot]) + " of slot " +
-                     std::to_string(slot + 1)};
+    const Request::Prepay& p = o.prepay[n];
+    const int16_t slot = slot_of(p);
+    const std::string given = "--prepay " + platform::message_field(p.text);
+    if (plan::iexist[slot] == 0) return refused(n, given + ": slot " + std::to_string(slot + 1) + " is not in use");
+    if (p.prepayment.year > plan::kterm[slot]) {
+      return refused(n, given + ": year " + std::to_string(p.prepayment.year) + " is outside " +
+                            term_of(plan::kterm[slot]) + " of slot " + std::to_string(slot + 1));
     }
   }
   // Without a monthly part the prepayments go with the bonus instalments: one each.
-  if (prepays_bonus(slot_terms(slot))) {
-    for (size_t a = 0; a < o.prepay.size(); ++a) {
-      for (size_t b = a + 1; b < o.prepay.size(); ++b) {
-        const Prepayment& x = o.prepay[a];
-        const Prepayment& y = o.prepay[b];
-        if (bonus_number(x.year, x.month) == bonus_number(y.year, y.month)) {
-          return Failure{file + ": --prepay " + platform::message_field(o.prepay_texts[a]) + " and --prepay " +
-                         platform::message_field(o.prepay_texts[b]) + ": two prepayments with bonus instalment " +
-                         std::to_string(bonus_number(1, x.month)) + " of year " + std::to_string(x.year) + " (slot " +
-                         std::to_string(slot + 1) + " has no monthly part)"};
-        }
+  for (size_t a = 0; a < o.prepay.size(); ++a) {
+    const int16_t slot = slot_of(o.prepay[a]);
+    if (!prepays_bonus(slot_terms(slot))) continue;
+    for (size_t b = a + 1; b < o.prepay.size(); ++b) {
+      const Prepayment& x = o.prepay[a].prepayment;
+      const Prepayment& y = o.prepay[b].prepayment;
+      if (slot_of(o.prepay[b]) == slot && bonus_number(x.year, x.month) == bonus_number(y.year, y.month)) {
+        return refused(b, "--prepay " + platform::message_field(o.prepay[a].text) + " and --prepay " +
+                              platform::message_field(o.prepay[b].text) + ": two prepayments with bonus instalment " +
+                              std::to_string(bonus_number(1, x.month)) + " of year " + std::to_string(x.year) +
+                              " (slot " + std::to_string(slot + 1) + " has no monthly part)");
       }
     }
   }
+  for (const Request::Prepay& p : o.prepay) out[static_cast<size_t>(slot_of(p))].push_back(p.prepayment);
   return std::nullopt;
 }
 
 Outcome plan_rows(const Request& o, const Sales& sold, const plan::CreditTable& table, const std::string& file,
-                  int16_t prepaid, const Rows& rows);
+                  const SlotPrepayments& prepaid, const Rows& rows);
 
-// The band of the plan: the slots shown repaid as sold on each path, the slot that takes the prepayments with them;
+// The band of the plan: the slots shown repaid as sold on each path, each with its prepayments;
 // with --tax-credit, each path's credit from its year-end balances, as the plan's own is worked.
 Outcome band_of(const Request& o, const Sales& sold, const BandTables& band, const plan::CreditTable& table,
-                const std::string& file, int16_t prepaid, std::string_view field, std::string& csv) {
+                const std::string& file, const SlotPrepayments& prepaid, std::string_view field, std::string& csv) {
   const std::vector<int16_t> slots = shown_slots(o);
   engine::BandQuery q;
   q.model = band.model;
@@ -619,8 +657,7 @@ Outcome band_of(const Request& o, const Sales& sold, const BandTables& band, con
   q.repay = [&](size_t k, const std::shared_ptr<const engine::PathScenario>& path) {
     rules.scenario = path;
     const int16_t i = slots[k];
-    return session::repay_slot(i, sold[static_cast<size_t>(i)].product, rules,
-                               i == prepaid ? o.prepay : std::vector<Prepayment>{});
+    return session::repay_slot(i, sold[static_cast<size_t>(i)].product, rules, prepaid[static_cast<size_t>(i)]);
   };
   band_rows(o, q, field, csv);
   return std::nullopt;
@@ -680,10 +717,8 @@ Outcome run_plan(const Request& o, const Sales& sold, const plan::CreditTable& t
   if (o.rated()) {
     if (auto f = product_checks(o, sold, file)) return f;
   }
-  int16_t prepaid = 0;
-  if (!o.prepay.empty()) {
-    if (auto f = prepay_slot(o, file, prepaid)) return f;
-  }
+  SlotPrepayments prepaid;
+  if (auto f = slot_prepayments(o, file, prepaid)) return f;
 
   // The plan column's field (the tables say when it is shown: in every summary, in the rows of several plans).
   const std::string field = csv_field(path);
@@ -700,7 +735,7 @@ Outcome run_plan(const Request& o, const Sales& sold, const plan::CreditTable& t
 
 // The rows of a plan loaded and checked, as the request asks for them.
 Outcome plan_rows(const Request& o, const Sales& sold, const plan::CreditTable& table, const std::string& file,
-                  int16_t prepaid, const Rows& rows) {
+                  const SlotPrepayments& prepaid, const Rows& rows) {
   // With --tax-credit the rows are the credit's over the refinanced loans.
   if (o.refinance && !o.tax_credit) return refinance_rows(rows, file, prepaid);
   std::vector<Credit> credit;
@@ -709,31 +744,32 @@ Outcome plan_rows(const Request& o, const Sales& sold, const plan::CreditTable& 
   }
   // Costs and borrowers are not taken with --variable or products: their summary is that of the loans as sold.
   if (o.summary && !o.rated() && (o.tax_credit || o.costs() || !o.borrowers.empty())) {
-    return summary(rows, file, credit);
+    return summary(rows, file, prepaid, credit);
   }
   if (o.summary) {
     std::optional<int64_t> total;
     if (o.tax_credit) total = credit_sum(credit);
-    summary_rows(rows, sold, total);
+    summary_rows(rows, sold, prepaid, total);
     return std::nullopt;
   }
   if (o.tax_credit) {
     credit_rows(rows, credit);
     return std::nullopt;
   }
-  // Value schedules: loans as sold (variable-rate and others), prepayments (of the one
-  // slot that takes them) and rounding half up; the planner's own arrays otherwise.
+  // Value schedules: loans as sold (variable-rate and others), prepayments (each slot's
+  // own) and rounding half up; the planner's own arrays otherwise.
   if (o.rated() || !o.prepay.empty() || nearest(o)) {
     for (int16_t i = 0; i < plan::kSlots; ++i) {
-      if (!shown(o, i) || (!o.prepay.empty() && i != prepaid)) continue;
+      if (!shown(o, i)) continue;
+      const std::vector<Prepayment>& own = prepaid[static_cast<size_t>(i)];
       LoanTerms terms = slot_terms(i);
       terms.rounding = o.rules.rounding;
       std::optional<VariableSchedule> v;
-      if (o.rated()) v = sold_schedule(o, sold, i, o.prepay);
-      const LoanSchedule s = v ? v->figures : repay(terms, o.prepay);
+      if (o.rated()) v = sold_schedule(o, sold, i, own);
+      const LoanSchedule s = v ? v->figures : repay(terms, own);
       const VariableSchedule* extra = v ? &*v : nullptr;
       if (o.monthly == 0) {
-        value_yearly_rows(rows, i, s, extra, terms.term, !o.rated() && o.prepay.empty());
+        value_yearly_rows(rows, i, s, extra, terms.term, !o.rated() && own.empty());
       } else {
         value_monthly_rows(rows, i, o.monthly, s, extra);
       }
@@ -792,133 +828,16 @@ Outcome read_lender_table(const Request& o, plan::LenderTable& table) {
   return std::nullopt;
 }
 
-engine::Review engine_review(plan::Review r) {
-  switch (r) {
-    case plan::Review::five_year:
-      return engine::Review::five_year;
-    case plan::Review::every:
-      return engine::Review::every;
-    case plan::Review::half_year:
-      return engine::Review::half_year;
-    case plan::Review::five_year_cap:
-    case plan::Review::none:
-      break;
-  }
-  return engine::Review::five_year_cap;
-}
-
-LoanProduct::Kind product_kind(plan::ProductKind k) {
-  switch (k) {
-    case plan::ProductKind::fixed:
-      return LoanProduct::Kind::fixed;
-    case plan::ProductKind::fixed_period:
-      return LoanProduct::Kind::fixed_period;
-    case plan::ProductKind::variable:
-      break;
-  }
-  return LoanProduct::Kind::variable;
-}
-
-// What a slot is sold as: its --product, else its lender's row's product, else variable under
-// --variable and fixed otherwise; the review rule, the base months and lag of a half-year review (of
-// another review, the lag a steps scenario's rises take), the rule for carried interest and the rate
-// after a fixed period, from the options given and then the row. A figure the slot needs and the row
-// leaves empty is an error, but for carried interest and a steps scenario's lag (0 taken, and said).
+// What a slot is sold as (session::sold_as), from the slot's options and the plan's.
 platform::Result<Sold> sold_as(const Request& o, const plan::LenderTable& lenders, size_t i) {
   const Request::SlotChoice& c = o.choices[i];
-  Sold sold;
-  const std::string given = "--lender " + std::to_string(i + 1) + "=" + platform::message_field(c.lender);
-  if (!c.lender.empty()) {
-    const plan::LenderFind found = plan::find_lender(lenders, c.lender);
-    if (found.row == nullptr) return Failure{given + ": " + found.error};
-    sold.row = found.row;
-  }
-  const plan::LenderProduct* row = sold.row;
-  LoanProduct& p = sold.product;
-  if (row != nullptr) p.screening = row->screening_rate;
-  // A figure the row leaves empty: "--lender 1=X: the row gives no FIELD (not known), which ... needs; give ...".
-  const auto unknown = [&](std::string_view field, std::string_view needed_by, std::string_view give) {
-    return Failure{given + ": the row gives no " + std::string(field) + " (not known), which " +
-                   std::string(needed_by) + " needs; " + std::string(give)};
-  };
-  if (c.kind) {
-    p.kind = *c.kind;
-    p.fixed_years = c.fixed_years;
-  } else if (row != nullptr) {
-    p.kind = product_kind(row->kind);
-    p.fixed_years = row->fixed_years;
-  } else {
-    p.kind = o.variable ? LoanProduct::Kind::variable : LoanProduct::Kind::fixed;
-  }
-  const std::string slot_review = "--review " + std::to_string(i + 1) + "=RULE";
-  if (c.review && p.kind == LoanProduct::Kind::fixed) {
-    return Failure{"--review " + std::to_string(i + 1) + "=" + std::string(session::review_name(*c.review)) +
-                   ": slot " + std::to_string(i + 1) + " is sold fixed, which has no review"};
-  }
-  if (p.kind != LoanProduct::Kind::fixed) {
-    if (c.review) {
-      p.review = *c.review;
-    } else if (o.review_all || row == nullptr) {
-      p.review = o.rules.review;
-    } else if (!row->review) {
-      return unknown("review rule", "a rate that is not fixed", "give " + slot_review);
-    } else if (*row->review == plan::Review::none) {
-      return Failure{given + ": the row's rate is fixed (review none); give " + slot_review + " for another product"};
-    } else {
-      p.review = engine_review(*row->review);
-    }
-  }
-  if (p.kind != LoanProduct::Kind::fixed && p.review == engine::Review::half_year) {
-    // Without the start's month, or without a row, the base dates are every sixth month from the first.
-    p.base_months = {1, 7};
-    if (row != nullptr) {
-      if (!row->lag_months) return unknown("lag_months", "a half-year review", "give another --review");
-      p.lag_months = *row->lag_months;
-      if (o.start_month != 0) {
-        if (row->base_dates.empty()) return unknown("base_dates", "a half-year review", "give another --review");
-        p.base_months.clear();
-        for (const int date : row->base_dates) p.base_months.push_back((date / 100 - o.start_month + 12) % 12 + 1);
-      }
-    }
-  } else if (p.kind != LoanProduct::Kind::fixed && row != nullptr) {
-    // The rate follows the policy rate's rises of a steps scenario its lag later.
-    p.lag_months = row->lag_months.value_or(0);
-  }
-  const bool carries = p.kind != LoanProduct::Kind::fixed &&
-                       (p.review == engine::Review::five_year_cap || p.review == engine::Review::five_year);
-  p.unpaid = o.rules.unpaid;
-  if (row != nullptr && !o.has("--unpaid")) {
-    if (row->unpaid) {
-      p.unpaid = *row->unpaid == plan::Unpaid::first ? engine::Unpaid::first : engine::Unpaid::at_end;
-    } else if (carries) {
-      sold.assumed = "unpaid=end";
-    }
-  }
-  const bool steps = std::any_of(o.scenarios.begin(), o.scenarios.end(),
-                                 [](const ScenarioRequest& s) { return s.kind == ScenarioRequest::steps; });
-  if (steps && row != nullptr && p.kind != LoanProduct::Kind::fixed && p.review != engine::Review::half_year &&
-      !row->lag_months) {
-    sold.assumed += (sold.assumed.empty() ? "" : " ") + std::string("lag=0");
-  }
-  if (row != nullptr && row->discount && p.kind != LoanProduct::Kind::fixed) {
-    const plan::Discount& d = *row->discount;
-    if (d.kind == plan::Discount::after && p.kind == LoanProduct::Kind::fixed_period) {
-      if (!row->base_rate) return unknown("base_rate", "the rate after its fixed period", "give --product without it");
-      if (!row->discount_size) {
-        return unknown("discount_size", "the rate after its fixed period", "give --product without it");
-      }
-      p.after_period = std::max<engine::RateE6>(*row->base_rate - *row->discount_size, 0);
-    } else if (d.kind == plan::Discount::initial) {
-      const bool given_after = std::any_of(o.rules.changes.begin(), o.rules.changes.end(),
-                                           [&](const RateChange& x) { return x.year == d.years + 1 && x.month == 1; });
-      if (!given_after) {
-        return Failure{given + ": the row's discount holds the first " + std::to_string(d.years) + " years (initial:" +
-                       std::to_string(d.years) + ") and the rate after them is not known; give it with --rate-change " +
-                       std::to_string(d.years + 1) + ".1=PCT"};
-      }
-    }
-  }
-  return sold;
+  session::SaleAsk ask = sale_ask(o);
+  ask.slot = static_cast<int>(i);
+  ask.lender = c.lender;
+  ask.kind = c.kind;
+  ask.fixed_years = c.fixed_years;
+  ask.review = c.review;
+  return session::sold_as(ask, lenders);
 }
 
 // Every slot as sold; 【フラット35】's points go to the slots it lends.
@@ -1022,16 +941,6 @@ std::string header(const Request& o) {
 Outcome lender_table(const Request& o, plan::LenderTable& table) { return read_lender_table(o, table); }
 
 Outcome credit_table(const Request& o, plan::CreditTable& table) { return read_credit_table(o, table); }
-
-platform::Result<LoanProduct> lender_product(const Request& o, const plan::LenderTable& lenders,
-                                             const std::string& which) {
-  Request one = o;
-  one.choices = {};
-  one.choices[0].lender = which;
-  platform::Result<Sold> sold = sold_as(one, lenders, 0);
-  if (!sold) return Failure{sold.reason()};
-  return sold->product;
-}
 
 bool run_plans(const Request& o, std::ostream& out, std::ostream& err) { return run_plans(o, out, err, nullptr); }
 

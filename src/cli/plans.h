@@ -9,6 +9,7 @@
 #include "plan/lender_table.h"
 #include "plan/tax_credit_table.h"
 #include "session/products.h"
+#include "session/sale.h"
 
 namespace cli {
 
@@ -25,10 +26,8 @@ bool run_plans(const Request& o, std::ostream& out, std::ostream& err, std::vect
 Outcome lender_table(const Request& o, plan::LenderTable& table);
 Outcome credit_table(const Request& o, plan::CreditTable& table);
 
-// A loan sold as the lenders' row NAME[:PRODUCT] sells it, as --lender sells a slot: its product,
-// review rule, a half-year review's base months (placed by --start) and lag, its rule for carried
-// interest. A failure reads as --lender's ("--lender 1=NAME: ...").
-platform::Result<session::LoanProduct> lender_product(const Request& o, const plan::LenderTable& lenders,
-                                                      const std::string& which);
+// What the plan's options ask of every slot's sale (--variable, --review RULE, --unpaid, --start,
+// the scenarios and rate changes), slot 1 named and no lender, product or review of its own.
+session::SaleAsk sale_ask(const Request& o);
 
 }  // namespace cli

@@ -40,8 +40,14 @@ struct Request {
   session::FirstYearChoice first_year;  // --first-year: a graduated loan's first-year payment
   bool summary = false;
   int64_t income_yen = 0;  // --income; 0 = no burden ratio
-  std::vector<engine::Prepayment> prepay;
-  std::vector<std::string> prepay_texts;       // as given, for messages
+  // --prepay, in the order given: the prepayment, the slot it names (SLOT:YEAR.MONTH=...; 0 for one that
+  // names none, which goes to the plan's one slot or to --slot's) and its value as given, for messages.
+  struct Prepay {
+    engine::Prepayment prepayment;
+    int slot = 0;
+    std::string text;
+  };
+  std::vector<Prepay> prepay;
   bool variable = false;                       // --variable
   engine::VariableRules rules;                 // its rate changes and rise, review, unpaid interest; the rounding
   std::vector<std::string> rate_change_texts;  // as given, for messages

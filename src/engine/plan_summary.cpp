@@ -48,17 +48,18 @@ bool summed(int only, int16_t i) { return plan::iexist[i] != 0 && !(only >= 0 &&
 
 }  // namespace
 
-PlanSummary plan_summary(int only, const std::vector<Prepayment>& prepayments, Rounding rounding) {
+PlanSummary plan_summary(int only, const SlotPrepayments& prepayments, Rounding rounding) {
   PlanSummary plan;
   for (int16_t i = 0; i < plan::kSlots; ++i) {
     if (!summed(only, i)) continue;
+    const std::vector<Prepayment>& own = prepayments[static_cast<size_t>(i)];
     LoanTerms terms = slot_terms(i);
     terms.rounding = rounding;
     SlotSummary slot;
     slot.slot = i;
     slot.amount = terms.monthly + terms.bonus;
     slot.before = totals(repay(terms, {}));
-    slot.now = prepayments.empty() ? slot.before : totals(repay(terms, prepayments));
+    slot.now = own.empty() ? slot.before : totals(repay(terms, own));
     add_totals(plan.now, slot.now);
     add_totals(plan.before, slot.before);
     plan.amount += slot.amount;
@@ -67,7 +68,7 @@ PlanSummary plan_summary(int only, const std::vector<Prepayment>& prepayments, R
   return plan;
 }
 
-PlanSummary variable_plan_summary(int only, const std::vector<Prepayment>& prepayments, const VariableRules& rules) {
+PlanSummary variable_plan_summary(int only, const SlotPrepayments& prepayments, const VariableRules& rules) {
   return value_plan_summary(only, prepayments, [&rules](int16_t i, const std::vector<Prepayment>& given) {
     VariableLoan loan = slot_variable_loan(i, rules);
     loan.prepayments = given;
@@ -75,15 +76,16 @@ PlanSummary variable_plan_summary(int only, const std::vector<Prepayment>& prepa
   });
 }
 
-PlanSummary value_plan_summary(int only, const std::vector<Prepayment>& prepayments, const SlotRepaid& repaid) {
+PlanSummary value_plan_summary(int only, const SlotPrepayments& prepayments, const SlotRepaid& repaid) {
   PlanSummary plan;
   std::vector<double> plan_monthly;  // the plan's monthly instalments, month by month
   for (int16_t i = 0; i < plan::kSlots; ++i) {
     if (!summed(only, i)) continue;
+    const std::vector<Prepayment>& own = prepayments[static_cast<size_t>(i)];
     SlotSummary slot;
     slot.slot = i;
-    const VariableSchedule s = repaid(i, prepayments);
-    slot.before = prepayments.empty() ? totals(s.figures) : totals(repaid(i, {}).figures);
+    const VariableSchedule s = repaid(i, own);
+    slot.before = own.empty() ? totals(s.figures) : totals(repaid(i, {}).figures);
     const LoanTerms terms = slot_terms(i);
     slot.amount = terms.monthly + terms.bonus;
     const VariableTotals t = variable_totals(s);

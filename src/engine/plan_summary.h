@@ -56,18 +56,18 @@ struct PlanSummary {
 void add_totals(LoanTotals& sum, const LoanTotals& t);
 
 // The summary of the plan in memory over the slots in use (only slot `only`
-// when it is 0-4), the prepayments applied to each slot summed, the figures
+// when it is 0-4), each slot repaid with its own prepayments, the figures
 // made whole by `rounding`. A graduated slot must have been computed
 // (slot_terms).
-PlanSummary plan_summary(int only, const std::vector<Prepayment>& prepayments, Rounding rounding = Rounding::truncate);
+PlanSummary plan_summary(int only, const SlotPrepayments& prepayments, Rounding rounding = Rounding::truncate);
 // The same with every slot repaid as a variable-rate loan under the rules
 // (whose rounding holds); no slot may be graduated or have a step option.
-PlanSummary variable_plan_summary(int only, const std::vector<Prepayment>& prepayments, const VariableRules& rules);
+PlanSummary variable_plan_summary(int only, const SlotPrepayments& prepayments, const VariableRules& rules);
 
 // The same with each slot repaid as `repaid` says (slot i with the prepayments
 // given it), as variable-rate schedules are summed.
 using SlotRepaid = std::function<VariableSchedule(int16_t slot, const std::vector<Prepayment>& prepayments)>;
-PlanSummary value_plan_summary(int only, const std::vector<Prepayment>& prepayments, const SlotRepaid& repaid);
+PlanSummary value_plan_summary(int only, const SlotPrepayments& prepayments, const SlotRepaid& repaid);
 
 // The year-end balances of a schedule, both parts together, from year 0 (the
 // principal) to year `years`.

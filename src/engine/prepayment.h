@@ -2,10 +2,12 @@
 // Schedules period by period as values, with one-off prepayments that shorten the term or lower the instalments.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "engine/rounding.h"
+#include "engine/schedule.h"
 
 namespace engine {
 
@@ -21,6 +23,9 @@ struct Prepayment {
   double amount = 0;
   PrepayMode mode = PrepayMode::shorten;
 };
+
+// The prepayments of each plan slot (slot i's at i), each slot repaid with its own.
+using SlotPrepayments = std::array<std::vector<Prepayment>, kSlots>;
 
 enum class Method { level, equal_principal, graduated };
 

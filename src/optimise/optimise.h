@@ -92,16 +92,37 @@ struct Figures {
   int64_t total_sum = 0;          // the sum the mean is of, which ranks plans by the mean exactly
 };
 
+// A constraint that stops a plan: its kind and figure.
+struct Binding {
+  enum class Kind { none, shortest_term, screening, burden };
+  Kind kind = Kind::none;
+  int64_t value = 0;   // shortest_term: the term; screening: the screening rate, 10^-6 %; burden: the limit, 10^-4 %
+  int percentile = 0;  // burden: the percentile of the paths held to the limit
+};
+// As the rows say it: "terms from 20", "screening at 3.5 %", "burden p90 at 35 %", or empty.
+std::string binding_text(const Binding& b);
+
+// Why the search found nothing: no plan in the grid, none passing the screening, none within the
+// limits; with the first plan's constraint.
+struct Nothing {
+  enum class Why { none, empty_grid, screening, limits };
+  Why why = Why::none;
+  Binding first;
+};
+// As a message says it ("no plan passes the lenders' screening (the first refused: screening at 3.5 %)").
+std::string nothing_text(const Nothing& n);
+
 struct Ranked {
   Plan plan;
   Figures figures;
-  std::string binding;  // the constraint that stops a cheaper plan next to it ("screening at 3.5 %"), or empty
+  std::string binding;  // binding_text(constraint)
+  Binding constraint;   // the constraint that stops a cheaper plan next to it, or none
 };
 
-// Why the search found nothing: the constraint that left no plan, as a message says it.
 struct Result {
   std::vector<Ranked> plans;  // cheapest first, at most top
-  std::string nothing;        // empty, or why no plan meets the limits
+  std::string nothing;        // nothing_text(why_nothing): empty, or why no plan meets the limits
+  Nothing why_nothing;
   bool cancelled = false;
   int64_t grid = 0;        // plans of the grid
   int64_t evaluated = 0;   // parts repaid over every path
@@ -127,8 +148,8 @@ Figures figures_of(const Query& q, const Plan& p);
 // The loan terms of a part as a level loan (one rate stage over the term).
 engine::LoanTerms part_terms(const Query& q, const Plan& p, const Part& part);
 
-// The screening: nothing, or the constraint the plan fails ("screening at 3.5 %").
-std::optional<std::string> screening_fails(const Query& q, const Plan& p);
+// The screening: nothing, or the constraint the plan fails (screening, at the rate screened).
+std::optional<Binding> screening_fails(const Query& q, const Plan& p);
 
 // The burden band of a row for an income: the share of the band the income falls in; none without bands.
 std::optional<plan::PercentE6> band_share(const std::vector<plan::BurdenBand>& bands, int64_t income_yen);

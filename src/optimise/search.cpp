@@ -278,9 +278,8 @@ class Search {
     // The plans the screening passes, and their moving parts: those an exhaustive search repays.
     std::vector<size_t> passed;
     for (size_t i = 0; i < plans_.size(); ++i) {
-      if (std::optional<std::string> why = screening_fails(q_, plans_[i])) {
-        ++screened_out_;
-        first_screening_ = first_screening_.empty() ? *why : first_screening_;
+      if (std::optional<Binding> why = screening_fails(q_, plans_[i])) {
+        if (screened_out_++ == 0) first_screening_ = *why;
         continue;
       }
       passed.push_back(i);
@@ -322,15 +321,21 @@ class Search {
       // The plan's figures: made when its moving part is repaid over the paths, or of its fixed parts alone.
       const Figures f = plan_figures(i);
       if (!within_risk(q_, f)) {
-        if (over_risk_++ == 0) first_over_ = burden_text(f);
+        if (over_risk_++ == 0) first_over_ = burden_of(f);
         continue;
       }
       const Rank r = rank_of(q_, f, i);
       best.insert(std::upper_bound(best.begin(), best.end(), std::make_pair(r, i)), {r, i});
       if (static_cast<int>(best.size()) > q_.top) best.pop_back();
     }
-    for (const auto& [r, i] : best) result_.plans.push_back({plans_[i], figures_.at(i), binding(i)});
-    if (best.empty() && !result_.cancelled) result_.nothing = nothing();
+    for (const auto& [r, i] : best) {
+      const Binding b = binding(i);
+      result_.plans.push_back({plans_[i], figures_.at(i), binding_text(b), b});
+    }
+    if (best.empty() && !result_.cancelled) {
+      result_.why_nothing = nothing();
+      result_.nothing = nothing_text(result_.why_nothing);
+    }
     return result_;
   }
 
@@ -497,28 +502,27 @@ class Search {
   }
 
   // The constraint that stops the same plan with the next shorter term of the grid.
-  std::string binding(size_t i) {
+  Binding binding(size_t i) {
     const Plan& p = plans_[i];
     const auto shorter = std::find_if(q_.terms.rbegin(), q_.terms.rend(), [&](int t) { return t < p.term; });
-    if (shorter == q_.terms.rend()) return "terms from " + std::to_string(p.term);
+    if (shorter == q_.terms.rend()) return {Binding::Kind::shortest_term, p.term};
     Plan s = p;
     s.term = *shorter;
-    if (s.prepay_year > s.term) return "";
-    if (std::optional<std::string> why = screening_fails(q_, s)) return *why;
+    if (s.prepay_year > s.term) return {};
+    if (std::optional<Binding> why = screening_fails(q_, s)) return *why;
     const Figures f = plan_figures(index_.at(identity(s)));
-    if (!within_risk(q_, f)) return burden_text(f);
-    return "";
+    if (!within_risk(q_, f)) return burden_of(f);
+    return {};
   }
 
-  std::string burden_text(const Figures& f) const {
-    return "burden p" + std::to_string(100 - q_.risk_e4 / 10'000) + " at " + percent_text(f.limit_e4 * 100) + " %";
+  Binding burden_of(const Figures& f) const {
+    return {Binding::Kind::burden, f.limit_e4, static_cast<int>(100 - q_.risk_e4 / 10'000)};
   }
 
-  std::string nothing() const {
-    if (plans_.empty()) return "the grid holds no plan";
-    if (screened_out_ == static_cast<int64_t>(plans_.size()))
-      return "no plan passes the lenders' screening (the first refused: " + first_screening_ + ")";
-    return "no plan meets the limits: " + first_over_ + " (the burden over the limit on more than --risk of the paths)";
+  Nothing nothing() const {
+    if (plans_.empty()) return {Nothing::Why::empty_grid, {}};
+    if (screened_out_ == static_cast<int64_t>(plans_.size())) return {Nothing::Why::screening, first_screening_};
+    return {Nothing::Why::limits, first_over_};
   }
 
   const Query& q_;
@@ -534,7 +538,7 @@ class Search {
   std::map<std::tuple<int, int, int, int, int, int>, size_t> index_;
   Result result_;
   int64_t screened_out_ = 0, over_risk_ = 0;
-  std::string first_screening_, first_over_;
+  Binding first_screening_, first_over_;
 };
 
 }  // namespace
@@ -605,7 +609,36 @@ std::vector<Plan> grid_plans(const Query& q) {
   return out;
 }
 
-std::optional<std::string> screening_fails(const Query& q, const Plan& p) {
+std::string binding_text(const Binding& b) {
+  switch (b.kind) {
+    case Binding::Kind::shortest_term:
+      return "terms from " + std::to_string(b.value);
+    case Binding::Kind::screening:
+      return "screening at " + percent_text(b.value) + " %";
+    case Binding::Kind::burden:
+      return "burden p" + std::to_string(b.percentile) + " at " + percent_text(b.value * 100) + " %";
+    case Binding::Kind::none:
+      break;
+  }
+  return "";
+}
+
+std::string nothing_text(const Nothing& n) {
+  switch (n.why) {
+    case Nothing::Why::empty_grid:
+      return "the grid holds no plan";
+    case Nothing::Why::screening:
+      return "no plan passes the lenders' screening (the first refused: " + binding_text(n.first) + ")";
+    case Nothing::Why::limits:
+      return "no plan meets the limits: " + binding_text(n.first) +
+             " (the burden over the limit on more than --risk of the paths)";
+    case Nothing::Why::none:
+      break;
+  }
+  return "";
+}
+
+std::optional<Binding> screening_fails(const Query& q, const Plan& p) {
   // Each part's year-1 instalments at its screening rate (its own rate when the row gives none), added up.
   int64_t year1 = 0;
   for (const Part& part : p.parts) {
@@ -620,7 +653,7 @@ std::optional<std::string> screening_fails(const Query& q, const Plan& p) {
     const Candidate& c = q.candidates[static_cast<size_t>(part.candidate)];
     const std::optional<plan::PercentE6> share = band_share(c.burden, q.income_yen);
     if (share && static_cast<Wide>(year1) * 100'000'000 > static_cast<Wide>(*share) * q.income_yen) {
-      return "screening at " + percent_text(c.screening.value_or(c.rate)) + " %";
+      return Binding{Binding::Kind::screening, c.screening.value_or(c.rate)};
     }
   }
   return std::nullopt;

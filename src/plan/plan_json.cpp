@@ -22,6 +22,7 @@ struct SettingField {
   std::string_view name;  // the member's name in its object
   std::string_view option;
   Takes takes;
+  char mark = '=';  // a loan's setting: what follows the slot in the option's value (SLOT=VALUE)
 };
 
 // The plan-wide settings, in the order they are read and written.
@@ -40,12 +41,11 @@ constexpr SettingField kTopSettings[] = {
     {"shares", "--share", Takes::list},
     {"scenarios", "--scenario", Takes::list},
 };
-// The settings of a loan: the option's value is "SLOT=VALUE".
+// The settings of a loan: the option's value is "SLOT=VALUE" (a prepayment's "SLOT:VALUE").
 constexpr SettingField kLoanSettings[] = {
-    {"product", "--product", Takes::value},
-    {"lender", "--lender", Takes::value},
-    {"review", "--review", Takes::value},
-    {"borrower", "--borrower", Takes::value},
+    {"product", "--product", Takes::value},        {"lender", "--lender", Takes::value},
+    {"review", "--review", Takes::value},          {"borrower", "--borrower", Takes::value},
+    {"prepayments", "--prepay", Takes::list, ':'},
 };
 constexpr SettingField kTaxSettings[] = {
     {"entry", "--entry", Takes::value},           {"house", "--house", Takes::value},
@@ -132,8 +132,10 @@ std::string typed(const Json& v, const std::string& field) {
   fail(field, "is " + std::string(kind_name(v.kind)) + ", not a string or a number");
 }
 
-void add_setting(const Json& v, const SettingField& f, const std::string& field, const std::string& slot_prefix,
+// `slot`: a loan's setting, the slot number its option's value opens with; empty for the others.
+void add_setting(const Json& v, const SettingField& f, const std::string& field, const std::string& slot,
                  std::vector<PlanSetting>& out) {
+  const std::string slot_prefix = slot.empty() ? slot : slot + f.mark;
   switch (f.takes) {
     case Takes::flag:
       expect(v, Json::boolean, field);
@@ -154,9 +156,9 @@ void add_setting(const Json& v, const SettingField& f, const std::string& field,
 
 // The settings of an object whose fields are those given, in their order.
 void settings_of(const Json& v, std::span<const SettingField> fields, const std::string& prefix,
-                 const std::string& slot_prefix, std::vector<PlanSetting>& out) {
+                 const std::string& slot, std::vector<PlanSetting>& out) {
   for (const SettingField& f : fields) {
-    if (const Json* m = v.find(f.name)) add_setting(*m, f, prefix + std::string(f.name), slot_prefix, out);
+    if (const Json* m = v.find(f.name)) add_setting(*m, f, prefix + std::string(f.name), slot, out);
   }
 }
 
@@ -177,8 +179,9 @@ void open_settings(const Json& v, const std::string& prefix, std::vector<PlanSet
   }
 }
 
-constexpr std::string_view kLoanFields[] = {"category", "amount", "monthly", "bonus",  "term",   "method",
-                                            "step",     "stages", "product", "lender", "review", "borrower"};
+constexpr std::string_view kLoanFields[] = {"category", "amount",   "monthly",    "bonus",   "term",
+                                            "method",   "step",     "stages",     "product", "lender",
+                                            "review",   "borrower", "prepayments"};
 
 // One loan: its three lines of a .LON's text, and its settings.
 std::string loan_lines(const Json& loan, int slot, std::vector<PlanSetting>& settings) {
@@ -235,7 +238,7 @@ std::string loan_lines(const Json& loan, int slot, std::vector<PlanSetting>& set
     years[k] = whole(*y, st + ".years");
     rates[k] = plain_decimal(*r, st + ".rate");
   }
-  settings_of(loan, kLoanSettings, at + ".", std::to_string(slot + 1) + "=", settings);
+  settings_of(loan, kLoanSettings, at + ".", std::to_string(slot + 1), settings);
   return "1 " + category + " " + amount + " " + monthly + " " + bonus + " " + term + "\r\n" + method + " " + step +
          " " + years[0] + " " + years[1] + " " + years[2] + "\r\n" + rates[0] + " " + rates[1] + " " + rates[2] +
          "\r\n";
@@ -439,8 +442,11 @@ std::string write_plan_json(const std::vector<PlanSetting>& given, std::vector<s
     }
     if (p->loan >= 0) {
       PlanSetting own = s;
-      // The loan's own settings hold the value after "SLOT=".
-      if (const size_t eq = own.value.find('='); own.has_value && eq != std::string::npos) own.value.erase(0, eq + 1);
+      // The loan's own settings hold the value after "SLOT=" (a prepayment's "SLOT:").
+      const auto f = std::find_if(std::begin(kLoanSettings), std::end(kLoanSettings),
+                                  [&](const SettingField& x) { return x.name == p->name; });
+      const std::string slot = std::to_string(p->loan + 1) + f->mark;
+      if (own.has_value && own.value.rfind(slot, 0) == 0) own.value.erase(0, slot.size());
       loan_members[static_cast<size_t>(p->loan)].add(p->name, own, p->listed);
     } else if (p->section.empty()) {
       top.add(p->name, s, p->listed);
@@ -498,11 +504,14 @@ std::string plan_field_for(std::string_view option, std::string_view value, int 
   const auto item = [&](const SettingField& f, std::string field) {
     return f.takes == Takes::list ? field + "[" + std::to_string(index) + "]" : field;
   };
-  // A slot's setting: SLOT=VALUE with a slot of 1 to 5 (a --review without one is the plan's).
+  // A slot's setting: SLOT=VALUE (a prepayment's SLOT:VALUE) with a slot of 1 to 5 (a --review without one is the
+  // plan's, a --prepay without one the plan's one slot's).
   const size_t eq = value.find('=');
-  if (eq == 1 && value[0] >= '1' && value[0] <= '5') {
+  if (value.size() > 1 && value[0] >= '1' && value[0] <= '5') {
     for (const SettingField& f : kLoanSettings) {
-      if (f.option == option) return "loans[" + std::to_string(value[0] - '1') + "]." + std::string(f.name);
+      if (f.option == option && value[1] == f.mark) {
+        return item(f, "loans[" + std::to_string(value[0] - '1') + "]." + std::string(f.name));
+      }
     }
   }
   for (const SettingField& f : kTopSettings) {

@@ -55,7 +55,8 @@ std::string write_plan_json(const std::vector<PlanSetting>& settings = {},
                             std::vector<std::string>* left_out = nullptr);
 
 // The field of a JSON plan that says what an option says: "--start" gives "start", "--product"
-// "2=fixed" gives "loans[1].product", the third "--prepay" (index 2) "prepayments[2]"; empty for an
+// "2=fixed" gives "loans[1].product", the third "--prepay" (index 2) "prepayments[2]", and one naming slot 2
+// ("2:5.1=100万") the second of its slot (index 1) "loans[1].prepayments[1]"; empty for an
 // option that is no setting of a plan (--summary, --json) and for one the optimiser section takes.
 std::string plan_field_for(std::string_view option, std::string_view value, int index);
 

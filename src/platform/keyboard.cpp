@@ -54,6 +54,14 @@ KeyPress read_key() {
   return key;
 }
 
+std::optional<KeyPress> peek_key() {
+  drop_clicks();
+  pump(0);
+  drop_clicks();
+  if (queue.empty()) return std::nullopt;
+  return queue.front().key;
+}
+
 bool input_waiting() {
   pump(queue.empty() ? kPollWaitMs : 0);
   return !queue.empty();

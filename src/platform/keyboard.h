@@ -65,6 +65,11 @@ bool key_waiting();
 // Takes the next key, waiting for one if none is queued (clicks are dropped).
 KeyPress read_key();
 
+// The next key without taking it and without waiting for one (the backend's pending events
+// delivered first, clicks ahead of it dropped); nothing when none is queued. For a long
+// computation that a key may stop while the screen keeps being presented.
+std::optional<KeyPress> peek_key();
+
 // The same for a reader that takes clicks too (a menu): true when a key or a
 // click is waiting; the next of them, waiting for one.
 bool input_waiting();

@@ -147,7 +147,7 @@ engine::VariableSchedule repay_slot(int16_t i, const LoanProduct& product, const
   return repay_terms(terms, product, rules, prepayments);
 }
 
-engine::PlanSummary product_plan_summary(int only, const std::vector<engine::Prepayment>& prepayments,
+engine::PlanSummary product_plan_summary(int only, const engine::SlotPrepayments& prepayments,
                                          const std::vector<LoanProduct>& products, const engine::VariableRules& rules) {
   return engine::value_plan_summary(only, prepayments, [&](int16_t i, const std::vector<engine::Prepayment>& given) {
     return repay_slot(i, products[static_cast<size_t>(i)], rules, given);

@@ -69,8 +69,8 @@ engine::VariableSchedule repay_slot(int16_t i, const LoanProduct& product, const
                                     const std::vector<engine::Prepayment>& prepayments);
 
 // The summary of the plan's slots in use (only slot `only` when it is 0-4), each repaid as
-// products[slot] sells it, the prepayments applied to each slot summed.
-engine::PlanSummary product_plan_summary(int only, const std::vector<engine::Prepayment>& prepayments,
+// products[slot] sells it with its own prepayments.
+engine::PlanSummary product_plan_summary(int only, const engine::SlotPrepayments& prepayments,
                                          const std::vector<LoanProduct>& products, const engine::VariableRules& rules);
 
 }  // namespace session

@@ -180,6 +180,20 @@ TEST_F(JsonOutput, EveryRefusalIsAnErrorWithItsOptionCodeAndLimit) {
   const std::string two_prepaid = file("W.json", R"({"format":"loan-plan","version":1,"loans":[
       {"category":4,"amount":3000,"term":35,"stages":[{"years":35,"rate":1.5}]},
       {"category":4,"amount":1000,"term":20,"stages":[{"years":20,"rate":1.5}]}],"prepayments":["2.1=100万"]})");
+  // Each loan's prepayments: the second of loan 2 beyond its term, or not a number; one of a slot not in use; a loan's
+  // and the plan's together.
+  const auto loan_prepaid = [&](const std::string& name, const std::string& second, const std::string& plans) {
+    return file(name, R"({"format":"loan-plan","version":1,"loans":[
+      {"category":4,"amount":3000,"term":35,"stages":[{"years":35,"rate":1.5}]},
+      {"category":4,"amount":1000,"term":20,"stages":[{"years":20,"rate":1.5}],"prepayments":["3.1=1万",")" +
+                          second + R"("]}])" + plans + "}");
+  };
+  const std::string beyond_term = loan_prepaid("L.json", "25.1=1万", "");
+  const std::string not_a_number = loan_prepaid("N.json", "4.1=x", "");
+  const std::string not_in_use = loan_prepaid("U.json", "4.1=1万", R"(,"prepayments":["3:1.1=1万"])");
+  const std::string mixed = loan_prepaid("B.json", "4.1=1万", R"(,"prepayments":["1.1=1万"])");
+  const std::string second_refused = file("R.json", R"({"format":"loan-plan","version":1,"loans":[
+      {"category":4,"amount":3000,"term":35,"stages":[{"years":35,"rate":1.5}]}],"prepayments":["2.1=1万","3.1=x"]})");
   const std::string lenders = LOAN_SOURCE_DIR "/data/lenders.csv";
   const std::string search = file("O.json", R"({"format":"loan-plan","version":1,"loans":[
       {"category":4,"amount":3000,"term":35,"stages":[{"years":35,"rate":1.5}]}],"income":"600",
@@ -207,7 +221,12 @@ TEST_F(JsonOutput, EveryRefusalIsAnErrorWithItsOptionCodeAndLimit) {
       {{bad_text}, nullptr, nullptr, "json_syntax", nullptr},
       // Refused once the plan is read: the option its message names, and the setting that gave it.
       {{two_prepaid}, "--prepay", "prepayments[0]", "refused", nullptr},
+      {{second_refused}, "--prepay", "prepayments[1]", "refused", nullptr},
       {{"A", "--prepay", "40.1=100万"}, "--prepay", nullptr, "refused", nullptr},
+      {{beyond_term}, "--prepay", "loans[1].prepayments[1]", "refused", nullptr},
+      {{not_a_number}, "--prepay", "loans[1].prepayments[1]", "refused", nullptr},
+      {{not_in_use}, "--prepay", "prepayments[0]", "refused", nullptr},
+      {{mixed}, "--prepay", "prepayments[0]", "refused", nullptr},
       // The search's refusals: of an option, of the plan's setting, of a grid that leaves no plan and of a
       // best plan a .LON cannot hold.
       {{"--optimise", "--need", "4000", "--income", "600", "--terms", "30-20", "--lenders", lenders},

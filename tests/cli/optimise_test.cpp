@@ -29,20 +29,8 @@ cli_test::Run run_tool(std::vector<std::string> args) {
   return cli_test::run_tool(args);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
-std::vector<std::string> fields_of(const std::string& line) {
-  std::vector<std::string> out;
-  std::istringstream in(line);
-  for (std::string f; std::getline(in, f, ',');) out.push_back(f);
-  if (!line.empty() && line.back() == ',') out.emplace_back();
-  return out;
-}
+using cli_test::fields_of;
+using cli_test::lines_of;
 
 // The field of a column named in the header.
 std::string field(const std::vector<std::string>& lines, size_t row, const std::string& column) {
@@ -299,11 +287,38 @@ TEST_F(OptimiseTool, ABestPlanWithAPrepaymentGoesToAJsonPlanWhole) {
   const plan::Json& loan = doc->find("loans")->items.at(0);
   EXPECT_EQ(loan.find("lender")->text, field(rows, 1, "candidate") + ":" + field(rows, 1, "product"));
   EXPECT_EQ(plan::json_text(*loan.find("amount")), "4000");
-  EXPECT_EQ(plan::json_text(*doc->find("prepayments")), "[\"5.1=3000000\"]");
+  ASSERT_NE(loan.find("prepayments"), nullptr) << text;
+  EXPECT_EQ(plan::json_text(*loan.find("prepayments")), "[\"5.1=3000000\"]");
   EXPECT_EQ(doc->find("optimise"), nullptr) << "the search's settings are not the plan's";
 
   // The plan holds the run's settings: nothing else is given.
   expect_figures_alone(rows, {best}, {}, 40'000'000);
+}
+
+TEST_F(OptimiseTool, ABestPlanOfTwoPartsWithAPrepaymentRunsWhole) {
+  // Half at 【フラット35】, the savings prepaid in year 5 on the part lent at the higher rate today (the fixed one,
+  // loan 2): the plan written runs whole, each loan with its own prepayments, and gives the row's figures.
+  std::vector<std::string> args = search_args();
+  const std::string best = (dir_ / "best.json").string();
+  args.insert(args.end(), {"--fixed-shares", "50", "--savings", "300", "--prepay-years", "5", "--write-best", best});
+  const cli_test::Run r = run_tool(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> rows = lines_of(r.out);
+  ASSERT_EQ(field(rows, 1, "fixed_share"), "50") << r.out;
+  ASSERT_EQ(field(rows, 1, "prepay_year"), "5") << r.out;
+  ASSERT_EQ(field(rows, 1, "candidate_2"), "【フラット35】") << r.out;
+  std::ifstream in(best, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  const platform::Result<plan::Json> doc = plan::parse_json(text);
+  ASSERT_TRUE(doc) << text;
+  const plan::Json& loans = *doc->find("loans");
+  ASSERT_EQ(loans.items.size(), 2u) << text;
+  EXPECT_EQ(loans.items[0].find("prepayments"), nullptr) << text;
+  ASSERT_NE(loans.items[1].find("prepayments"), nullptr) << text;
+  EXPECT_EQ(plan::json_text(*loans.items[1].find("prepayments")), "[\"5.1=3000000\"]");
+  EXPECT_EQ(doc->find("prepayments"), nullptr) << text;
+
+  expect_figures_alone(rows, {best}, {}, 20'000'000);
 }
 
 TEST_F(OptimiseTool, AJsonPlansSettingsAreTheSearchsOptions) {

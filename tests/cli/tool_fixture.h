@@ -33,6 +33,22 @@ inline Run run_tool(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
+// The lines of a text, and the fields of a CSV line without quotes (a line ending in ',' ends in an empty field).
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+inline std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  for (std::string f; std::getline(in, f, ',');) out.push_back(f);
+  if (!line.empty() && line.back() == ',') out.emplace_back();
+  return out;
+}
+
 class ToolTest : public calc_test::CalcTest {
  protected:
   void SetUp() override {

@@ -336,4 +336,34 @@ TEST(OptimiseSearch, SaysWhichConstraintLeftNothing) {
   EXPECT_EQ(r.nothing.rfind("no plan meets the limits: burden p100 at 5 %", 0), 0u) << r.nothing;
 }
 
+// The rows' and messages' English, from the codes the search gives.
+TEST(OptimiseSearch, ItsCodesAreWordedAsTheRowsSayThem) {
+  using Kind = optimise::Binding::Kind;
+  const std::pair<optimise::Binding, const char*> bindings[] = {
+      {{Kind::shortest_term, 20}, "terms from 20"},
+      {{Kind::screening, 3'500'000}, "screening at 3.5 %"},
+      {{Kind::burden, 350'000, 90}, "burden p90 at 35 %"},
+      {{}, ""},
+  };
+  for (const auto& [b, text] : bindings) EXPECT_EQ(optimise::binding_text(b), text) << text;
+  using Why = optimise::Nothing::Why;
+  EXPECT_EQ(optimise::nothing_text({Why::empty_grid, {}}), "the grid holds no plan");
+  EXPECT_EQ(optimise::nothing_text({Why::screening, {Kind::screening, 3'500'000}}),
+            "no plan passes the lenders' screening (the first refused: screening at 3.5 %)");
+  EXPECT_EQ(
+      optimise::nothing_text({Why::limits, {Kind::burden, 50'000, 100}}),
+      "no plan meets the limits: burden p100 at 5 % (the burden over the limit on more than --risk of the paths)");
+  EXPECT_EQ(optimise::nothing_text({}), "");
+  // A search's result carries both.
+  Query q = small_grid();
+  q.risk_e4 = 0;
+  q.burden_limit_e4 = 50'000;
+  const optimise::Result r = optimise::search(q);
+  EXPECT_EQ(r.why_nothing.why, Why::limits);
+  EXPECT_EQ(r.nothing, optimise::nothing_text(r.why_nothing));
+  const optimise::Result found = optimise::search(small_grid());
+  ASSERT_FALSE(found.plans.empty());
+  for (const optimise::Ranked& p : found.plans) EXPECT_EQ(p.binding, optimise::binding_text(p.constraint));
+}
+
 }  // namespace

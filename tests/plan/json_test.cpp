@@ -166,6 +166,37 @@ TEST(PlanJson, WrittenFromThePlanAndItsSettingsItReadsBackTheSame) {
       << text;
 }
 
+TEST(PlanJson, ALoansPrepaymentsAreThePrepayOptionNamingItsSlot) {
+  const std::string stage = R"("stages":[{"years":20,"rate":1.5}])";
+  const plan::PlanJsonRead read = plan::read_plan_json(
+      R"({"format":"loan-plan","version":1,"loans":[{"category":4,"amount":3000,"term":20,)" + stage +
+      R"(,"prepayments":["4.1=50万","6.7=1万:reduce"]},null,{"category":4,"amount":500,"term":20,)" + stage +
+      R"(,"prepayments":["2.1=1"]}]})");
+  ASSERT_TRUE(read.plan) << read.error.message;
+  std::vector<std::string> got;
+  for (const plan::PlanSetting& s : read.plan->settings) got.push_back(s.field + " " + s.option + "=" + s.value);
+  EXPECT_EQ(got, (std::vector<std::string>{"loans[0].prepayments[0] --prepay=1:4.1=50万",
+                                           "loans[0].prepayments[1] --prepay=1:6.7=1万:reduce",
+                                           "loans[2].prepayments[0] --prepay=3:2.1=1"}));
+  // The option's value gives the field back: the slot's list, or the plan's without a slot.
+  EXPECT_EQ(plan::plan_field_for("--prepay", "3:2.1=1", 0), "loans[2].prepayments[0]");
+  EXPECT_EQ(plan::plan_field_for("--prepay", "1:6.7=1万:reduce", 1), "loans[0].prepayments[1]");
+  EXPECT_EQ(plan::plan_field_for("--prepay", "6.7=1万:reduce", 1), "prepayments[1]");
+  // Written on their loans without the slot, and read back the same.
+  plan::reset();
+  ASSERT_EQ(plan::read_plan(read.plan->lon_text), plan::kPlanNumbers);
+  const std::string text = plan::write_plan_json(read.plan->settings);
+  EXPECT_NE(text.find("\"prepayments\": [\"4.1=50万\", \"6.7=1万:reduce\"]\n    },\n    null"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\"prepayments\": [\"2.1=1\"]\n    }\n  ]\n}"), std::string::npos) << text;
+  const plan::PlanJsonRead again = plan::read_plan_json(text);
+  ASSERT_TRUE(again.plan) << again.error.message;
+  ASSERT_EQ(again.plan->settings.size(), read.plan->settings.size());
+  for (size_t i = 0; i < read.plan->settings.size(); ++i) {
+    EXPECT_EQ(again.plan->settings[i].value, read.plan->settings[i].value);
+  }
+}
+
 TEST(PlanJson, RefusesAFieldByItsName) {
   const auto plan_with = [](const std::string& loan, const std::string& rest = "") {
     return R"({"format":"loan-plan","version":1,"loans":[)" + loan + "]" + rest + "}";

@@ -59,6 +59,20 @@ TEST_F(KeyQueue, TheScriptTypesOneKeyEachTimeTheQueueRunsDry) {
   EXPECT_FALSE(platform::key_waiting());
 }
 
+// A long computation looks at the next key without taking it, and without waiting when none is typed.
+TEST_F(KeyQueue, PeekingShowsTheNextKeyAndLeavesIt) {
+  start_polling_session("{Esc}a");
+  platform::push_click(platform::Click{1, 2});
+  EXPECT_EQ(platform::peek_key(), platform::kKeyEsc) << "the script types it; the click ahead of it is dropped";
+  EXPECT_EQ(platform::peek_key(), platform::kKeyEsc);
+  EXPECT_EQ(platform::keys_queued(), 1u);
+  EXPECT_EQ(platform::read_key(), platform::kKeyEsc);
+  EXPECT_EQ(platform::peek_key(), platform::key_for_char('a'));
+  EXPECT_EQ(platform::read_key().ch, 'a');
+  EXPECT_EQ(platform::peek_key(), std::nullopt);
+  EXPECT_EQ(headless::delays().size(), 0u) << "a peek takes no (virtual) time";
+}
+
 TEST_F(KeyQueue, KeysPushedByATestComeBeforeTheScript) {
   start_polling_session("s");
   platform::push_key(platform::key_for_char('p'));

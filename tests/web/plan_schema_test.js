@@ -64,9 +64,11 @@ for (const name of ['LEVEL', 'STEP', 'YUTORI', 'PRINCIPAL', 'GRADUATED', 'GRAD3'
   }
 }
 
-// The optimiser's best plan (--write-best BEST.json), of two parts and of one with its prepayment:
-// valid, and the tool reads it.
-for (const [name, grid] of [['split', ['--fixed-shares', '50']], ['prepaid', ['--savings', '300', '--prepay-years', '5']]]) {
+// The optimiser's best plan (--write-best BEST.json), of two parts, of one with its prepayment and of two
+// with the prepayment on the fixed part: valid, and the tool reads it.
+const prepaidGrid = ['--savings', '300', '--prepay-years', '5'];
+for (const [name, grid] of [['split', ['--fixed-shares', '50']], ['prepaid', prepaidGrid],
+                            ['split-prepaid', ['--fixed-shares', '50', ...prepaidGrid]]]) {
   const r = tool(['--optimise', '--need', '4000', '--income', '600', '--candidate', 'みずほ銀行=0.775', '--candidate',
                   '【フラット35】=1.9', '--band', '--paths', '20', '--start', '2026.04', ...grid, '--write-best', `${name}.json`]);
   check(r.status === 0, `the best plan (${name}): ${r.err}`);
@@ -74,6 +76,11 @@ for (const [name, grid] of [['split', ['--fixed-shares', '50']], ['prepaid', ['-
   valid(JSON.parse(text), `the best plan (${name})`);
   const read = tool([`${name}.json`, '--summary', '--json']);
   check(read.status === 0, `the best plan (${name}) read back: ${read.err}`);
+  if (name === 'split-prepaid') {
+    const loans = JSON.parse(text).loans;
+    check(loans.length === 2 && !loans[0].prepayments && loans[1].prepayments.length === 1,
+          `the best plan (${name}) prepays its fixed loan: ${text}`);
+  }
 }
 
 // A plan with every setting, by --convert with the options: valid, read back and written the same,
@@ -133,6 +140,7 @@ const bad = [
   [plan({colour: 'red'}), 'colour'],
   [plan({tax: {prise: '4500'}}), 'tax.prise'],
   [plan({prepayments: '3.1=100万'}), 'prepayments'],
+  [plan({loans: [{...loan, prepayments: '3.1=100万'}]}), 'loans[0].prepayments'],
   [plan({variable: 'yes'}), 'variable'],
   [plan({optimise: {'Need': '3000'}}), 'optimise."Need"'],
 ];

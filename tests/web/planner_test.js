@@ -28,6 +28,9 @@ const modes = [
   {product: ['1=variable'], review: '5y', summary: true},
   {variable: true, band: true, paths: 40, seed: 7, summary: true},
   {variable: true, scenario: ['flat', 'steps:+0.25/1y'], summary: true},
+  // Each slot's own prepayments, the whole plan at once (refused where a slot is not in use).
+  {prepay: ['1:2.1=100万:reduce', '1:4.6=50万', '2:3.1=30万'], summary: true},
+  {prepay: ['1:2.1=100万', '3:5.7=20万:reduce']},
   // Refused: each value as the tool refuses it.
   {monthly: 99}, {income: 'abc', summary: true}, {paths: 10}, {prepay: ['2.13=1'], slot: 1},
   {summary: true, json: true, 'no-such-option': true},
@@ -113,6 +116,32 @@ function check(ok, what) {
   }
   check(/"optimise":\[\n\{"rank":1,/.test(nativeRun(dir, ['plan.json', '--json', '--optimise', '--band']).out),
         'the optimiser gives its rows');
+  // A plan of two loans, each with its own prepayments: the engine's rows are the native ones in every family.
+  const prepaid = {
+    format: 'loan-plan', version: 1, start: '2027.04', income: '600',
+    loans: [{category: 4, amount: 3000, term: 35, stages: [{years: 10, rate: 0.8}, {years: 25, rate: 1.6}],
+             prepayments: ['5.1=300万', '11.7=100万:reduce']},
+            {category: 1, amount: 1000, monthly: 800, bonus: 200, term: 20, stages: [{years: 20, rate: 1.9}],
+             prepayments: ['3.1=200万']}],
+  };
+  fs.writeFileSync(path.join(dir, 'plan.json'), JSON.stringify(prepaid));
+  for (const run of [{}, {summary: true}, {monthly: 5}, {variable: true, summary: true},
+                     {'tax-credit': true, house: 'certified', summary: true},
+                     {variable: true, band: true, paths: 20, summary: true}]) {
+    const expected = nativeRun(dir, ['plan.json', '--json', ...argumentsOf(run)]);
+    const got = engine.runText({version: 1, plan: prepaid, run});
+    ++runs;
+    check(expected.status === 0, `the prepaid plan ${JSON.stringify(run)}: ${expected.err}`);
+    check(got === expected.out, `the prepaid plan ${JSON.stringify(run)}:\n  native: ${expected.out}\n  engine: ${got}`);
+  }
+  // Its summary is each loan prepaid alone, the all row their sum.
+  const rowsOf = (run) => JSON.parse(engine.runText({version: 1, plan: prepaid, run})).tables.summary;
+  const whole = rowsOf({summary: true});
+  const alone = [1, 2].map((slot) => rowsOf({summary: true, slot, prepay: prepaid.loans[slot - 1].prepayments})[0]);
+  check(JSON.stringify(whole.slice(0, 2)) === JSON.stringify(alone), `the prepaid plan's slots: ${JSON.stringify(whole)}`);
+  check(whole[2].total_paid === alone[0].total_paid + alone[1].total_paid &&
+        whole[2].interest_saved === alone[0].interest_saved + alone[1].interest_saved,
+        `the prepaid plan's all row: ${JSON.stringify(whole[2])}`);
   // A plan's bad field is named; the tool's message is the native one.
   const bad = {format: 'loan-plan', version: 1, loans: [{category: 4, amount: 3000, term: 40, stages: [{years: 35, rate: 1.5}]}]};
   const badResult = engine.run({version: 1, plan: bad, run: {summary: true}});

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The extended mode's menu: prepayment, plan comparison, borrowable amount, variable rates and the tax credit.
+// The extended mode's menu: prepayment, plan comparison, borrowable amount, variable rates, the tax credit and the
+// cheapest plans.
 #include "screens/extended/extended.h"
 
 #include "plan/tax_credit_table.h"
 #include "screens/extended/borrow/borrow.h"
 #include "screens/extended/compare/compare.h"
+#include "screens/extended/optimise/optimise.h"
 #include "screens/extended/prepay/prepay.h"
 #include "screens/extended/tax_credit/tax_credit.h"
 #include "screens/extended/variable/variable.h"
@@ -16,7 +18,8 @@ namespace {
 
 // "5: ﾛｰﾝ控除" is the housing-loan tax credit; its full name would not fit the column.
 const char* const kMenu[] = {
-    "［拡張］", " ", "1: 繰上返済", "2: 計画比較", "3: 借入可能額", "4: 変動金利", "5: ﾛｰﾝ控除", ".: END",
+    "［拡張］",    " ",          "1: 繰上返済", "2: 計画比較", "3: 借入可能額",
+    "4: 変動金利", "5: ﾛｰﾝ控除", "6: 最適計画", ".: END",
 };
 
 }  // namespace
@@ -39,6 +42,9 @@ void aextend() {
         break;
       case '5':
         tax_credit::acredit(plan::installed_credit_table());
+        break;
+      case '6':
+        optimise_screen::aoptimise();
         break;
       case '.':
         return;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The extended mode's menu: prepayment, plan comparison, borrowable amount, variable rates and the tax credit.
+// The extended mode's menu: prepayment, plan comparison, borrowable amount, variable rates, the tax credit and the
+// cheapest plans.
 #pragma once
 
 namespace extended {

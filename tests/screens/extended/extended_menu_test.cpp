@@ -51,7 +51,7 @@ TEST_F(Extended, TheMainMenuGainsItsEntryAndTheExtendedMenuItsOwn) {
       "［メニュ］",  "",          "1: デ－タ入力", "2: 一覧表出力", "3: グラフ", "4: 金利表更新",
       "5: 拡張機能", "R: 再開始", "H: ﾊｰﾄﾞｺﾋﾟｰ",   "E: 終了"};
   const std::vector<std::string> ext = {"［拡張］",    "",           "1: 繰上返済", "2: 計画比較", "3: 借入可能額",
-                                        "4: 変動金利", "5: ﾛｰﾝ控除", ".: END"};
+                                        "4: 変動金利", "5: ﾛｰﾝ控除", "6: 最適計画", ".: END"};
   // Read back from the recorded shots: each entry within the 13 columns of the menu column.
   plan::extended = 1;
   support::run_headless(screens::run_cycles, "{Shot main}5{Shot ext}");
@@ -92,7 +92,7 @@ TEST_F(Extended, EachMenuKeepsItsOwnCursor) {
   EXPECT_EQ(support::cell_colour(67, 2, shot("ext")), 3);
   EXPECT_EQ(support::cell_colour(67, 3, shot("ext_down")), 3);
   EXPECT_EQ(support::cell_colour(67, 6, shot("main")), 3) << "the main menu's cursor stayed on 5";
-  EXPECT_EQ(support::cell_colour(67, 7, shot("again")), 3) << "the extended menu's stayed on END, where it was left";
+  EXPECT_EQ(support::cell_colour(67, 8, shot("again")), 3) << "the extended menu's stayed on END, where it was left";
 }
 
 TEST_F(Extended, APromptStaysVisibleWhileItsValueIsTyped) {

@@ -139,6 +139,15 @@ std::optional<engine::YearMonth> ask_month(const Question& q, int first_year, in
   });
 }
 
+std::optional<std::string> ask_text(const Question& q,
+                                    const std::function<std::optional<std::string>(const std::string&)>& check,
+                                    const std::optional<Default<std::string>>& empty) {
+  return ask_value<std::string>(q, empty, [&](const std::string& line) -> platform::Result<std::string> {
+    if (const std::optional<std::string> why = check(line)) return platform::Failure{*why};
+    return line;
+  });
+}
+
 Default<std::int64_t> whole_default(std::int64_t v) { return {v, std::to_string(v)}; }
 
 Default<std::int64_t> decimal_default(std::int64_t scaled, int decimals) {

@@ -52,6 +52,12 @@ std::optional<std::int64_t> ask_whole(const Question& q, std::int64_t low, std::
 std::optional<engine::YearMonth> ask_month(const Question& q, int first_year, int last_year,
                                            const std::optional<engine::YearMonth>& empty);
 
+// A line of text that `check` takes (it gives nothing then), spaces around it dropped; Enter alone
+// gives the default.
+std::optional<std::string> ask_text(const Question& q,
+                                    const std::function<std::optional<std::string>(const std::string&)>& check,
+                                    const std::optional<Default<std::string>>& empty);
+
 // The default of a whole number, of a scaled decimal, and of an amount in yen
 // (shown in 万, or in 円 when it is no whole number of 万).
 Default<std::int64_t> whole_default(std::int64_t v);
