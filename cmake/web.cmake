@@ -113,15 +113,18 @@ target_link_options(loan PRIVATE ${web_page_eh}
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString','stringToUTF8','lengthBytesUTF8']")
 set_target_properties(loan PROPERTIES SUFFIX ".js")
 
-# loan-schedule for node: real files (NODERAWFS), the wasm inside the .js (this
-# emscripten's loader cannot fetch a .wasm by path under node 20), a closed pipe ending it as
-# SIGPIPE ends the native tool (loan_schedule_pipe.js).
+# loan-schedule for node: real files (NODERAWFS), a closed pipe ending it as SIGPIPE ends the
+# native tool (loan_schedule_pipe.js), plans and tables read with node's own calls
+# (web_read.cpp). Its loan-schedule.wasm lies beside it, read and compiled at once as the .js
+# starts: this emscripten's asynchronous loader fetches it by path, which node 20's fetch refuses,
+# and inside the .js as base64 it cost every start a 1.4 MB script and its decoding.
 set(schedule_pre_js ${web_src}/app/loan_schedule_pipe.js)
-add_executable(loan-schedule ${web_src}/app/loan_schedule.cpp ${web_src}/app/web_stdout.cpp)
+add_executable(loan-schedule ${web_src}/app/loan_schedule.cpp ${web_src}/app/web_stdout.cpp
+               ${web_src}/app/web_read.cpp)
 target_link_libraries(loan-schedule PRIVATE web_node_cli loan_version)
 target_compile_options(loan-schedule PRIVATE ${web_node_eh})
 target_link_options(loan-schedule PRIVATE ${web_node_eh}
-  -sNODERAWFS=1 -sSINGLE_FILE=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+  -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
   --pre-js ${schedule_pre_js})
 set_target_properties(loan-schedule PROPERTIES SUFFIX ".js" LINK_DEPENDS ${schedule_pre_js})
 

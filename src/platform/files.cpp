@@ -333,7 +333,14 @@ std::optional<std::string> program_directory() {
   return path;
 }
 
+namespace {
+WholeFileReader whole_file_reader = nullptr;
+}  // namespace
+
+void set_whole_file_reader(WholeFileReader reader) { whole_file_reader = reader; }
+
 ReadResult read_file(const std::string& path, std::string& contents, std::size_t bound) {
+  if (whole_file_reader != nullptr && whole_file_reader(path, contents, bound)) return {true, {}};
   // Only a regular file is opened at all: the open of a FIFO would wait for a
   // writer for good, a device such as /dev/zero never ends. The open does not
   // block either, in case the path is swapped for one meanwhile.

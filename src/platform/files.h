@@ -40,6 +40,13 @@ struct [[nodiscard]] ReadResult {
 // waiting on it, as is a file larger than bound.
 ReadResult read_file(const std::string& path, std::string& contents, std::size_t bound);
 
+// A host's own way to read a whole regular file of at most bound bytes in fewer calls, which
+// read_file tries first: true with the file's contents; false for anything else (a file that
+// is missing, not regular, too large or unreadable), left to read_file's own reading, which
+// then says why. None is set but where a build installs one (loan-schedule.js under node).
+using WholeFileReader = bool (*)(const std::string& path, std::string& contents, std::size_t bound);
+void set_whole_file_reader(WholeFileReader reader);
+
 // Writes all n bytes to a blocking descriptor, again after an interruption;
 // false when the descriptor takes no more.
 [[nodiscard]] bool write_all(int fd, const void* data, std::size_t n);

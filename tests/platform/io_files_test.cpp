@@ -82,6 +82,46 @@ TEST(ReadFile, OnlyRegularFilesWithinTheBoundAreRead) {
   EXPECT_EQ(platform::kPrinterStreamBound, std::size_t{64} << 20);
 }
 
+// A host's own reader is asked first; what it does not read is read as ever, with the
+// same refusals, and a refused file leaves the text alone.
+TEST(ReadFile, AHostsReaderIsTriedFirst) {
+  support::TempDir d;
+  support::write_bytes(d / "HOST.LON", "on disk");
+  support::write_bytes(d / "DISK.LON", "on disk too");
+  fs::create_directory(d / "dir.LON");
+  static std::vector<std::string> asked;
+  asked.clear();
+  platform::set_whole_file_reader([](const std::string& path, std::string& contents, std::size_t) {
+    asked.push_back(fs::path(path).filename().string());
+    if (!path.ends_with("HOST.LON")) return false;
+    contents = "from the host";
+    return true;
+  });
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"HOST.LON", "from the host", ""},
+      {"DISK.LON", "on disk too", ""},
+      {"dir.LON", "before", "not a regular file"},
+      {"missing.LON", "before", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    std::string text = "before";
+    const platform::ReadResult r = platform::read_file((d / c.name).string(), text, 64);
+    EXPECT_EQ(static_cast<bool>(r), c.why.empty()) << c.name;
+    EXPECT_EQ(r.why, c.why) << c.name;
+    EXPECT_EQ(text, c.text) << c.name;
+  }
+  platform::set_whole_file_reader(nullptr);
+  std::string text;
+  ASSERT_TRUE(platform::read_file((d / "HOST.LON").string(), text, 64));
+  EXPECT_EQ(text, "on disk") << "without a host's reader";
+  EXPECT_EQ(asked, (std::vector<std::string>{"HOST.LON", "DISK.LON", "dir.LON", "missing.LON"}));
+}
+
 // The file plus a constant: the buffer is never grown past the file at the
 // read that finds its end (a 64 MiB printer stream is not held twice).
 TEST(ReadFile, HoldsTheFileAndNoMore) {
