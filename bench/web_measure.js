@@ -152,10 +152,18 @@ async function measurePlanner(browser, base, slow) {
   const bands = [];
   for (let i = 0; i < 3; ++i) bands.push(await long('range-run', 'planner-band'));
   say('band of 1,000 paths, median of 3', median(bands), slow > 1 ? 0 : 500);
-  const searched = await long('opt-run', 'planner-optimised');
-  const known = await page.$eval('#opt-body', (b) => Boolean(b.querySelector('table')));
-  if (known) say('optimiser, default search', searched, slow > 1 ? 0 : 3000);
-  else console.log('planner: optimiser: the engine has no optimiser (the page says so)');
+  // The optimiser's default search as the section's fields hold it, from the tap to its table.
+  const searches = [];
+  for (let i = 0; i < 3; ++i) searches.push(await long('opt-run', 'planner-optimised'));
+  const search = await page.evaluate(() => {
+    const v = (id) => document.getElementById(id).value;
+    const candidates = [1, 2, 3, 4].map((k) => v(`opt_cand${k}`)).filter(Boolean).length;
+    return {table: Boolean(document.querySelector('#opt-body table')), said: document.getElementById('opt-body').textContent.slice(0, 120),
+      grid: `${candidates} candidates, terms ${v('opt_terms')}, bonus shares ${v('opt_bonus_shares')}, fixed shares ` +
+        `${v('opt_fixed_shares')}, ${v('opt_paths') || 'no'} paths`};
+  });
+  if (search.table) say(`optimiser, default search (${search.grid}), median of 3`, median(searches), slow > 1 ? 0 : 3000);
+  else console.log(`planner: optimiser: the default search listed no plan (${search.said}) OVER`);
   await context.close();
 }
 

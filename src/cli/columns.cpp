@@ -230,8 +230,10 @@ std::string json_row(std::span<const std::string_view> headers, std::span<const 
     if (i != 0) line += ',';
     line += plan::json_string(headers[i]) + ':';
     const std::string& f = fields[i];
-    if (cells[i] == Cell::number && f.empty()) {
+    if (cells[i] != Cell::text && f.empty()) {
       line += "null";
+    } else if (cells[i] == Cell::json) {
+      line += f;
     } else if (cells[i] == Cell::number && json_number(f)) {
       line += f;
     } else {

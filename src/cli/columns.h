@@ -19,9 +19,10 @@
 
 namespace cli {
 
-// A column's field as --json writes it: a number (its CSV text, empty as null), or a text (a
-// JSON string; a field the CSV quotes is unquoted first).
-enum class Cell { number, text };
+// A column's field as --json writes it: a number (its CSV text, empty as null), a text (a
+// JSON string; a field the CSV quotes is unquoted first), or a JSON value of one line as it is
+// (empty as null; a column only --json shows).
+enum class Cell { number, text, json };
 
 template <class Row>
 struct Column {

@@ -165,9 +165,23 @@ std::string share_text(int64_t count, int64_t paths) {
 }
 
 bool splits(const Request& o) { return o.ask.splits; }
+bool json_only(const Request& o) { return o.json; }
+
+// A JSON text on one line: its line ends and the indent after them taken out (a JSON string holds none).
+std::string one_line(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n') {
+      out += text[i];
+      continue;
+    }
+    while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+  }
+  return out;
+}
 
 using Row = Column<OptimiseRow>;
-constexpr std::array<Row, 16> kColumns = {{
+constexpr std::array<Row, 17> kColumns = {{
     {"rank", [](const OptimiseRow& r) { return std::to_string(r.rank); }},
     {"candidate", [](const OptimiseRow& r) { return candidate_field(r, 0); }, nullptr, Cell::text},
     {"product", [](const OptimiseRow& r) { return product_field(r, 0); }, nullptr, Cell::text},
@@ -198,6 +212,13 @@ constexpr std::array<Row, 16> kColumns = {{
        return r.plan->figures.credit ? std::to_string(*r.plan->figures.credit) : std::string();
      }},
     {"binding", [](const OptimiseRow& r) { return csv_field(r.plan->binding); }, nullptr, Cell::text},
+    {"plan",
+     [](const OptimiseRow& r) {
+       static const std::vector<plan::PlanSetting> none;
+       return r.plan == nullptr ? std::string()
+                                : one_line(best_plan_json(*r.q, *r.plan, r.settings ? *r.settings : none));
+     },
+     json_only, Cell::json},
 }};
 
 }  // namespace
@@ -363,11 +384,12 @@ platform::Result<optimise::Query> optimise_query(const Request& o) {
 
 std::span<const Column<OptimiseRow>> optimise_columns() { return kColumns; }
 
-std::string optimise_csv(const Request& o, const optimise::Query& q, const optimise::Result& r) {
+std::string optimise_csv(const Request& o, const optimise::Query& q, const optimise::Result& r,
+                         const std::vector<plan::PlanSetting>* settings) {
   const std::span<const Row> columns(kColumns);
   std::string csv = header_line(columns, o, "optimise");
   for (size_t n = 0; n < r.plans.size(); ++n) {
-    append_row(csv, columns, o, OptimiseRow{static_cast<int>(n + 1), &q, &r.plans[n], &o});
+    append_row(csv, columns, o, OptimiseRow{static_cast<int>(n + 1), &q, &r.plans[n], &o, nullptr, settings});
   }
   return csv;
 }
@@ -430,6 +452,11 @@ Outcome write_best_lon(const Request&, const optimise::Query& q, const optimise:
 
 Outcome write_best_json(const Request&, const optimise::Query& q, const optimise::Ranked& best, const std::string& path,
                         const std::vector<plan::PlanSetting>& settings) {
+  return written(path, best_plan_json(q, best, settings));
+}
+
+std::string best_plan_json(const optimise::Query& q, const optimise::Ranked& best,
+                           const std::vector<plan::PlanSetting>& settings) {
   optimise::put_loans(q, best.plan);
   std::vector<plan::PlanSetting> all;
   int slot = 0;
@@ -453,7 +480,7 @@ Outcome write_best_json(const Request&, const optimise::Query& q, const optimise
     if (s.field.rfind("loans[", 0) == 0 || s.field.rfind("optimise.", 0) == 0 || s.option == "--prepay") continue;
     all.push_back(s);
   }
-  return written(path, plan::write_plan_json(all));
+  return plan::write_plan_json(all);
 }
 
 void set_best_plan_writer(BestPlanWriter w) { writer() = std::move(w); }
@@ -496,7 +523,7 @@ int run_optimise(const Request& given, std::ostream& out, std::ostream& err, std
                                         : write_best_lon(o, *q, r.plans.front(), path);
     if (f) return refuse(*f);  // status 2, as every refusal: the tool's statuses are 0 and 2
   }
-  out << optimise_csv(o, *q, r);
+  out << optimise_csv(o, *q, r, &settings);
   return 0;
 }
 

@@ -55,12 +55,15 @@ struct OptimiseRow {
   const optimise::Query* q = nullptr;
   const optimise::Ranked* plan = nullptr;
   const Request* o = nullptr;
-  const std::string* nothing = nullptr;  // optimise_none's row: why no plan meets the limits
+  const std::string* nothing = nullptr;                      // optimise_none's row: why no plan meets the limits
+  const std::vector<plan::PlanSetting>* settings = nullptr;  // --json: the run's, for the row's plan
 };
 std::span<const Column<OptimiseRow>> optimise_columns();
 
-// The rows of a search, the header first, written by optimise_columns().
-std::string optimise_csv(const Request& o, const optimise::Query& q, const optimise::Result& r);
+// The rows of a search, the header first, written by optimise_columns(); with --json each row also
+// holds its plan as a JSON plan (best_plan_json with `settings`).
+std::string optimise_csv(const Request& o, const optimise::Query& q, const optimise::Result& r,
+                         const std::vector<plan::PlanSetting>* settings = nullptr);
 // The header and one row whose binding is why no plan meets the limits, its other fields empty (--allow-none).
 std::string optimise_none(const Request& o, const std::string& why);
 
@@ -76,6 +79,9 @@ Outcome write_best_lon(const Request& o, const optimise::Query& q, const optimis
 // names, the one lent at the higher rate today), and the run's settings but the loans' and the search's.
 Outcome write_best_json(const Request& o, const optimise::Query& q, const optimise::Ranked& best,
                         const std::string& path, const std::vector<plan::PlanSetting>& settings);
+// The JSON plan write_best_json writes of a plan found (any rank), as its text.
+std::string best_plan_json(const optimise::Query& q, const optimise::Ranked& plan,
+                           const std::vector<plan::PlanSetting>& settings);
 void set_best_plan_writer(BestPlanWriter writer);
 
 // The plan's loans put into the plan in memory (slot 1 the part whose rate moves, slot 2 the fixed

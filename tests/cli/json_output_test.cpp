@@ -138,7 +138,13 @@ TEST_F(JsonOutput, EveryFamilyHoldsTheCsvsRowsWithYenAsWholeNumbers) {
     int yen_fields = 0;
     for (size_t n = 0; n < rows.size(); ++n) {
       const std::vector<std::string> fields = *plan::csv_fields(lines[n + 1].text);
-      ASSERT_EQ(rows[n].members.size(), header.size()) << c.family << " row " << n;
+      // An optimiser's row also holds its plan as a JSON plan, after the CSV's columns (docs/plan-json.md).
+      const size_t extra = c.family == "optimise" ? 1 : 0;
+      ASSERT_EQ(rows[n].members.size(), header.size() + extra) << c.family << " row " << n;
+      if (extra != 0) {
+        EXPECT_EQ(rows[n].members.back().name, "plan");
+        EXPECT_EQ(rows[n].members.back().value.kind, plan::Json::object);
+      }
       for (size_t k = 0; k < header.size(); ++k) {
         const auto& [name, value] = rows[n].members[k];
         EXPECT_EQ(name, header[k]);

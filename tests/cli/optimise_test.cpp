@@ -374,4 +374,50 @@ TEST_F(OptimiseTool, AllowNoneGivesARowSayingWhatLeftNoPlan) {
   EXPECT_EQ(plan::json_text(*doc->find("errors")), "[]");
 }
 
+TEST_F(OptimiseTool, EachJsonRowHoldsItsPlanAsTheBestIsWritten) {
+  // With --json each row holds the JSON plan of its rank (the best's the plan --write-best writes), its
+  // prepayment on the part lent at the higher rate today; run alone, the plan gives the row's burden
+  // figures. The CSV has no such column.
+  for (const std::string shares : {"0", "50"}) {
+    SCOPED_TRACE("fixed shares " + shares);
+    std::vector<std::string> args = search_args();
+    const std::string best = (dir_ / ("best" + shares + ".json")).string();
+    args.insert(args.end(), {"--fixed-shares", shares, "--savings", "300", "--prepay-years", "5,10", "--top", "3",
+                             "--write-best", best});
+    const cli_test::Run csv = run_tool(args);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(lines_of(csv.out).at(0).find("plan"), std::string::npos);
+    args.push_back("--json");
+    const cli_test::Run r = run_tool(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const platform::Result<plan::Json> doc = plan::parse_json(r.out);
+    ASSERT_TRUE(doc) << r.out;
+    const std::vector<plan::Json>& rows = doc->find("tables")->find("optimise")->items;
+    ASSERT_EQ(rows.size(), 3u);
+    std::ifstream in(best, std::ios::binary);
+    const platform::Result<plan::Json> written = plan::parse_json(std::string{std::istreambuf_iterator<char>(in), {}});
+    ASSERT_TRUE(written);
+    ASSERT_NE(rows[0].find("plan"), nullptr);
+    EXPECT_EQ(plan::json_text(*rows[0].find("plan")), plan::json_text(*written));
+    for (size_t n = 0; n < rows.size(); ++n) {
+      const plan::Json& row = rows[n];
+      ASSERT_NE(row.find("plan"), nullptr);
+      const plan::Json& plan = *row.find("plan");
+      ASSERT_EQ(plan.kind, plan::Json::object);
+      const std::vector<plan::Json>& loans = plan.find("loans")->items;
+      ASSERT_EQ(loans.size(), shares == "50" ? 2u : 1u);
+      EXPECT_EQ(plan::json_text(*loans.at(0).find("term")), plan::json_text(*row.find("term")));
+      const plan::Json* prepaid = loans.back().find("prepayments");
+      ASSERT_NE(prepaid, nullptr) << plan::json_text(plan);
+      EXPECT_EQ(prepaid->items.at(0).text,
+                plan::json_text(*row.find("prepay_year")) + ".1=" + plan::json_text(*row.find("prepay_amount")));
+      const cli_test::Run ran = run_tool({file("rank" + std::to_string(n + 1) + ".json", plan::json_text(plan)),
+                                          "--band", "--summary", "--percentiles", "90"});
+      ASSERT_EQ(ran.status, 0) << ran.err;
+      const std::vector<std::string> band = lines_of(ran.out);
+      EXPECT_EQ(plan::json_text(*row.find("peak_burden_p90")), field(band, band.size() - 1, "peak_burden_p90"));
+    }
+  }
+}
+
 }  // namespace

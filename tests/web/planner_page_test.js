@@ -242,8 +242,8 @@ async function optimiser(page, where) {
   const done = page.evaluate(() => new Promise((r) => addEventListener('planner-optimised', r, {once: true})));
   await page.click('#opt-run');
   await done;
-  const said = await page.$eval('#opt-body', (b) => ({table: !!b.querySelector('table'), text: b.textContent}));
-  web.check(said.table || /最適化|optimise/.test(said.text), `${where}: the optimiser shows its plans or says the engine has none (${said.text.slice(0, 60)})`);
+  const said = await page.$eval('#opt-body', (b) => ({table: !!b.querySelector('table caption'), text: b.textContent}));
+  web.check(said.table, `${where}: the optimiser's default search shows its plans in a table with a caption (${said.text.slice(0, 60)})`);
 }
 
 // A link whose plan cannot be read is named at the top and the page keeps its plan; a link made by

@@ -36,7 +36,8 @@ function planCode(e) {
 // the right form but not one the field takes, else the code's words and, in English, its limit.
 export function refusalText(e, field = fieldOf(e)) {
   const code = planCode(e);
-  const name = field ? field.replace(/^loans\[\d+\]\./, '') : '';
+  // A loan's field by its name; a candidate's lender or rate by the name of them all.
+  const name = field ? field.replace(/^loans\[\d+\]\./, '').replace(/^(opt_(?:cand|rate))\d$/, '$1') : '';
   const own = `err.field.${name}`;
   const ofForm = ['not_a_number', 'not_whole', 'too_many_decimals', 'too_many_digits', 'fraction_of_yen', 'combination'];
   if (!ofForm.includes(code) && t(own) !== own) return t(own);
@@ -359,6 +360,7 @@ async function busy(which, requests) {
 let bandWanted = 0;
 let bandTimer = 0;
 function scheduleBand() {
+  ++bandWanted;  // a band of the plan before this change, still running, is not shown
   clearTimeout(bandTimer);
   bandTimer = setTimeout(runBand, 250);
 }
@@ -498,15 +500,50 @@ function renderCompare() {
   body.replaceChildren(scrolling(el, t('compare.caption')));
 }
 
-// The optimiser: its top plans, each one tap from the form.
+// The optimiser: its inputs as the options of a run, its top plans, each one tap from the form.
+const kCandidates = 4;
+let lenderRows = [];
+const optOptions = {'--need': 'opt_need', '--income': 'opt_income', '--age': 'opt_age', '--savings': 'opt_savings',
+  '--terms': 'opt_terms', '--bonus-shares': 'opt_bonus_shares', '--fixed-shares': 'opt_fixed_shares',
+  '--prepay-years': 'opt_prepay_years', '--paths': 'opt_paths', '--objective': 'opt_objective', '--risk': 'opt_risk'};
+const optValue = (id) => $(id).value.trim();
+
+// The search's run: every value as typed, the candidates as LENDER=PCT (a row without a lender is not tried).
+function optimiseRun() {
+  const run = {optimise: true, need: optValue('opt_need')};
+  for (const [option, id] of Object.entries(optOptions)) {
+    const v = optValue(id);
+    if (option !== '--need' && v !== '') run[option.slice(2)] = v;
+  }
+  // The years of a prepayment are tried only with savings to prepay.
+  if (run.savings === undefined) delete run['prepay-years'];
+  if (run.paths !== undefined) run.band = true;
+  if ($('opt_credit').checked) run['tax-credit'] = true;
+  const candidates = [];
+  for (let k = 1; k <= kCandidates; ++k) {
+    const lender = $(`opt_cand${k}`).value;
+    if (lender) candidates.push({k, value: `${lender}=${optValue(`opt_rate${k}`)}`});
+  }
+  if (candidates.length) run.candidate = candidates.map((c) => c.value);
+  return {run, candidates};
+}
+
+// Where a refusal of the search belongs: its own field, the candidate's lender or rate, else the plan's.
+function optFieldOf(e, candidates) {
+  if (e.option === '--candidate') {
+    const c = candidates.find((x) => (e.message || '').startsWith(`--candidate ${x.value}:`)) || candidates[0];
+    if (c) return /rate/.test(e.message || '') && !/no rate today/.test(e.message || '') ? `opt_rate${c.k}` : `opt_cand${c.k}`;
+  }
+  if (e.option && optOptions[e.option] && (e.option !== '--income' || optValue('opt_income'))) return optOptions[e.option];
+  return fieldOf(e);
+}
+
 $('opt-run').addEventListener('click', async () => {
   if (!last) return;
+  const {run: options, candidates} = optimiseRun();
   try {
-    const run = {optimise: true, need: $('opt_need').value.trim()};
-    if ($('opt_savings').value.trim()) run.savings = $('opt_savings').value.trim();
-    if (last.model.income) run.income = last.model.income;
-    const [result] = await busy('opt', [request(last.plan, run)]);
-    optimised = {result};
+    const [result] = await busy('opt', [request(last.plan, options)]);
+    optimised = {result, candidates};
   } catch (e) {
     optimised = {failure: e.message === 'cancelled' ? t('range.cancelled') : t('err.engine', {message: e.message})};
   }
@@ -515,46 +552,86 @@ $('opt-run').addEventListener('click', async () => {
 });
 $('opt-cancel').addEventListener('click', () => worker.cancel());
 
-// Whether the engine refused the option itself (it does not know it yet).
-const unknownOption = (result) => (result.errors || []).some((e) => e.code === 'unknown_option' &&
-  ['--optimise', '--need', '--savings'].includes(e.option) || /unknown option '?--optimise/.test(e.message || ''));
+// The columns shown of the search's rows: the choices, the figures and the binding constraint.
+// The totals first, where a phone shows them without a scroll.
+const optColumns = ['rank', 'total_mean', 'total_p90', 'candidate', 'product', 'candidate_2', 'product_2', 'term', 'bonus_share',
+  'fixed_share', 'prepay_year', 'prepay_amount', 'peak_burden_p90', 'share_over_limit', 'tax_credit_total', 'binding'];
+
+// A lender row's product in the page's words (the row's own name when the page has none for it).
+const productName = (v) => (!v ? '' : t(`opt.product.${v}`) !== `opt.product.${v}` ? t(`opt.product.${v}`) : String(v));
+
+// A row's plan put into the form: its loans, lender rows and prepayment, as the engine wrote them.
+function usePlan(row) {
+  const model = fromPlan(row.plan);
+  syncPrepaySlots(model);  // the slot prepaid is one of the plan's loans
+  form.write(model);
+  $('opt-loaded').textContent = t('opt.loaded', {n: row.rank});
+  optimised.loaded = row.rank;
+}
 
 function renderOptimised() {
   const out = [];
+  $('opt-loaded').textContent = optimised?.loaded ? t('opt.loaded', {n: optimised.loaded}) : '';
   if (!optimised) {
     // not run yet
   } else if (optimised.failure) {
     out.push(note(optimised.failure));
-  } else if (optimised.result.status !== 0 && unknownOption(optimised.result)) {
-    out.push(note(t('opt.unknown')));
   } else if (optimised.result.status !== 0) {
-    for (const e of optimised.result.errors || []) out.push(note(fieldOf(e) ? refusalText(e) : t('err.engine', {message: e.message})));
-    refusalsBeside(optimised.result.errors || []);
+    const errors = optimised.result.errors || [];
+    const messages = [];
+    for (const e of errors) {
+      const field = e.code === 'no_plan' ? null : optFieldOf(e, optimised.candidates);
+      if (field && control(field)) {
+        // A refusal with no code of its own (a candidate's) is said in the field's own words.
+        const text = refusalText(!e.code || e.code === 'refused' ? {...e, code: 'not_accepted', message: ''} : e, field);
+        messages.push({field, text});
+        out.push(note(text));
+      } else {
+        // What left no plan, in the engine's words.
+        const p = note(e.code === 'no_plan' ? t('opt.no_plan') + ' ' : '');
+        const said = document.createElement('span');
+        said.lang = 'en';
+        said.textContent = e.message;
+        p.append(said);
+        out.push(p);
+      }
+    }
+    if (messages.length) showErrors($('planner'), messages);
   } else {
     const found = rows(optimised.result, 'optimise');
-    if (!found.length) {
+    if (!found.length || found[0].rank === null) {
       out.push(note(t('opt.none')));
     } else {
-      const keys = Object.keys(found[0]).filter((k) => typeof found[0][k] !== 'object');
-      // Yen where the column is an amount of money; the rest as the engine wrote it.
-      const money = /^(total_|tax_credit_total|prepay_amount)/;
-      const el = table(t('opt.caption'), keys.map((key) => ({key, label: t(`col.${key}`) !== `col.${key}` ? t(`col.${key}`) : key})), found,
-        Object.fromEntries(keys.filter((k) => !money.test(k)).map((k) => [k, (v) => String(v ?? '')])));
-      const plans = found.map((r) => r.plan_json || (typeof r.plan === 'object' ? r.plan : null));
-      if (plans.some(Boolean)) {
-        el.querySelector('thead tr').append(Object.assign(document.createElement('td')));
-        [...el.querySelectorAll('tbody tr')].forEach((tr, n) => {
-          const td = document.createElement('td');
-          if (plans[n]) {
-            const use = document.createElement('button');
-            use.type = 'button';
-            use.textContent = t('opt.use');
-            use.addEventListener('click', () => { form.write(fromPlan(plans[n])); $('loans').scrollIntoView(); });
-            td.append(use);
-          }
-          tr.append(td);
-        });
-      }
+      const keys = optColumns.filter((k) => k in found[0]);
+      const text = (v) => String(v ?? '');
+      const format = {rank: text, candidate: text, candidate_2: text, term: text, bonus_share: text, fixed_share: text,
+        prepay_year: text, share_over_limit: text,
+        product: (v) => productName(v), product_2: (v) => productName(v),
+        peak_burden_p90: (v) => (v === null || v === undefined ? '' : t('pct', {n: v})),
+        prepay_amount: (v) => (v === null || v === undefined ? '' : yen(v)),
+        tax_credit_total: (v) => (v === null || v === undefined ? '' : yen(v))};
+      const el = table(t('opt.caption'), keys.map((key) => ({key})), found, format);
+      const bindingAt = keys.indexOf('binding');
+      const head = document.createElement('th');
+      head.scope = 'col';
+      head.textContent = t('opt.use.h');
+      el.tHead.rows[0].cells[0].after(head);
+      [...el.tBodies[0].rows].forEach((tr, n) => {
+        const row = found[n];
+        // The binding constraint in the engine's words, which are English (the rows name it by no code).
+        if (row.binding) tr.cells[bindingAt].lang = 'en';
+        const td = document.createElement('td');
+        if (row.plan && typeof row.plan === 'object') {
+          const use = document.createElement('button');
+          use.type = 'button';
+          use.className = 'secondary';
+          use.textContent = t('opt.use.short');
+          use.setAttribute('aria-label', t('opt.use', {n: row.rank}));
+          use.addEventListener('click', () => { usePlan(row); $('result').scrollIntoView(); });
+          td.append(use);
+        }
+        tr.cells[0].after(td);
+      });
       out.push(scrolling(el, t('opt.caption')));
     }
   }
@@ -565,6 +642,7 @@ $('lang').addEventListener('click', () => {
   setLanguage(language() === 'ja' ? 'en' : 'ja');
   form.retranslate();
   keep?.retranslate();
+  setCandidates(lenderRows);
   syncPrepaySlots({loans: []});
   update.force = true;
   schedule();
@@ -582,9 +660,27 @@ async function loadLenders() {
       names.push([m[1].replace(/^"|"$/g, '').replace(/""/g, '"'), m[2]]);
     }
     const count = (n) => names.filter(([name]) => name === n).length;
-    form.setLenders(names.map(([name, product]) => (count(name) > 1 ? `${name}:${product}` : name)));
+    const rows = names.map(([name, product]) => (count(name) > 1 ? `${name}:${product}` : name));
+    form.setLenders(rows);
+    lenderRows = rows;
+    setCandidates(rows);
   } catch (e) {
     // No table beside the page: no lender rows offered.
+  }
+}
+
+// The optimiser's candidates: a choice of the lenders' rows each, the row named by default chosen.
+function setCandidates(rows) {
+  for (let k = 1; k <= kCandidates; ++k) {
+    const select = $(`opt_cand${k}`);
+    // The row named in the page at first, then the one chosen.
+    const chosen = 'default' in select.dataset ? select.dataset.default : select.value;
+    delete select.dataset.default;
+    const none = document.createElement('option');
+    none.value = '';
+    none.textContent = t('opt.cand.none');
+    select.replaceChildren(none, ...rows.map((r) => Object.assign(document.createElement('option'), {value: r, textContent: r})));
+    select.value = rows.includes(chosen) ? chosen : '';
   }
 }
 

@@ -68,6 +68,7 @@ export function table(caption, columns, rows, format = {}) {
     const th = document.createElement('th');
     th.scope = 'col';
     th.textContent = c.label ?? t(`col.${c.key}`);
+    th.dataset.key = c.key;
     tr.append(th);
   }
   head.append(tr);

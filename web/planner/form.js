@@ -58,7 +58,7 @@ function field(slot, spec, value) {
   let control;
   if (spec.choices) {
     control = document.createElement('select');
-    fillChoices(control, spec.name === 'lender' ? ['', ...lenders] : spec.choices, spec.name);
+    fillChoices(control, spec.name === 'lender' ? ['', ...lenders] : spec.choices, spec.name, value);
   } else {
     control = document.createElement('input');
     control.type = 'text';
@@ -75,8 +75,10 @@ function field(slot, spec, value) {
   return wrap;
 }
 
-function fillChoices(select, values, name) {
-  const kept = select.value;
+function fillChoices(select, values, name, wanted = select.value) {
+  const kept = wanted;
+  // A lender's row a plan names as NAME:PRODUCT (the optimiser's) is offered as it is named.
+  if (name === 'lender' && kept && !values.includes(kept)) values = [...values, kept];
   select.replaceChildren(...values.map((v) => {
     const o = document.createElement('option');
     o.value = v;

@@ -53,7 +53,9 @@ export function toPlan(model, parts = {prepayment: true, refinance: true}) {
   if (model.start) plan.start = model.start;
   if (model.income) plan.income = model.income;
   if (parts.prepayment && (model.prepay_when || model.prepay_amount)) {
-    plan.prepayments = [`${model.prepay_when}=${model.prepay_amount}万:${model.prepay_kind || 'shorten'}`];
+    // The amount in 万 unless it names its unit (a plan's prepayment in yen comes back as "3000000円").
+    const unit = /^[\d.,]*$/.test(model.prepay_amount) ? '万' : '';
+    plan.prepayments = [`${model.prepay_when}=${model.prepay_amount}${unit}:${model.prepay_kind || 'shorten'}`];
   }
   const tax = {};
   if (model.house && model.house !== 'other') tax.house = model.house;
@@ -95,10 +97,15 @@ export function fromPlan(plan) {
   model.household = tax.household === 'family';
   model.price = text(tax.price);
   model.floor_area = text(tax.floor_area);
-  const p = /^([^=]*)=(.*?)(?:万)?(?::(shorten|reduce))?$/.exec((plan.prepayments || [])[0] || '');
-  model.prepay_when = p ? p[1] : '';
-  model.prepay_amount = p ? p[2] : '';
-  model.prepay_kind = p && p[3] ? p[3] : 'shorten';
+  // The form's one prepayment: the plan's first, or the first a loan holds (on that loan). Its amount as
+  // the plan says it: in 万 as the field takes it, or with its unit (an amount without one is in yen).
+  const own = (plan.loans || []).findIndex((l) => l && l.prepayments && l.prepayments.length);
+  const first = (plan.prepayments || [])[0] || (own >= 0 ? `${own + 1}:${plan.loans[own].prepayments[0]}` : '');
+  const p = /^(?:(\d):)?([^=]*)=(.*?)(万|man|円)?(?::(shorten|reduce))?$/.exec(first);
+  model.prepay_slot = p && p[1] ? p[1] : '1';
+  model.prepay_when = p ? p[2] : '';
+  model.prepay_amount = !p ? '' : p[4] === '万' || p[4] === 'man' ? p[3] : `${p[3]}円`;
+  model.prepay_kind = p && p[5] ? p[5] : 'shorten';
   const r = plan.refinance || {};
   model.refi_when = text(r.month);
   model.refi_rate = text(r.new_rate, '1.0');
