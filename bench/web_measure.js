@@ -152,7 +152,9 @@ async function measurePlanner(browser, base, slow) {
   const bands = [];
   for (let i = 0; i < 3; ++i) bands.push(await long('range-run', 'planner-band'));
   say('band of 1,000 paths, median of 3', median(bands), slow > 1 ? 0 : 500);
-  // The optimiser's default search as the section's fields hold it, from the tap to its table.
+  // The optimiser's default search as the section's fields hold it, from the tap to its table, with
+  // the bench's own rates (the page offers none: the lenders' table gives no rate today).
+  await page.evaluate(() => { for (const [k, r] of [[1, '0.7'], [2, '0.775'], [3, '1.9']]) document.getElementById(`opt_rate${k}`).value = r; });
   const searches = [];
   for (let i = 0; i < 3; ++i) searches.push(await long('opt-run', 'planner-optimised'));
   const search = await page.evaluate(() => {

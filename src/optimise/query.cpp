@@ -66,8 +66,9 @@ platform::Result<Candidate> candidate_of(const Choices& ch, const plan::LenderTa
   }
   if (!rate) {
     return Failure{option +
-                   ": the row gives no rate today (a base rate less a discount for the whole term); give it as " +
-                   message_field(which) + "=PCT"};
+                       ": the row gives no rate today (a base rate less a discount for the whole term); give it as " +
+                       message_field(which) + "=PCT",
+                   "no_rate"};
   }
   Candidate c;
   c.lender = row.lender;
@@ -245,7 +246,7 @@ Made query_of(const Choices& c) {
   } else {
     for (const std::string& given : c.candidates) {
       platform::Result<Candidate> one = candidate_of(c, lenders, given);
-      if (!one) return refusal(Refused::input, Failure{one.reason()});
+      if (!one) return refusal(Refused::input, one.failure());
       q.candidates.push_back(std::move(*one));
     }
   }

@@ -239,11 +239,22 @@ async function cancel(page, where) {
 }
 
 async function optimiser(page, where) {
-  const done = page.evaluate(() => new Promise((r) => addEventListener('planner-optimised', r, {once: true})));
-  await page.click('#opt-run');
-  await done;
-  const said = await page.$eval('#opt-body', (b) => ({table: !!b.querySelector('table caption'), text: b.textContent}));
-  web.check(said.table, `${where}: the optimiser's default search shows its plans in a table with a caption (${said.text.slice(0, 60)})`);
+  const search = async () => {
+    const done = page.evaluate(() => new Promise((r) => addEventListener('planner-optimised', r, {once: true})));
+    await page.click('#opt-run');
+    await done;
+    return page.$eval('#opt-body', (b) => ({table: !!b.querySelector('table caption'), text: b.textContent}));
+  };
+  // The lenders' table gives no rate today: the page offers none, and the engine's refusal (no_rate)
+  // stands by the first candidate's rate, in the page's words.
+  web.check(await page.$eval('#opt_rate1', (e) => e.value) === '', `${where}: no candidate's rate is filled in for the buyer`);
+  let said = await search();
+  const by = await page.$eval('#opt_rate1-error', (e) => (e.hidden ? '' : e.textContent));
+  web.check(!said.table && /今の金利がありません|no rate today/.test(by), `${where}: a candidate without a rate is refused beside its rate (${by})`);
+  // The buyer's own rates (this test's inputs).
+  for (const [k, rate] of [[1, '0.7'], [2, '0.775'], [3, '1.9']]) await typeInto(page, `#opt_rate${k}`, rate);
+  said = await search();
+  web.check(said.table, `${where}: the optimiser's search with the rates given shows its plans in a table with a caption (${said.text.slice(0, 60)})`);
 }
 
 // A link whose plan cannot be read is named at the top and the page keeps its plan; a link made by

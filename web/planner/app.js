@@ -39,7 +39,7 @@ export function refusalText(e, field = fieldOf(e)) {
   // A loan's field by its name; a candidate's lender or rate by the name of them all.
   const name = field ? field.replace(/^loans\[\d+\]\./, '').replace(/^(opt_(?:cand|rate))\d$/, '$1') : '';
   const own = `err.field.${name}`;
-  const ofForm = ['not_a_number', 'not_whole', 'too_many_decimals', 'too_many_digits', 'fraction_of_yen', 'combination'];
+  const ofForm = ['not_a_number', 'not_whole', 'too_many_decimals', 'too_many_digits', 'fraction_of_yen', 'combination', 'no_rate'];
   if (!ofForm.includes(code) && t(own) !== own) return t(own);
   const pair = `err.${code}.${name}`;
   if (t(pair) !== pair) return t(pair);
@@ -508,7 +508,7 @@ const optOptions = {'--need': 'opt_need', '--income': 'opt_income', '--age': 'op
   '--prepay-years': 'opt_prepay_years', '--paths': 'opt_paths', '--objective': 'opt_objective', '--risk': 'opt_risk'};
 const optValue = (id) => $(id).value.trim();
 
-// The search's run: every value as typed, the candidates as LENDER=PCT (a row without a lender is not tried).
+// The search's run: every value as typed, the candidates as LENDER=PCT or LENDER (a row without a lender is not tried).
 function optimiseRun() {
   const run = {optimise: true, need: optValue('opt_need')};
   for (const [option, id] of Object.entries(optOptions)) {
@@ -522,7 +522,9 @@ function optimiseRun() {
   const candidates = [];
   for (let k = 1; k <= kCandidates; ++k) {
     const lender = $(`opt_cand${k}`).value;
-    if (lender) candidates.push({k, value: `${lender}=${optValue(`opt_rate${k}`)}`});
+    // A lender without a rate is sent alone: the engine takes the row's own rate, or says it gives none.
+    const rate = optValue(`opt_rate${k}`);
+    if (lender) candidates.push({k, value: rate === '' ? lender : `${lender}=${rate}`});
   }
   if (candidates.length) run.candidate = candidates.map((c) => c.value);
   return {run, candidates};
@@ -532,6 +534,7 @@ function optimiseRun() {
 function optFieldOf(e, candidates) {
   if (e.option === '--candidate') {
     const c = candidates.find((x) => (e.message || '').startsWith(`--candidate ${x.value}:`)) || candidates[0];
+    if (c && e.code === 'no_rate') return `opt_rate${c.k}`;
     if (c) return /rate/.test(e.message || '') && !/no rate today/.test(e.message || '') ? `opt_rate${c.k}` : `opt_cand${c.k}`;
   }
   if (e.option && optOptions[e.option] && (e.option !== '--income' || optValue('opt_income'))) return optOptions[e.option];
