@@ -300,10 +300,7 @@ async function report(browser, base) {
 
 // The planner page's own report: printed, it holds the monthly instalment the page shows.
 async function plannerReport(browser, base) {
-  if (!fs.existsSync(path.join(site, 'app.js'))) {
-    console.log('pending: the planner page\'s printed report waits for the page (app.js is not built)');
-    return;
-  }
+  web.check(fs.existsSync(path.join(site, 'app.js')), 'the planner page (app.js) is built');
   const {context, page} = await freshPage(browser, base);
   const shown = await page.waitForFunction(() => document.querySelector('[data-figure="first_monthly"]')?.textContent || '',
     {timeout: 20000}).then((h) => h.jsonValue(), () => '');
@@ -332,10 +329,7 @@ async function lonFiles(browser, base) {
     return {imported, exported: exported.bytes ? Array.from(exported.bytes) : exported, badFile, badPlan};
   }, Array.from(lon));
   await context.close();
-  if (got.imported.error === 'lon-unsupported') {
-    console.log('pending: .LON import and export wait for the engine to give back what run.convert writes (result.converted)');
-    return;
-  }
+  web.check(got.imported.error !== 'lon-unsupported', 'the engine gives back what run.convert writes (result.converted)');
   web.check(got.imported.plan?.format === 'loan-plan', `a .LON file imports as a plan (${JSON.stringify(got.imported).slice(0, 120)})`);
   web.check(Array.isArray(got.exported) && Buffer.from(got.exported).equals(lon), 'the plan exports as the same .LON bytes');
   web.check(got.badFile.error === 'lon-refused' && got.badFile.message !== '',
