@@ -14,6 +14,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const web = require('./browser');
+const {yenOf, changed, typeInto, axe: axeOver, runViews} = require('./planner');
 
 const [schedule, webDir, source] = process.argv.slice(2);
 const puppeteer = web.requireSetup(webDir);
@@ -21,7 +22,6 @@ if (!fs.existsSync(path.join(webDir, 'planner.wasm'))) {
   console.log(`SKIP: ${webDir}/planner.wasm is not built (the engine's wasm entry)`);
   process.exit(77);
 }
-const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'loan-optimise-'));
 const shots = process.env.LOAN_SHOTS || '';
 
@@ -61,27 +61,10 @@ function nativeTables(plan, options) {
   return JSON.parse(r.stdout).tables;
 }
 
-const yenOf = (text) => Number(String(text).replace(/[^0-9-]/g, ''));
-
 // Presses a button from the keyboard: a band ending above it moves it on the screen, not under a key.
 async function press(page, selector) {
   await page.focus(selector);
   await page.keyboard.press('Enter');
-}
-
-async function changed(page, action) {
-  await action();
-  await page.evaluate(() => window.planner.idle());
-}
-
-async function typeInto(page, selector, text) {
-  await changed(page, async () => {
-    // Focused and selected as a tab into the field does (the field need not be on the screen).
-    await page.focus(selector);
-    await page.$eval(selector, (el) => el.select());
-    await page.keyboard.press('Backspace');
-    if (text) await page.type(selector, text);
-  });
 }
 
 // Types a search into the section's fields; the candidates not named are left unused.
@@ -232,12 +215,7 @@ async function cancel(page, where) {
   web.check(/中止|Cancelled/.test(said) && await page.$eval('#opt-busy', (b) => b.hidden), `${where}: a long search is cancelled (${said})`);
 }
 
-async function axe(page, where) {
-  if (!(await page.evaluate(() => typeof window.axe !== 'undefined'))) await page.addScriptTag({content: axeSource});
-  const found = await page.evaluate(() => window.axe.run('#optimise', {runOnly: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']})
-    .then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)));
-  web.check(found.length === 0, `${where}: axe finds no violation in the optimiser with its results${found.length ? '\n  ' + found.join('\n  ') : ''}`);
-}
+const axe = (page, where) => axeOver(page, `${where}, the optimiser with its results`, ['#optimise']);
 
 async function visit(browser, url, view, where) {
   const context = await browser.createBrowserContext();
@@ -267,17 +245,4 @@ async function visit(browser, url, view, where) {
   await context.close();
 }
 
-(async () => {
-  const server = await web.serve(webDir);
-  const browser = await web.launch(puppeteer);
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  try {
-    await visit(browser, url, {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true}, 'phone');
-    await visit(browser, url, {width: 1280, height: 800}, 'laptop');
-  } finally {
-    await web.close(browser);
-    server.close();
-    fs.rmSync(work, {recursive: true, force: true});
-  }
-  web.finish();
-})().catch((e) => { console.log(`FAIL: ${e.stack}`); process.exit(1); });
+runViews(puppeteer, webDir, work, visit);

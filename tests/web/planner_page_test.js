@@ -14,6 +14,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const web = require('./browser');
+const {yenOf, changed, typeInto, axe: axeOver, runViews} = require('./planner');
 
 const [schedule, webDir, source] = process.argv.slice(2);
 const puppeteer = web.requireSetup(webDir);
@@ -21,7 +22,6 @@ if (!fs.existsSync(path.join(webDir, 'planner.wasm'))) {
   console.log(`SKIP: ${webDir}/planner.wasm is not built (the engine's wasm entry)`);
   process.exit(77);
 }
-const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'loan-planner-'));
 
 // The plan typed, and the same plan as a JSON plan file: a stepped level loan with a bonus part,
@@ -49,24 +49,6 @@ function nativeOf(plan, options) {
   const doc = JSON.parse(r.stdout);
   if (r.status !== 0) throw new Error(`loan-schedule ${options.join(' ')}: ${r.stdout} ${r.stderr}`);
   return doc.tables;
-}
-
-// The yen of a figure as the page writes it ("1,234,567円" or "1,234,567 yen").
-const yenOf = (text) => Number(String(text).replace(/[^0-9-]/g, ''));
-
-// Does action and waits until the page has shown the figures of the change.
-async function changed(page, action) {
-  await action();
-  await page.evaluate(() => window.planner.idle());
-}
-
-// Types into a field as a person does: select all, type the text.
-async function typeInto(page, selector, text) {
-  await changed(page, async () => {
-    await page.click(selector, {clickCount: 3});
-    await page.keyboard.press('Backspace');
-    if (text) await page.type(selector, text);
-  });
 }
 
 async function typePlan(page) {
@@ -134,14 +116,8 @@ async function sameBand(page, where) {
 }
 
 // axe-core over the page: no violation of WCAG 2.1 A/AA in any section.
-async function axe(page, where) {
-  if (!(await page.evaluate(() => typeof window.axe !== 'undefined'))) await page.addScriptTag({content: axeSource});
-  for (const section of ['header', 'nav', '#loans', '#settings', '#result', '#range', '#tax', '#prepay', '#compare', '#optimise', 'footer']) {
-    const found = await page.evaluate((s) => window.axe.run(s, {runOnly: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']})
-      .then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)), section);
-    web.check(found.length === 0, `${where}: axe finds no violation in ${section}${found.length ? '\n  ' + found.join('\n  ') : ''}`);
-  }
-}
+const axe = (page, where) => axeOver(page, where,
+  ['header', 'nav', '#loans', '#settings', '#result', '#range', '#tax', '#prepay', '#compare', '#optimise', 'footer']);
 
 async function badField(page, where, lang) {
   await typeInto(page, '#loan0-term', '40');
@@ -308,18 +284,4 @@ async function visit(browser, url, view, where) {
   await context.close();
 }
 
-(async () => {
-  const server = await web.serve(webDir);
-  const browser = await web.launch(puppeteer);
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  try {
-    await visit(browser, url, {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true}, 'phone');
-    await visit(browser, url, {width: 1280, height: 800}, 'laptop');
-    await links(browser, url);
-  } finally {
-    await web.close(browser);
-    server.close();
-    fs.rmSync(work, {recursive: true, force: true});
-  }
-  web.finish();
-})().catch((e) => { console.log(`FAIL: ${e.stack}`); process.exit(1); });
+runViews(puppeteer, webDir, work, visit, links);
