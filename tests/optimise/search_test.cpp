@@ -14,6 +14,7 @@
 #include "engine/plan_summary.h"
 #include "engine/rate_model.h"
 #include "optimise/optimise.h"
+#include "optimise/query.h"
 #include "plan/plan.h"
 #include "session/products.h"
 
@@ -73,22 +74,11 @@ Query small_grid() {
 
 // The plan's parts put into slots 1 and 2 of the plan, as a plan file would hold them.
 void put_slots(const Query& q, const Plan& p, std::vector<session::LoanProduct>& products, int16_t& prepaid) {
-  plan::reset();
+  optimise::put_loans(q, p);  // the plan's slots, in the order of its parts
   int16_t slot = 0;
   for (const optimise::Part& part : p.parts) {
     if (part.candidate < 0) continue;
-    const Candidate& c = q.candidates[static_cast<size_t>(part.candidate)];
-    plan::iexist[slot] = 1;
-    plan::nam[slot] = 4;
-    plan::rentm[slot] = static_cast<double>((part.amount_yen - part.bonus_yen) / 10'000);
-    plan::rentb[slot] = static_cast<double>(part.bonus_yen / 10'000);
-    plan::rentl[slot] = plan::rentm[slot] + plan::rentb[slot];
-    plan::kterm[slot] = static_cast<int16_t>(p.term);
-    plan::mthod1[slot] = 1;
-    plan::mthod2[slot] = 1;
-    plan::ktrm[0][slot] = static_cast<int16_t>(p.term);
-    plan::ritu[0][slot] = static_cast<double>(c.rate) / 1e6;
-    products.push_back(c.sold);
+    products.push_back(q.candidates[static_cast<size_t>(part.candidate)].sold);
     if (part.prepaid) prepaid = slot;
     ++slot;
   }
