@@ -34,19 +34,19 @@ function fieldId(slot, name) {
 }
 
 // One labelled field: label with its unit, hint, error (empty until one is shown), then the control.
-function field(slot, spec, value) {
-  const id = fieldId(slot, spec.name);
+function field(slot, desc, value) {
+  const id = fieldId(slot, desc.name);
   const wrap = document.createElement('div');
   wrap.className = 'field';
-  wrap.dataset.field = spec.name;
+  wrap.dataset.field = desc.name;
   const label = document.createElement('label');
   label.htmlFor = id;
-  label.dataset.i18n = `loan.${spec.name}`;
-  label.textContent = t(`loan.${spec.name}`);
+  label.dataset.i18n = `loan.${desc.name}`;
+  label.textContent = t(`loan.${desc.name}`);
   const hint = document.createElement('p');
   hint.className = 'hint';
   hint.id = `${id}-hint`;
-  const hintKey = `loan.${spec.name}.hint`;
+  const hintKey = `loan.${desc.name}.hint`;
   if (t(hintKey) !== hintKey) {
     hint.dataset.i18n = hintKey;
     hint.textContent = t(hintKey);
@@ -56,18 +56,18 @@ function field(slot, spec, value) {
   error.id = `${id}-error`;
   error.hidden = true;
   let control;
-  if (spec.choices) {
+  if (desc.choices) {
     control = document.createElement('select');
-    fillChoices(control, spec.name === 'lender' ? ['', ...lenders] : spec.choices, spec.name, value);
+    fillChoices(control, desc.name === 'lender' ? ['', ...lenders] : desc.choices, desc.name, value);
   } else {
     control = document.createElement('input');
     control.type = 'text';
-    control.inputMode = spec.input;
+    control.inputMode = desc.input;
     control.autocomplete = 'off';
     control.spellcheck = false;
   }
   control.id = id;
-  control.name = spec.name;
+  control.name = desc.name;
   control.value = value;
   control.setAttribute('aria-describedby', hint.textContent ? hint.id : '');
   if (!hint.textContent) control.removeAttribute('aria-describedby');
@@ -121,8 +121,8 @@ export function startForm({list, add, onChange}) {
 
   function showWhen(box) {
     const loan = readLoan(box);
-    for (const spec of loanFields) {
-      if (spec.shownWhen) box.querySelector(`[data-field="${spec.name}"]`).hidden = !spec.shownWhen(loan);
+    for (const desc of loanFields) {
+      if (desc.shownWhen) box.querySelector(`[data-field="${desc.name}"]`).hidden = !desc.shownWhen(loan);
     }
   }
 
@@ -133,7 +133,7 @@ export function startForm({list, add, onChange}) {
     legend.dataset.i18n = 'loan.h';
     const grid = document.createElement('div');
     grid.className = 'fields';
-    for (const spec of loanFields) grid.append(field(0, spec, loan[spec.name] ?? spec.value));
+    for (const desc of loanFields) grid.append(field(0, desc, loan[desc.name] ?? desc.value));
     const remove = document.createElement('button');
     remove.type = 'button';
     remove.className = 'remove secondary';
@@ -167,7 +167,7 @@ export function startForm({list, add, onChange}) {
 
   function readLoan(box) {
     const loan = {};
-    for (const spec of loanFields) loan[spec.name] = box.querySelector(`[data-field="${spec.name}"] input, [data-field="${spec.name}"] select`).value;
+    for (const desc of loanFields) loan[desc.name] = box.querySelector(`[data-field="${desc.name}"] input, [data-field="${desc.name}"] select`).value;
     return loan;
   }
 
@@ -203,10 +203,10 @@ export function startForm({list, add, onChange}) {
   // After a language switch: the choices' texts.
   function retranslate() {
     for (const box of list.children) {
-      for (const spec of loanFields) {
-        if (!spec.choices) continue;
-        const select = box.querySelector(`[data-field="${spec.name}"] select`);
-        fillChoices(select, spec.name === 'lender' ? ['', ...lenders] : spec.choices, spec.name);
+      for (const desc of loanFields) {
+        if (!desc.choices) continue;
+        const select = box.querySelector(`[data-field="${desc.name}"] select`);
+        fillChoices(select, desc.name === 'lender' ? ['', ...lenders] : desc.choices, desc.name);
       }
     }
     renumber();
